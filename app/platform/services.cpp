@@ -1,0 +1,35 @@
+#include "app/platform/services.h"
+
+#include <QSettings>
+
+namespace zoradoza {
+
+namespace {
+QSettings settings()
+{
+    return QSettings(QStringLiteral("Zoradoza"), QStringLiteral("Zoradoza"));
+}
+} // namespace
+
+QVariant SettingsPreferences::value(const QString &key) const
+{
+    return settings().value(key);
+}
+
+void SettingsPreferences::setValue(const QString &key, const QVariant &value)
+{
+    settings().setValue(key, value);
+}
+
+void SettingsPreferences::remove(const QString &key)
+{
+    settings().remove(key);
+}
+
+Services &services()
+{
+    static Services instance;
+    return instance;
+}
+
+} // namespace zoradoza

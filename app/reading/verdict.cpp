@@ -1,0 +1,1 @@
+#include "app/reading/snapshot.h"
