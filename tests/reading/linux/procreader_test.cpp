@@ -1,0 +1,260 @@
+#include "app/platform/error.h"
+#include "app/reading/linux/procreader.h"
+#include "tests/reading/linux/proctree.h"
+
+#include <QStorageInfo>
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+// btime of the fixture's /proc/stat, in milliseconds.
+constexpr qint64 boot = 1700000000000;
+
+struct ProcReaderTest : testing::Test
+{
+    test::ProcTree tree;
+    ProcReader reader{tree.root(), tree.home()};
+
+    ProcReaderTest()
+    {
+        reader.setClockTicks(100);
+        reader.setPageSize(4096);
+    }
+};
+
+TEST_F(ProcReaderTest, FirstReadingListsProcessesAsPsShowsThem)
+{
+    const Reading reading = reader.read();
+    // pid 1500 has no stat any more: it ended while the reading ran.
+    const QList<Proc> expected = {
+        {.pid = 1, .ppid = 0, .elapsed = 4999, .args = QStringLiteral("/sbin/init splash"), .mem = 4096 * 1024,
+         .started = boot + 100},
+        {.pid = 2, .ppid = 0, .elapsed = 4999, .args = QStringLiteral("[kthreadd]"), .started = boot + 10},
+        {.pid = 57, .ppid = 2, .elapsed = 4998, .args = QStringLiteral("[kworker/0:1-events]"), .started = boot + 1500},
+        {.pid = 60, .ppid = 2, .elapsed = 4998, .args = QStringLiteral("[ksoftirqd/0]"), .started = boot + 1600},
+        // RssAnon + VmSwap; the shared file pages stay out.
+        {.pid = 1200, .ppid = 1, .elapsed = 3000, .args = QStringLiteral("node /usr/local/bin/vite --port 5173"),
+         .mem = (51200 + 1024) * 1024, .started = boot + 2000000},
+        // comm "we(i)rd) name"; no status file, so no memory figure.
+        {.pid = 1300, .ppid = 1, .elapsed = 500,
+         .args = QStringLiteral("/opt/weird/bin/server --title two  words --listen [::1]:3000"), .mem = 0,
+         .started = boot + 4500000},
+        {.pid = 1400, .ppid = 1300, .elapsed = 400, .args = QStringLiteral("[worker] <defunct>"), .started = boot + 4600000},
+        // No RssAnon in status: resident minus shared pages of statm.
+        {.pid = 1600, .ppid = 1, .elapsed = 200, .args = QStringLiteral("/usr/bin/python3 -m http.server"),
+         .mem = (3000 - 1000) * 4096, .started = boot + 4800000},
+        {.pid = 1700, .ppid = 1, .elapsed = 100, .args = QStringLiteral("/usr/bin/bash"), .mem = 2048 * 1024,
+         .started = boot + 4900000},
+    };
+    ASSERT_EQ(reading.procs.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        test::expectProc(reading.procs[i], expected[i]);
+}
+
+TEST_F(ProcReaderTest, SecondReadingGivesEachProcessItsShareOfTheInterval)
+{
+    reader.read();
+    tree.setUptime(5002.00);
+    tree.setStat(1200, {{14, 3100}, {15, 500}, {16, 99999}}); // +100 ticks; children's time ignored
+    tree.setStat(1300, {{14, 600}, {15, 150}}); // +250 ticks: more than one core
+    tree.setStat(1600, {{14, 5}, {15, 10}}); // counters stepped back
+    // pid 1700 now names another process, started after the first reading.
+    tree.setStat(1700, {{14, 40}, {15, 0}, {22, 500100}});
+    // A new process started after the first reading, and one started long before that the
+    // first reading did not see.
+    tree.addProcess(1800, "make", 1, 30, 500050, "make\0-j2\0");
+    tree.addProcess(1900, "sleepy", 1, 1001, 300000, "/usr/bin/sleepy\0");
+
+    const Reading reading = reader.read();
+
+    const struct
+    {
+        qint64 pid;
+        double cpu;
+    } expected[] = {
+        {.pid = 1, .cpu = 0},
+        {.pid = 1200, .cpu = 50},
+        {.pid = 1300, .cpu = 125},
+        {.pid = 1600, .cpu = 0},
+        {.pid = 1700, .cpu = 20},
+        {.pid = 1800, .cpu = 15},
+        {.pid = 1900, .cpu = 0.5}, // its lifetime average: 10.01 s over 2002 s
+    };
+    for (const auto &row : expected) {
+        const Proc *proc = test::findProc(reading, row.pid);
+        ASSERT_NE(proc, nullptr) << row.pid;
+        EXPECT_NEAR(proc->cpu, row.cpu, 1e-9) << "pid " << row.pid;
+    }
+    EXPECT_EQ(test::findProc(reading, 1700)->started, boot + 5001000);
+    EXPECT_EQ(test::findProc(reading, 1200)->elapsed, 3002);
+}
+
+TEST_F(ProcReaderTest, ReadingsWithoutTimeBetweenThemGiveNoShare)
+{
+    reader.read();
+    tree.setStat(1200, {{14, 3100}});
+    EXPECT_EQ(test::findProc(reader.read(), 1200)->cpu, 0);
+}
+
+TEST_F(ProcReaderTest, GroupsCarryTheTcpPortsTheirProcessesListenOn)
+{
+    const Reading reading = reader.read();
+    ASSERT_NE(test::groupOf(reading, 1200), nullptr);
+    ASSERT_NE(test::groupOf(reading, 1300), nullptr);
+    // 5173 over IPv4 and IPv6 once; the connected socket on 40000 is no listener.
+    EXPECT_EQ(test::groupOf(reading, 1200)->ports, (std::set<int>{5173}));
+    EXPECT_EQ(test::groupOf(reading, 1300)->ports, (std::set<int>{3000}));
+    // Port 22 belongs to a process whose fds no one may read.
+    for (const Group &group : reading.groups)
+        EXPECT_FALSE(group.ports.contains(22)) << group.name.toStdString();
+}
+
+TEST_F(ProcReaderTest, StatsComeFromMeminfoStatLoadavgAndTheHomeFileSystem)
+{
+    const Stats stats = reader.read().stats;
+    EXPECT_EQ(stats.memTotal, 16318412LL * 1024);
+    EXPECT_EQ(stats.swapTotal, 2097148LL * 1024);
+    EXPECT_EQ(stats.swapUsed, (2097148LL - 1048574) * 1024);
+    EXPECT_EQ(stats.cpus, 4);
+    EXPECT_DOUBLE_EQ(stats.load, 1.25);
+    const QStorageInfo disk(tree.home());
+    EXPECT_EQ(stats.diskTotal, disk.bytesTotal());
+    EXPECT_GT(stats.diskFree, 0);
+    EXPECT_LE(stats.diskFree, stats.diskTotal);
+}
+
+TEST_F(ProcReaderTest, StartedNamesALiveProcessByItsStartTime)
+{
+    EXPECT_EQ(reader.started(1200), boot + 2000000);
+    EXPECT_EQ(reader.started(1200), reader.read().procs[4].started);
+    EXPECT_EQ(reader.started(1500), -1); // no stat: gone
+    EXPECT_EQ(reader.started(4242), -1);
+    tree.setStat(1200, {{22, 200100}});
+    EXPECT_EQ(reader.started(1200), boot + 2001000);
+}
+
+// ---- the fd scan behind the ports
+
+TEST_F(ProcReaderTest, UnchangedSocketsAreNotLookedUpAgain)
+{
+    reader.read();
+    EXPECT_EQ(reader.fdScans(), 1);
+    tree.setUptime(5002.00);
+    const Reading reading = reader.read();
+    EXPECT_EQ(reader.fdScans(), 1);
+    EXPECT_EQ(test::groupOf(reading, 1200)->ports, (std::set<int>{5173}));
+}
+
+TEST_F(ProcReaderTest, ANewListeningSocketIsMatchedToItsProcess)
+{
+    reader.read();
+    tree.write(QStringLiteral("net/tcp"),
+               "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+               "   0: 0100007F:1435 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1001 1 0\n"
+               "   1: 00000000:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1006 1 0\n");
+    tree.link(1600, 4, QStringLiteral("socket:[1006]"));
+    const Reading reading = reader.read();
+    EXPECT_EQ(test::groupOf(reading, 1600)->ports, (std::set<int>{8080}));
+    EXPECT_EQ(test::groupOf(reading, 1200)->ports, (std::set<int>{5173}));
+}
+
+TEST_F(ProcReaderTest, ASocketWhoseHolderIsGoneMovesToItsNewHolder)
+{
+    reader.read();
+    // The server handed its socket on to a child and exited.
+    tree.remove(QStringLiteral("1300"));
+    tree.addProcess(1950, "server", 1, 0, 400000, "/opt/weird/bin/server\0--child\0");
+    tree.link(1950, 3, QStringLiteral("socket:[1005]"));
+    const Reading reading = reader.read();
+    EXPECT_EQ(test::groupOf(reading, 1950)->ports, (std::set<int>{3000}));
+}
+
+TEST_F(ProcReaderTest, AReusedPidDoesNotInheritThePortsOfTheProcessBefore)
+{
+    reader.read();
+    // pid 1200 now names a new process without sockets; the vite server lives on as 1960.
+    tree.setStat(1200, {{22, 490500}});
+    tree.remove(QStringLiteral("1200/fd"));
+    tree.addProcess(1960, "node", 1, 0, 200000, "node\0/usr/local/bin/vite\0--port\0005173\0");
+    tree.link(1960, 3, QStringLiteral("socket:[1001]"));
+    tree.link(1960, 4, QStringLiteral("socket:[1004]"));
+    const Reading reading = reader.read();
+    EXPECT_EQ(test::groupOf(reading, 1960)->ports, (std::set<int>{5173}));
+    EXPECT_FALSE(test::groupOf(reading, 1200)->ports.contains(5173));
+}
+
+TEST_F(ProcReaderTest, ASocketNoOneCouldBeSeenHoldingIsFoundOnANewProcessWithoutAFullScan)
+{
+    reader.read();
+    // Port 22's holder could not be read; a process that appears later holds it too.
+    tree.addProcess(1970, "sshd", 1, 0, 499000, "sshd:\0user\0");
+    tree.link(1970, 3, QStringLiteral("socket:[1002]"));
+    tree.setUptime(5002.00);
+    const Reading reading = reader.read();
+    EXPECT_EQ(test::groupOf(reading, 1970)->ports, (std::set<int>{22}));
+    EXPECT_EQ(reader.fdScans(), 1);
+}
+
+TEST_F(ProcReaderTest, MissingSocketTablesGiveNoPorts)
+{
+    tree.remove(QStringLiteral("net"));
+    const Reading reading = reader.read();
+    for (const Group &group : reading.groups)
+        EXPECT_TRUE(group.ports.empty()) << group.name.toStdString();
+    EXPECT_EQ(reading.procs.size(), 9);
+}
+
+// ---- a broken root
+
+struct BrokenRootCase
+{
+    const char *file;
+    QByteArray content; // empty: the file is missing
+};
+
+class BrokenRoot : public testing::TestWithParam<BrokenRootCase>
+{
+};
+
+TEST_P(BrokenRoot, FailsNamingTheFile)
+{
+    const test::ProcTree tree;
+    const QString file = QString::fromLatin1(GetParam().file);
+    if (GetParam().content.isEmpty())
+        tree.remove(file);
+    else
+        tree.write(file, GetParam().content);
+    ProcReader reader(tree.root(), tree.home());
+    try {
+        reader.read();
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(tree.root() + u'/' + file)) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenRoot,
+                         testing::Values(BrokenRootCase{.file = "meminfo", .content = {}},
+                                         BrokenRootCase{.file = "stat", .content = {}},
+                                         BrokenRootCase{.file = "uptime", .content = {}},
+                                         BrokenRootCase{.file = "loadavg", .content = {}},
+                                         BrokenRootCase{.file = "meminfo", .content = "MemFree: 12 kB\n"},
+                                         BrokenRootCase{.file = "stat", .content = "cpu 1 2 3\ncpu0 1 2 3\n"},
+                                         BrokenRootCase{.file = "uptime", .content = "soon\n"}));
+
+TEST(ProcReaderHome, AHomeThatDoesNotExistFailsNamingIt)
+{
+    const test::ProcTree tree;
+    ProcReader reader(tree.root(), tree.home() + QStringLiteral("/missing"));
+    try {
+        reader.read();
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("/missing"))) << error.what();
+    }
+}
+
+} // namespace
