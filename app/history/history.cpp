@@ -1,1 +1,184 @@
-#include <QString>
+#include "app/history/history.h"
+
+#include "app/platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace zoradoza {
+
+namespace {
+
+constexpr qint64 closeAfter = 3600;     // seconds between kept samples
+constexpr qint64 keepFor = 2592000;     // 30 days
+constexpr qint64 rateWindow = 604800;   // 7 days
+constexpr qint64 minimumSpan = 3600;
+constexpr qint64 day = 86400;
+
+// The compact JSON text of one string, escaped as the JSON writer escapes it.
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// Whether `value` is a whole number: the JSON reader keeps those as 64-bit integers and a
+// number with a fraction as a double.
+bool isInteger(const QJsonValue &value)
+{
+    return value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+std::optional<Series> readSeries(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    Series series;
+    for (const QJsonValue &element : value.toArray()) {
+        const QJsonArray pair = element.toArray();
+        if (!element.isArray() || pair.size() != 2 || !isInteger(pair[0]) || !isInteger(pair[1]))
+            return std::nullopt;
+        series.append({pair[0].toInteger(), pair[1].toInteger()});
+    }
+    return series;
+}
+
+// QJsonObject sorts its members by name, but the history keeps the file's order. In a valid
+// history the only strings are the member names of the top-level object, so a scan of that
+// level finds them in file order.
+QStringList memberOrder(const QByteArray &json)
+{
+    QStringList names;
+    int depth = 0;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            qsizetype end = i + 1;
+            while (json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            const QByteArray literal = '[' + json.mid(i, end - i + 1) + ']';
+            const QString name = QJsonDocument::fromJson(literal).array().first().toString();
+            if (depth == 1 && !names.contains(name))
+                names.append(name);
+            i = end;
+        }
+    }
+    return names;
+}
+
+QByteArray encode(const History &history)
+{
+    QByteArray text = "{";
+    for (const QString &key : history.keys) {
+        if (text.size() > 1)
+            text += ',';
+        text += jsonString(key) + ":[";
+        const Series series = history.series.value(key);
+        for (qsizetype i = 0; i < series.size(); ++i) {
+            if (i > 0)
+                text += ',';
+            text += '[' + QByteArray::number(series[i][0]) + ',' + QByteArray::number(series[i][1]) + ']';
+        }
+        text += ']';
+    }
+    return text + '}';
+}
+
+} // namespace
+
+const Series *History::find(const QString &key) const
+{
+    const auto it = series.constFind(key);
+    return it == series.cend() ? nullptr : &*it;
+}
+
+QString historyFile()
+{
+#if defined(Q_OS_MACOS)
+    const QString folder = qEnvironmentVariable("HOME") + QStringLiteral("/Library/Application Support");
+#else
+    // The freedesktop rule: a relative XDG_DATA_HOME is invalid and ignored.
+    QString folder = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!QDir::isAbsolutePath(folder))
+        folder = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
+#endif
+    return folder + QStringLiteral("/Zoradoza/history.json");
+}
+
+History loadHistory(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || !bytes.isValidUtf8())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    const QJsonObject object = document.object();
+    History history;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        std::optional<Series> series = readSeries(it.value());
+        if (!series)
+            return {};
+        history.series.insert(it.key(), std::move(*series));
+    }
+    history.keys = memberOrder(bytes);
+    return history;
+}
+
+void saveHistory(const History &history, const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Error(file + QStringLiteral(": non si crea la cartella ") + folder);
+    // Written beside the file and renamed over it, so a save cut short by a crash or a full
+    // disk leaves the previous history readable.
+    // A short write (file size limit, full disk) is not reported as an error by write(): the
+    // count is checked, and an uncommitted QSaveFile removes its temporary file.
+    const QByteArray text = encode(history);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        throw Error(file + QStringLiteral(": non si scrive (") + out.errorString() + u')');
+}
+
+void addSample(History &history, const QString &key, qint64 time, qint64 value)
+{
+    if (!history.series.contains(key))
+        history.keys.append(key);
+    Series &series = history.series[key];
+    if (series.size() >= 2 && time - series[series.size() - 2][0] < closeAfter)
+        series.last() = {time, value};
+    else
+        series.append({time, value});
+    series.removeIf([time](const Sample &sample) { return time - sample[0] > keepFor; });
+}
+
+std::optional<double> perDay(const Series *series)
+{
+    if (!series || series->size() < 2)
+        return std::nullopt;
+    const Sample &last = series->last();
+    const Sample &first = *std::find_if(series->cbegin(), series->cend(), [&last](const Sample &sample) {
+        return last[0] - sample[0] <= rateWindow;
+    });
+    const qint64 span = last[0] - first[0];
+    if (span < minimumSpan)
+        return std::nullopt;
+    return static_cast<double>((last[1] - first[1]) * day) / static_cast<double>(span);
+}
+
+} // namespace zoradoza

@@ -39,7 +39,11 @@ QCoro::Task<ToolResult> run(QString tool, QStringList args)
     process->setProgram(toolPath(tool));
     process->setArguments(args);
     process->start(QIODevice::ReadOnly);
-    if (!co_await qCoro(process.get()).waitForStarted(-1))
+    // A program that cannot be started leaves Starting without ever emitting `started`, which
+    // is all QCoro's waitForStarted listens for; so wait for the state to move on instead.
+    while (process->state() == QProcess::Starting)
+        co_await qCoro(process.get(), &QProcess::stateChanged);
+    if (process->error() == QProcess::FailedToStart)
         throw Error(tool + QStringLiteral(": non si avvia (") + process->errorString() + u')');
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get(), &QProcess::finished);

@@ -1,1 +1,323 @@
-#include <QString>
+#include "app/remote/remote.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zoradoza {
+
+namespace {
+
+const QString refreshKey = QStringLiteral("remote.refresh");
+const QString deviceKey = QStringLiteral("remote.device");
+constexpr qsizetype maxCulprits = 5;
+// The sign-in is renewed this long before the backend says it expires.
+constexpr std::chrono::seconds renewEarly{60};
+// Bounds an announced lifetime so that adding it to the clock cannot overflow.
+constexpr qint64 longestLifetime = 10LL * 365 * 86400;
+
+// QJsonObject orders its members by name, but the backend's documents have a fixed order, so
+// objects are written member by member; each value is already JSON text.
+using Members = QList<std::pair<QString, QByteArray>>;
+
+QByteArray jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+QByteArray jsonObject(const Members &members)
+{
+    QByteArray text = "{";
+    for (const auto &[key, value] : members) {
+        if (text.size() > 1)
+            text += ',';
+        text += jsonString(key) + ':' + value;
+    }
+    return text + '}';
+}
+
+bool isInteger(const QJsonValue &value)
+{
+    return value.toVariant().typeId() == QMetaType::LongLong;
+}
+
+struct SignIn
+{
+    QString accessToken;
+    qint64 expiresIn = 0;
+    QString refreshToken;
+};
+
+SignIn parseSignIn(const std::optional<QJsonValue> &answer)
+{
+    const QJsonObject object = answer ? answer->toObject() : QJsonObject();
+    const QJsonValue access = object.value(u"access_token");
+    const QJsonValue expires = object.value(u"expires_in");
+    const QJsonValue refresh = object.value(u"refresh_token");
+    if (!access.isString() || !object.value(u"user").toObject().value(u"id").isString() || !isInteger(expires)
+        || !refresh.isString())
+        throw Error(QStringLiteral("accesso al servizio companion: risposta senza access_token, user.id, expires_in o refresh_token"));
+    return {.accessToken = access.toString(), .expiresIn = expires.toInteger(), .refreshToken = refresh.toString()};
+}
+
+// The preferences store the host registers, looked up on every use: the host registers it after
+// the app's entry has run.
+class ServicePreferences final : public Preferences
+{
+public:
+    QVariant value(const QString &key) const override { return services().preferences->value(key); }
+    void setValue(const QString &key, const QVariant &value) override { services().preferences->setValue(key, value); }
+    void remove(const QString &key) override { services().preferences->remove(key); }
+};
+
+} // namespace
+
+QString isoUtc(SummaryTime at)
+{
+    using namespace std::chrono;
+    const sys_days day = floor<days>(at);
+    const year_month_day date(day);
+    const hh_mm_ss<microseconds> time(at - day);
+    const qint64 micros = time.subseconds().count();
+    const QChar zero(u'0');
+    QString text = QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                       .arg(static_cast<int>(date.year()), 4, 10, zero)
+                       .arg(static_cast<unsigned>(date.month()), 2, 10, zero)
+                       .arg(static_cast<unsigned>(date.day()), 2, 10, zero)
+                       .arg(time.hours().count(), 2, 10, zero)
+                       .arg(time.minutes().count(), 2, 10, zero)
+                       .arg(time.seconds().count(), 2, 10, zero)
+                       .arg(micros / 1000, 3, 10, zero);
+    if (micros % 1000 != 0)
+        text += QStringLiteral("%1").arg(micros % 1000, 3, 10, zero);
+    return text + u'Z';
+}
+
+MacSummary MacSummary::of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups)
+{
+    QList<Culprit> culprits;
+    for (const Group &group : groups.first(std::min(groups.size(), maxCulprits)))
+        culprits.append({.name = group.name, .mem = group.mem});
+    return {
+        .area = verdict.area,
+        .severity = verdict.severity,
+        .title = verdict.title,
+        .detail = verdict.detail,
+        .culprits = culprits,
+        .swapUsed = stats.swapUsed,
+        .swapTotal = stats.swapTotal,
+        .diskFree = stats.diskFree,
+        .diskTotal = stats.diskTotal,
+        .at = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now()),
+    };
+}
+
+QJsonObject MacSummary::toJson() const
+{
+    QJsonArray culpritArray;
+    for (const Culprit &culprit : culprits)
+        culpritArray.append(QJsonObject{{QStringLiteral("name"), culprit.name}, {QStringLiteral("mem"), culprit.mem}});
+    return {
+        {QStringLiteral("area"), area},
+        {QStringLiteral("severity"), severityName(severity)},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("detail"), detail},
+        {QStringLiteral("culprits"), culpritArray},
+        {QStringLiteral("swapUsed"), swapUsed},
+        {QStringLiteral("swapTotal"), swapTotal},
+        {QStringLiteral("diskFree"), diskFree},
+        {QStringLiteral("diskTotal"), diskTotal},
+        {QStringLiteral("at"), isoUtc(at)},
+    };
+}
+
+QByteArray MacSummary::toJsonText() const
+{
+    QByteArray culpritArray = "[";
+    for (const Culprit &culprit : culprits) {
+        if (culpritArray.size() > 1)
+            culpritArray += ',';
+        culpritArray += jsonObject({{QStringLiteral("name"), jsonString(culprit.name)}, {QStringLiteral("mem"), QByteArray::number(culprit.mem)}});
+    }
+    culpritArray += ']';
+    return jsonObject({
+        {QStringLiteral("area"), jsonString(area)},
+        {QStringLiteral("severity"), jsonString(severityName(severity))},
+        {QStringLiteral("title"), jsonString(title)},
+        {QStringLiteral("detail"), jsonString(detail)},
+        {QStringLiteral("culprits"), culpritArray},
+        {QStringLiteral("swapUsed"), QByteArray::number(swapUsed)},
+        {QStringLiteral("swapTotal"), QByteArray::number(swapTotal)},
+        {QStringLiteral("diskFree"), QByteArray::number(diskFree)},
+        {QStringLiteral("diskTotal"), QByteArray::number(diskTotal)},
+        {QStringLiteral("at"), jsonString(isoUtc(at))},
+    });
+}
+
+RemoteError::RemoteError(int status, QString body)
+    : Error(QStringLiteral("RemoteError(") + QString::number(status) + QStringLiteral("): ") + body)
+    , status(status)
+    , body(std::move(body))
+{
+}
+
+Remote::Remote(RemoteConfig config, std::shared_ptr<KeyStore> keys, std::shared_ptr<Preferences> preferences,
+               QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_keys(std::move(keys))
+    , m_preferences(std::move(preferences))
+{
+}
+
+Remote &Remote::instance()
+{
+    static Remote *const remote = new Remote(
+        RemoteConfig{
+            .enabled = ZORADOZA_REMOTE_ENABLED != 0,
+            .baseUrl = QStringLiteral(ZORADOZA_REMOTE_URL),
+            .apiKey = QStringLiteral(ZORADOZA_REMOTE_KEY),
+            .hostName = QHostInfo::localHostName(),
+        },
+        std::make_shared<KeychainStore>(), std::make_shared<ServicePreferences>(), QCoreApplication::instance());
+    return *remote;
+}
+
+void Remote::startUploading(SummaryProvider provider)
+{
+    if (!m_config.enabled || m_timer)
+        return;
+    m_provider = std::move(provider);
+    tick();
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    m_timer->start(m_config.uploadInterval);
+}
+
+QCoro::Task<> Remote::tick()
+{
+    try {
+        const MacSummary summary = co_await m_provider();
+        co_await upload(summary);
+    } catch (const std::exception &) {
+        // Dropped: the next tick starts again from the beginning.
+    }
+}
+
+QCoro::Task<> Remote::upload(MacSummary summary)
+{
+    // (Request bodies are built before each co_await: GCC 12 rejects braced lists inside one.)
+    const QString id = co_await deviceId();
+    const QByteArray row = jsonObject({{QStringLiteral("summary"), summary.toJsonText()},
+                                       {QStringLiteral("updated_at"), jsonString(isoUtc(summary.at))}});
+    co_await req("PATCH", QStringLiteral("/rest/v1/devices?id=eq.") + QString::fromLatin1(QUrl::toPercentEncoding(id)), row);
+    if (shouldPush(m_lastSeverity, summary.severity, m_lastPush, summary.at)) {
+        m_lastPush = summary.at;
+        const QByteArray notice = jsonObject({{QStringLiteral("device_id"), jsonString(id)}});
+        co_await req("POST", QStringLiteral("/functions/v1/notify"), notice);
+    }
+    m_lastSeverity = summary.severity;
+}
+
+bool Remote::shouldPush(std::optional<Severity> previous, Severity current, std::optional<SummaryTime> lastPush,
+                        SummaryTime now)
+{
+    return current == Severity::bad && previous != Severity::bad
+        && (!lastPush || now - *lastPush >= std::chrono::hours(1));
+}
+
+QCoro::Task<> Remote::session()
+{
+    if (m_accessToken && std::chrono::system_clock::now() < m_expiresAt)
+        co_return;
+    std::optional<QJsonValue> answer;
+    if (const std::optional<QString> refresh = co_await m_keys->read(refreshKey)) {
+        const QByteArray renewal = jsonObject({{QStringLiteral("refresh_token"), jsonString(*refresh)}});
+        try {
+            answer = co_await req("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"), renewal, false);
+        } catch (const RemoteError &) {
+            // The backend refused the token: sign up as a new anonymous user below.
+        }
+    }
+    if (!answer) {
+        answer = co_await req("POST", QStringLiteral("/auth/v1/signup"), "{}", false);
+        // The new user owns no device row.
+        m_preferences->remove(deviceKey);
+    }
+    const SignIn signIn = parseSignIn(answer);
+    m_accessToken = signIn.accessToken;
+    m_expiresAt = std::chrono::system_clock::now()
+        + std::chrono::seconds(std::min(signIn.expiresIn, longestLifetime)) - renewEarly;
+    co_await m_keys->write(refreshKey, signIn.refreshToken);
+}
+
+QCoro::Task<QString> Remote::deviceId()
+{
+    co_await session();
+    const QString stored = m_preferences->value(deviceKey).toString();
+    if (!stored.isEmpty())
+        co_return stored;
+    static const QRegularExpression localSuffix(QStringLiteral("\\.local$"));
+    const QString name = QString(m_config.hostName).remove(localSuffix);
+    const QByteArray registration = jsonObject({{QStringLiteral("name"), jsonString(name)}});
+    const Headers prefer{{"Prefer", "return=representation"}};
+    const std::optional<QJsonValue> answer =
+        co_await req("POST", QStringLiteral("/rest/v1/devices"), registration, true, prefer);
+    const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
+    const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
+    if (!answer || !answer->isArray() || !id.isString())
+        throw Error(QStringLiteral("registrazione del Mac: la risposta non è un elenco di righe con un id"));
+    m_preferences->setValue(deviceKey, id.toString());
+    co_return id.toString();
+}
+
+QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString path, QByteArray body, bool auth,
+                                                   Headers headers)
+{
+    if (auth)
+        co_await session();
+    const QString url = m_config.baseUrl + path;
+    // One client per request, closed when the request ends, whichever way it ends.
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    request.setTransferTimeout(static_cast<int>(m_config.timeout.count()));
+    // A redirection is an answer like any other of status 300 or more, not something to follow.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setRawHeader("apikey", m_config.apiKey.toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + (auth ? m_accessToken.value_or(QString()) : m_config.apiKey).toUtf8());
+    request.setRawHeader("Content-Type", "application/json; charset=utf-8");
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    const std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
+    co_await reply.get();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
+    const QByteArray answer = reply->readAll();
+    if (!answer.isValidUtf8())
+        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è testo UTF-8"));
+    if (status.toInt() >= 300)
+        throw RemoteError(status.toInt(), QString::fromUtf8(answer));
+    if (reply->error() != QNetworkReply::NoError)
+        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
+    if (answer.isEmpty())
+        co_return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è JSON"));
+    co_return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+} // namespace zoradoza

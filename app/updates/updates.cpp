@@ -1,1 +1,110 @@
-#include <QString>
+#include "app/updates/updates.h"
+
+#include "app/platform/runner.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <array>
+#include <memory>
+
+namespace zoradoza {
+
+namespace {
+
+// The first three numbers of a dotted version; a piece's build suffix after "+" is ignored and
+// a piece that is not a number counts as 0.
+std::array<qint64, 3> versionNumbers(QStringView version)
+{
+    std::array<qint64, 3> numbers{};
+    qsizetype position = 0;
+    for (const QStringView piece : version.tokenize(u'.')) {
+        if (position == 3)
+            break;
+        const qsizetype plus = piece.indexOf(u'+');
+        bool ok = false;
+        const qint64 number = (plus < 0 ? piece : piece.first(plus)).toLongLong(&ok);
+        numbers[position++] = ok ? number : 0;
+    }
+    return numbers;
+}
+
+// The version document: "version" and "url" strings, "notes" a string, null or missing.
+std::optional<Update> parseVersionDocument(const QByteArray &body)
+{
+    if (!body.isValidUtf8())
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue version = object.value(u"version");
+    const QJsonValue url = object.value(u"url");
+    const QJsonValue notes = object.value(u"notes");
+    if (!version.isString() || !url.isString() || !(notes.isString() || notes.isNull() || notes.isUndefined()))
+        return std::nullopt;
+    return Update{.version = version.toString(), .url = url.toString(), .notes = notes.toString()};
+}
+
+} // namespace
+
+QString siteUrl()
+{
+    const QString fromEnvironment = qEnvironmentVariable("ZORADOZA_SITE_URL");
+    return fromEnvironment.isEmpty() ? QStringLiteral(ZORADOZA_SITE_URL) : fromEnvironment;
+}
+
+QCoro::Task<std::optional<Update>> checkForUpdate(QString site, std::chrono::milliseconds timeout)
+{
+    try {
+        // One client per check, closed when the check ends, whichever way it ends.
+        QNetworkAccessManager manager;
+        QNetworkRequest request(QUrl(site + QStringLiteral("/zoradoza/version.json")));
+        request.setTransferTimeout(static_cast<int>(timeout.count()));
+        const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+        co_await reply.get();
+        if (reply->error() != QNetworkReply::NoError
+            || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            co_return std::nullopt;
+        std::optional<Update> update = parseVersionDocument(reply->readAll());
+        if (!update)
+            co_return std::nullopt;
+        const QString current = co_await currentVersion();
+        if (isNewer(update->version, current))
+            co_return update;
+    } catch (const std::exception &) {
+        // A version tool that cannot be started: no banner, like any other failure.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> currentVersion()
+{
+#if defined(Q_OS_MACOS)
+    co_return co_await bundleVersion(QCoreApplication::applicationFilePath());
+#else
+    co_return QStringLiteral(ZORADOZA_VERSION);
+#endif
+}
+
+QCoro::Task<QString> bundleVersion(QString executable)
+{
+    const QString contents = QFileInfo(QFileInfo(executable).path()).path();
+    const QStringList args{QStringLiteral("-extract"), QStringLiteral("CFBundleShortVersionString"),
+                           QStringLiteral("raw"), contents + QStringLiteral("/Info.plist")};
+    const ToolResult result = co_await run(QStringLiteral("/usr/bin/plutil"), args);
+    co_return result.out.trimmed();
+}
+
+bool isNewer(QStringView candidate, QStringView current)
+{
+    return versionNumbers(candidate) > versionNumbers(current);
+}
+
+} // namespace zoradoza

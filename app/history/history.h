@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace zoradoza {
+
+// [whole seconds since the epoch, bytes]
+using Sample = std::array<qint64, 2>;
+// Samples in the order they were added, oldest first.
+using Series = QList<Sample>;
+
+// Named size series kept for up to 30 days. Keys stay in the order they were first added,
+// which is also their order in the file.
+struct History
+{
+    QStringList keys;
+    QHash<QString, Series> series;
+
+    // The series of `key`, or nullptr when there is none.
+    const Series *find(const QString &key) const;
+
+    friend bool operator==(const History &, const History &) = default;
+};
+
+// Where the history lives between runs. macOS: HOME + "/Library/Application Support/Zoradoza";
+// elsewhere the freedesktop data folder ($XDG_DATA_HOME, by default HOME + "/.local/share")
+// + "/Zoradoza". The file is "history.json" in that folder.
+QString historyFile();
+
+// Never fails: a missing or unreadable file, or one with any malformed member, gives an empty
+// history.
+History loadHistory(const QString &file = historyFile());
+
+// Replaces the file atomically, creating its folder; throws Error naming the file on failure.
+// A failed save leaves the previous file as it was.
+void saveHistory(const History &history, const QString &file = historyFile());
+
+// Adds [time, value] to the series of `key`, keeping it at about one sample an hour plus a
+// moving last sample, and drops that series' samples older than 30 days before `time`.
+void addSample(History &history, const QString &key, qint64 time, qint64 value);
+
+// Growth in value units per day over the last week of `series`; none without at least an hour
+// of data.
+std::optional<double> perDay(const Series *series);
+
+} // namespace zoradoza

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "app/platform/error.h"
+#include "app/platform/services.h"
+#include "app/reading/snapshot.h"
+#include "app/remote/keystore.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QTimer;
+
+namespace zoradoza {
+
+// A moment with the microsecond resolution the backend records.
+using SummaryTime = std::chrono::sys_time<std::chrono::microseconds>;
+
+// `at` in UTC as "YYYY-MM-DDThh:mm:ss.mmmZ", with three more fractional digits (microseconds)
+// only when the microsecond part is not 0.
+QString isoUtc(SummaryTime at);
+
+struct Culprit
+{
+    QString name;
+    qint64 mem = 0;
+
+    friend bool operator==(const Culprit &, const Culprit &) = default;
+};
+
+// The privacy-limited picture of the machine sent to the companion backend: the verdict, the
+// five heaviest apps and four disk and swap figures. Never file names or paths.
+struct MacSummary
+{
+    QString area;
+    Severity severity = Severity::ok;
+    QString title;
+    QString detail;
+    QList<Culprit> culprits;
+    qint64 swapUsed = 0;
+    qint64 swapTotal = 0;
+    qint64 diskFree = 0;
+    qint64 diskTotal = 0;
+    SummaryTime at{};
+
+    // `groups` heaviest first, as a reading holds them; stamped with the current time.
+    static MacSummary of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups);
+
+    // The members as a JSON object. QJsonObject orders members by name: send toJsonText().
+    QJsonObject toJson() const;
+    // Compact JSON text with the members in the backend's documented order.
+    QByteArray toJsonText() const;
+
+    friend bool operator==(const MacSummary &, const MacSummary &) = default;
+};
+
+// The backend answered with a status of 300 or more.
+class RemoteError : public Error
+{
+public:
+    RemoteError(int status, QString body);
+
+    int status = 0;
+    QString body;
+};
+
+struct RemoteConfig
+{
+    bool enabled = false;
+    // Scheme and host; every request path is appended to it as text.
+    QString baseUrl;
+    // The backend's public API key.
+    QString apiKey;
+    std::chrono::milliseconds uploadInterval = std::chrono::seconds(300);
+    // The machine's host name; a final ".local" is not sent.
+    QString hostName;
+    // How long a request may go without any network progress.
+    std::chrono::milliseconds timeout = std::chrono::seconds(15);
+};
+
+// The client of the companion backend: signs in anonymously, registers this machine once and
+// uploads a summary every few minutes, asking the backend to notify the phone when the machine
+// has just turned critical. Lives as long as the process; nothing it does reaches the user.
+class Remote final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Remote)
+
+public:
+    using SummaryProvider = std::function<QCoro::Task<MacSummary>()>;
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    Remote(RemoteConfig config, std::shared_ptr<KeyStore> keys, std::shared_ptr<Preferences> preferences,
+           QObject *parent = nullptr);
+
+    // The one client of the app, configured by the build settings, with the system's credential
+    // store and the registered preferences store.
+    static Remote &instance();
+
+    // When the link is enabled and uploading has not started yet: one upload now and one every
+    // upload interval, each with a fresh summary from `provider`. Failures are dropped.
+    void startUploading(SummaryProvider provider);
+
+    // Writes `summary` into this machine's device row and requests a notification when due.
+    QCoro::Task<> upload(MacSummary summary);
+
+    // A notification is due on the transition into `bad`, at most once an hour.
+    static bool shouldPush(std::optional<Severity> previous, Severity current,
+                           std::optional<SummaryTime> lastPush, SummaryTime now);
+
+    // Makes sure a valid access token is held: renews the sign-in with the stored refresh token,
+    // or signs up as a new anonymous user when there is none or the backend refuses it.
+    QCoro::Task<> session();
+
+    // This machine's row in the device table, registered on first use.
+    QCoro::Task<QString> deviceId();
+
+    // One request with a JSON body (`body` is its text). Returns the decoded answer, none for an
+    // empty one; throws RemoteError for a status of 300 or more and Error for any other failure.
+    QCoro::Task<std::optional<QJsonValue>> req(QByteArray method, QString path, QByteArray body,
+                                               bool auth = true, Headers headers = {});
+
+    const std::optional<QString> &accessToken() const { return m_accessToken; }
+    std::chrono::system_clock::time_point expiresAt() const { return m_expiresAt; }
+    std::optional<Severity> lastSeverity() const { return m_lastSeverity; }
+    std::optional<SummaryTime> lastPush() const { return m_lastPush; }
+    // The upload timer; null until uploading starts.
+    const QTimer *timer() const { return m_timer; }
+
+private:
+    QCoro::Task<> tick();
+
+    const RemoteConfig m_config;
+    const std::shared_ptr<KeyStore> m_keys;
+    const std::shared_ptr<Preferences> m_preferences;
+    SummaryProvider m_provider;
+    std::optional<QString> m_accessToken;
+    std::chrono::system_clock::time_point m_expiresAt{};
+    std::optional<Severity> m_lastSeverity;
+    std::optional<SummaryTime> m_lastPush;
+    QTimer *m_timer = nullptr;
+};
+
+} // namespace zoradoza

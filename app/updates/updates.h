@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringView>
+
+#include <chrono>
+#include <optional>
+
+namespace zoradoza {
+
+// A newer version announced on the maker's web site.
+struct Update
+{
+    QString version;
+    QString url;
+    QString notes;
+
+    friend bool operator==(const Update &, const Update &) = default;
+};
+
+// Scheme and host of the maker's web site: the build setting, unless the environment variable
+// ZORADOZA_SITE_URL names another one.
+QString siteUrl();
+
+// Fetches site + "/zoradoza/version.json" and returns the announced version when it is newer
+// than the running one. Never throws: every failure, including a server that stays silent for
+// `timeout`, gives none.
+QCoro::Task<std::optional<Update>> checkForUpdate(QString site = siteUrl(),
+                                                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The running app's version: on macOS the bundle's CFBundleShortVersionString, elsewhere the
+// version the app was built as.
+QCoro::Task<QString> currentVersion();
+
+// The CFBundleShortVersionString of the bundle holding `executable` (in "Contents/MacOS"),
+// read with plutil; empty when the tool fails. Throws Error when plutil cannot be started.
+QCoro::Task<QString> bundleVersion(QString executable);
+
+// True when `candidate` is greater than `current`, comparing the first three dotted numbers.
+bool isNewer(QStringView candidate, QStringView current);
+
+} // namespace zoradoza

@@ -1,0 +1,385 @@
+#include "app/history/history.h"
+#include "app/platform/error.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace zoradoza;
+
+namespace zoradoza {
+void PrintTo(const History &history, std::ostream *os)
+{
+    *os << '{';
+    for (const QString &key : history.keys) {
+        *os << '"' << key.toStdString() << "\":[";
+        for (const Sample &sample : history.series.value(key))
+            *os << '[' << sample[0] << ',' << sample[1] << ']';
+        *os << "] ";
+    }
+    *os << "} (" << history.series.size() << " series)";
+}
+} // namespace zoradoza
+
+namespace {
+
+constexpr qint64 gib = 1LL << 30;
+constexpr qint64 day = 86400;
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+History historyOf(std::initializer_list<std::pair<QString, Series>> entries)
+{
+    History history;
+    for (const auto &[key, series] : entries) {
+        history.keys.append(key);
+        history.series.insert(key, series);
+    }
+    return history;
+}
+
+// Sets environment variables for one test and restores them afterwards.
+class Environment
+{
+public:
+    void set(const char *name, const QString &value)
+    {
+        remember(name);
+        qputenv(name, value.toUtf8());
+    }
+    void unset(const char *name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+    ~Environment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    void remember(const char *name)
+    {
+        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
+    QList<std::pair<const char *, std::optional<QByteArray>>> m_saved;
+};
+
+// --- addSample -------------------------------------------------------------------------------
+
+TEST(AddSample, SamplingEveryTwoSecondsKeepsOneSampleAnHourPlusTheMovingLast)
+{
+    History history;
+    for (qint64 time = 0; time <= 3 * 3600; time += 2)
+        addSample(history, QStringLiteral("__disk_used__"), time, time * 10);
+    const Series expected{{0, 0}, {3598, 35980}, {7196, 71960}, {10794, 107940}, {10800, 108000}};
+    ASSERT_NE(history.find(QStringLiteral("__disk_used__")), nullptr);
+    EXPECT_EQ(*history.find(QStringLiteral("__disk_used__")), expected);
+}
+
+TEST(AddSample, SecondSampleIsAlwaysAppendedThenTheLastOneMoves)
+{
+    History history;
+    addSample(history, QStringLiteral("k"), 100, 1);
+    addSample(history, QStringLiteral("k"), 101, 2);
+    EXPECT_EQ(history.series[QStringLiteral("k")], (Series{{100, 1}, {101, 2}}));
+    addSample(history, QStringLiteral("k"), 102, 3);
+    EXPECT_EQ(history.series[QStringLiteral("k")], (Series{{100, 1}, {102, 3}}));
+}
+
+TEST(AddSample, PrunesOnlyTheSampledSeriesAndOnlyBeyondThirtyDays)
+{
+    const qint64 now = 40 * day;
+    History history = historyOf({
+        {QStringLiteral("/a"), {{now - 31 * day, 1}, {now - 30 * day, 2}, {now - 29 * day, 3}, {now - 28 * day, 4}}},
+        {QStringLiteral("/b"), {{0, 9}, {day, 9}}},
+    });
+    addSample(history, QStringLiteral("/a"), now, 5);
+    // Exactly 30 days before `now` is not more than 30 days: kept.
+    EXPECT_EQ(history.series[QStringLiteral("/a")],
+              (Series{{now - 30 * day, 2}, {now - 29 * day, 3}, {now - 28 * day, 4}, {now, 5}}));
+    EXPECT_EQ(history.series[QStringLiteral("/b")], (Series{{0, 9}, {day, 9}}));
+}
+
+TEST(AddSample, NewKeysAreKeptInTheOrderFirstAdded)
+{
+    History history;
+    for (const QString &key : {QStringLiteral("/z"), QStringLiteral("__disk_used__"), QStringLiteral("/a"), QStringLiteral("/z")})
+        addSample(history, key, 10, 1);
+    EXPECT_EQ(history.keys, (QStringList{QStringLiteral("/z"), QStringLiteral("__disk_used__"), QStringLiteral("/a")}));
+}
+
+// --- perDay ----------------------------------------------------------------------------------
+
+struct RateCase
+{
+    const char *name;
+    Series series;
+    std::optional<double> expected;
+};
+
+class PerDay : public testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(PerDay, GrowthOverTheLastWeek)
+{
+    const RateCase &row = GetParam();
+    EXPECT_EQ(perDay(&row.series), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PerDay,
+    testing::Values(
+        RateCase{.name = "empty", .series = {}, .expected = std::nullopt},
+        RateCase{.name = "one_sample", .series = {{1000, 5}}, .expected = std::nullopt},
+        RateCase{.name = "span_under_an_hour", .series = {{0, 1}, {3599, 1000}}, .expected = std::nullopt},
+        // Older samples exist, but those of the last week span less than an hour.
+        RateCase{.name = "last_week_under_an_hour",
+                 .series = {{0, 0}, {8 * day, 100}, {8 * day + 3000, 200}},
+                 .expected = std::nullopt},
+        RateCase{.name = "exactly_an_hour", .series = {{0, 0}, {3600, 100}}, .expected = 2400.0},
+        RateCase{.name = "fell_one_gib_in_a_day",
+                 .series = {{0, 10 * gib}, {day / 2, 9 * gib + gib / 2}, {day, 9 * gib}},
+                 .expected = -static_cast<double>(gib)},
+        RateCase{.name = "unchanged", .series = {{0, 7}, {2 * day, 7}}, .expected = 0.0},
+        // Oldest sample ten days old: the rate starts at the oldest one at most seven days old
+        // (the boundary sample exactly seven days before the newest counts).
+        RateCase{.name = "ten_days_uses_last_week",
+                 .series = {{0, 0}, {3 * day - 1, 1000}, {3 * day, 2000}, {10 * day, 2000 + 7 * 700}},
+                 .expected = 700.0},
+        // The product of the change and a day's seconds must not be done in floating point
+        // first: the exact quotient below needs the integer product.
+        RateCase{.name = "large_values_exact",
+                 .series = {{0, 0}, {3 * day, 3 * 1000003}},
+                 .expected = 1000003.0}),
+    [](const testing::TestParamInfo<RateCase> &info) { return std::string(info.param.name); });
+
+TEST(PerDayMissing, NoSeriesHasNoRate)
+{
+    EXPECT_EQ(perDay(nullptr), std::nullopt);
+    EXPECT_EQ(perDay(History().find(QStringLiteral("__disk_used__"))), std::nullopt);
+}
+
+// --- file ------------------------------------------------------------------------------------
+
+class HistoryFile : public testing::Test
+{
+protected:
+    QString path(const QString &relative) const { return m_dir.path() + u'/' + relative; }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(HistoryFile, SaveWritesCompactJsonWithKeysInInsertionOrder)
+{
+    const History history = historyOf({
+        {QStringLiteral("__disk_used__"), {{1700000000, 250000000000}, {1700003599, 250000001000}}},
+        {QStringLiteral("/Users/ana/\"Ç\"\\x"), {{1700000000, 9007199254740993}}},
+        {QStringLiteral("/Users/ana/.npm"), {}},
+    });
+    const QString file = path(QStringLiteral("Library/Application Support/Zoradoza/history.json"));
+    saveHistory(history, file);
+    EXPECT_EQ(readFile(file),
+              QByteArray("{\"__disk_used__\":[[1700000000,250000000000],[1700003599,250000001000]],"
+                         "\"/Users/ana/\\\"\xc3\x87\\\"\\\\x\":[[1700000000,9007199254740993]],"
+                         "\"/Users/ana/.npm\":[]}"));
+    EXPECT_EQ(loadHistory(file), history);
+}
+
+TEST_F(HistoryFile, LoadKeepsTheFileOrderOfKeys)
+{
+    const QString file = path(QStringLiteral("history.json"));
+    writeFile(file, " { \"/z\" : [ [1, 2] ] , \"/a\\\"[{\":[],\"__disk_used__\":[[3,4],[5,6]]}\n");
+    const History loaded = loadHistory(file);
+    EXPECT_EQ(loaded, historyOf({
+                          {QStringLiteral("/z"), {{1, 2}}},
+                          {QStringLiteral("/a\"[{"), {}},
+                          {QStringLiteral("__disk_used__"), {{3, 4}, {5, 6}}},
+                      }));
+}
+
+TEST_F(HistoryFile, FirstSaveCreatesTheMissingFolders)
+{
+    const QString file = path(QStringLiteral("Library/Application Support/Zoradoza/history.json"));
+    History history;
+    addSample(history, QStringLiteral("__disk_used__"), 10, 20);
+    saveHistory(history, file);
+    EXPECT_EQ(readFile(file), QByteArray("{\"__disk_used__\":[[10,20]]}"));
+}
+
+TEST_F(HistoryFile, SaveReplacesThePreviousContentWhole)
+{
+    const QString file = path(QStringLiteral("history.json"));
+    writeFile(file, QByteArray(5000, ' ') + "{\"/old\":[[1,1]]}");
+    saveHistory(historyOf({{QStringLiteral("/new"), {{2, 2}}}}), file);
+    EXPECT_EQ(readFile(file), QByteArray("{\"/new\":[[2,2]]}"));
+}
+
+TEST_F(HistoryFile, SaveFailureNamesTheFile)
+{
+    // A regular file where a folder should be: the folder cannot be created, even as root.
+    writeFile(path(QStringLiteral("blocker")), "x");
+    const QString file = path(QStringLiteral("blocker/Zoradoza/history.json"));
+    try {
+        saveHistory(History(), file);
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(file)) << error.message().toStdString();
+    }
+}
+
+// Limits the size of any file this process writes, as a full disk would, for one scope.
+// Writes past the limit fail with EFBIG (the signal it raises is ignored meanwhile).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(HistoryFile, SaveCutShortMidwayLeavesThePreviousFileIntact)
+{
+    const QString file = path(QStringLiteral("Zoradoza/history.json"));
+    const History previous = historyOf({{QStringLiteral("__disk_used__"), {{1, 100}, {3601, 200}}}});
+    saveHistory(previous, file);
+    const QByteArray before = readFile(file);
+
+    History large;
+    for (qint64 i = 0; i < 20000; ++i)
+        large.series[QStringLiteral("__disk_used__")].append({1700000000 + i * 3600, 250000000000 + i});
+    large.keys.append(QStringLiteral("__disk_used__"));
+    bool failed = false;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        try {
+            saveHistory(large, file);
+        } catch (const Error &error) {
+            failed = error.message().contains(file);
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(loadHistory(file), previous);
+    // No half-written temporary file is left beside it.
+    EXPECT_EQ(QDir(path(QStringLiteral("Zoradoza"))).entryList(QDir::Files), QStringList{QStringLiteral("history.json")});
+}
+
+struct BadFileCase
+{
+    const char *name;
+    QByteArray content;
+};
+
+class UnreadableHistory : public HistoryFile, public testing::WithParamInterface<BadFileCase>
+{
+};
+
+TEST_P(UnreadableHistory, LoadsAsEmpty)
+{
+    const QString file = path(QStringLiteral("history.json"));
+    writeFile(file, GetParam().content);
+    EXPECT_EQ(loadHistory(file), History());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableHistory,
+    testing::Values(
+        BadFileCase{.name = "empty_file", .content = ""},
+        BadFileCase{.name = "not_json", .content = "{\"a\":[[1,2]"},
+        BadFileCase{.name = "top_level_array", .content = "[[1,2]]"},
+        BadFileCase{.name = "series_not_array", .content = "{\"a\":[[1,2]],\"b\":{}}"},
+        BadFileCase{.name = "number_with_fraction", .content = "{\"ok\":[[1,2]],\"a\":[[1,12.5]]}"},
+        BadFileCase{.name = "fraction_in_time", .content = "{\"a\":[[1.5,2]]}"},
+        BadFileCase{.name = "sample_not_array", .content = "{\"a\":[5]}"},
+        BadFileCase{.name = "string_value", .content = "{\"a\":[[1,\"2\"]]}"},
+        BadFileCase{.name = "null_value", .content = "{\"a\":[[1,null]]}"},
+        BadFileCase{.name = "three_numbers", .content = "{\"a\":[[1,2,3]]}"},
+        BadFileCase{.name = "one_number", .content = "{\"a\":[[1]]}"},
+        BadFileCase{.name = "malformed_utf8", .content = "{\"\xff\":[[1,2]]}"}),
+    [](const testing::TestParamInfo<BadFileCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryFile, MissingFileLoadsAsEmpty)
+{
+    EXPECT_EQ(loadHistory(path(QStringLiteral("nothing/history.json"))), History());
+}
+
+TEST_F(HistoryFile, UnreadableFileIsOverwrittenByTheNextSave)
+{
+    const QString file = path(QStringLiteral("history.json"));
+    writeFile(file, "{\"a\":[[1,12.5]]}");
+    History history = loadHistory(file);
+    addSample(history, QStringLiteral("__disk_used__"), 7, 8);
+    saveHistory(history, file);
+    EXPECT_EQ(loadHistory(file), historyOf({{QStringLiteral("__disk_used__"), {{7, 8}}}}));
+}
+
+// --- location --------------------------------------------------------------------------------
+
+TEST_F(HistoryFile, DefaultLocationFollowsThePlatformRule)
+{
+    Environment environment;
+    environment.set("HOME", path(QStringLiteral("home")));
+#if defined(Q_OS_MACOS)
+    EXPECT_EQ(historyFile(), path(QStringLiteral("home/Library/Application Support/Zoradoza/history.json")));
+#else
+    environment.unset("XDG_DATA_HOME");
+    EXPECT_EQ(historyFile(), path(QStringLiteral("home/.local/share/Zoradoza/history.json")));
+    environment.set("XDG_DATA_HOME", QStringLiteral("relative/data"));
+    EXPECT_EQ(historyFile(), path(QStringLiteral("home/.local/share/Zoradoza/history.json")));
+    environment.set("XDG_DATA_HOME", path(QStringLiteral("data")));
+    EXPECT_EQ(historyFile(), path(QStringLiteral("data/Zoradoza/history.json")));
+#endif
+}
+
+TEST_F(HistoryFile, DefaultArgumentsUseTheDefaultLocation)
+{
+    Environment environment;
+    environment.set("HOME", path(QStringLiteral("home")));
+    environment.unset("XDG_DATA_HOME");
+    History history;
+    addSample(history, QStringLiteral("__disk_used__"), 1, 2);
+    saveHistory(history);
+    EXPECT_TRUE(QFile::exists(historyFile()));
+    EXPECT_EQ(loadHistory(), history);
+}
+
+} // namespace
