@@ -55,7 +55,7 @@ private:
     QString m_name;
 };
 
-inline constexpr auto menuBarChannel = u"zoradoza/menubar";
+inline constexpr QStringView menuBarChannel = u"zoradoza/menubar";
 void updateMenuBar(Severity severity, const QString &title, const QStringList &lines);
 
 // Shows `path` in the file manager (macOS: `open -R`; Linux: the freedesktop file manager

@@ -1,0 +1,139 @@
+#include "app/reading/report.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace zoradoza {
+
+Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory)
+{
+    Report report{.reading = std::move(reading)};
+    const Reading &r = *report.reading;
+    report.verdict = verdict(r.stats, r.groups);
+    report.findings = detect(r.procs, r.groups, r.stats, swapHistory);
+    return report;
+}
+
+namespace {
+
+QString percent(double cpu)
+{
+    return QString::number(std::isfinite(cpu) ? std::llround(cpu) : 0) + u'%';
+}
+
+QString padded(const QString &text, qsizetype width)
+{
+    return text.size() >= width ? text.left(width - 1) + u"… " : text.leftJustified(width);
+}
+
+// One line of a name or sentence: a newline inside it must not break the layout.
+QString oneLine(QString text)
+{
+    return text.replace(u'\n', u' ').replace(u'\r', u' ');
+}
+
+} // namespace
+
+QString reportText(const Report &report)
+{
+    const Reading &r = *report.reading;
+    QString out;
+    out += oneLine(report.verdict.title) + u'\n';
+    out += oneLine(report.verdict.detail) + u"\n\n";
+    out += QStringLiteral("I 5 CHE PESANO DI PIÙ\n");
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
+        const Group &g = r.groups[i];
+        out += u"  " + padded(oneLine(g.name), 28) + gb(g.mem).rightJustified(9) + u"   CPU "
+            + percent(g.cpu).rightJustified(5);
+        if (g.launcher)
+            out += u"   avviato da " + oneLine(*g.launcher);
+        out += u'\n';
+    }
+    if (!report.findings.isEmpty()) {
+        out += QStringLiteral("\nDA CONTROLLARE\n");
+        for (const Finding &f : report.findings) {
+            const QString mark = f.severity == Severity::bad ? QStringLiteral("[!!]") : QStringLiteral("[! ]");
+            out += u"  " + mark + u' ' + oneLine(f.text);
+            if (!f.action.isEmpty() && !f.pids.isEmpty())
+                out += u"  → " + f.action;
+            out += u'\n';
+        }
+    }
+    return out;
+}
+
+namespace {
+
+QJsonArray pidArray(const QList<qint64> &pids)
+{
+    QJsonArray array;
+    for (const qint64 pid : pids)
+        array.append(pid);
+    return array;
+}
+
+} // namespace
+
+QJsonObject reportJson(const Report &report)
+{
+    const Reading &r = *report.reading;
+    QJsonArray groups;
+    for (const Group &g : r.groups) {
+        QJsonArray ports;
+        for (const int port : g.ports)
+            ports.append(port);
+        groups.append(QJsonObject{
+            {QStringLiteral("name"), g.name},
+            {QStringLiteral("mem"), g.mem},
+            {QStringLiteral("count"), g.count},
+            {QStringLiteral("elapsed"), g.elapsed},
+            {QStringLiteral("cpu"), g.cpu},
+            {QStringLiteral("launcher"), g.launcher ? QJsonValue(*g.launcher) : QJsonValue()},
+            {QStringLiteral("path"), g.path},
+            {QStringLiteral("pids"), pidArray(g.pids)},
+            {QStringLiteral("ports"), ports},
+            {QStringLiteral("protected"), g.isProtected()},
+            {QStringLiteral("stuck"), g.stuck()},
+        });
+    }
+    QJsonArray findings;
+    for (const Finding &f : report.findings) {
+        findings.append(QJsonObject{
+            {QStringLiteral("kind"), findingKindName(f.kind)},
+            {QStringLiteral("severity"), severityName(f.severity)},
+            {QStringLiteral("text"), f.text},
+            {QStringLiteral("action"), f.action},
+            {QStringLiteral("pids"), pidArray(f.pids)},
+        });
+    }
+    const Stats &s = r.stats;
+    return QJsonObject{
+        {QStringLiteral("verdict"),
+         QJsonObject{
+             {QStringLiteral("area"), report.verdict.area},
+             {QStringLiteral("severity"), severityName(report.verdict.severity)},
+             {QStringLiteral("title"), report.verdict.title},
+             {QStringLiteral("detail"), report.verdict.detail},
+         }},
+        {QStringLiteral("stats"),
+         QJsonObject{
+             {QStringLiteral("memTotal"), s.memTotal},
+             {QStringLiteral("swapUsed"), s.swapUsed},
+             {QStringLiteral("swapTotal"), s.swapTotal},
+             {QStringLiteral("diskFree"), s.diskFree},
+             {QStringLiteral("diskTotal"), s.diskTotal},
+             {QStringLiteral("cpus"), s.cpus},
+             {QStringLiteral("load"), s.load},
+         }},
+        {QStringLiteral("groups"), groups},
+        {QStringLiteral("findings"), findings},
+    };
+}
+
+int reportStatus(const Report &report)
+{
+    return static_cast<int>(report.verdict.severity);
+}
+
+} // namespace zoradoza

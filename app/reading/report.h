@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/reading/detectors.h"
+
+#include <QJsonObject>
+
+namespace zoradoza {
+
+// The headless diagnosis of one reading, as `Zoradoza report` prints it.
+struct Report
+{
+    ReadingPtr reading;
+    Verdict verdict;
+    QList<Finding> findings;
+};
+
+Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory);
+QString reportText(const Report &report);
+QJsonObject reportJson(const Report &report);
+// Exit status for monitoring tools: 0 ok, 1 warn, 2 bad.
+int reportStatus(const Report &report);
+
+} // namespace zoradoza
