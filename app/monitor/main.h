@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/history/history.h"
+#include "app/reading/detectors.h"
+#include "app/remote/remote.h"
+#include "app/reading/system.h"
+#include "app/updates/updates.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zoradoza {
+
+// Short age text: "42 min", "5 h", "3 giorni".
+QString age(qint64 seconds);
+
+// Appends a sample and keeps the list at the last 60.
+void push(QList<double> &list, double value);
+
+// A watched folder and its measured size; `bytes` below 0 while it is being measured.
+struct Folder
+{
+    QString name;
+    QString path;
+    qint64 bytes = -1;
+};
+
+// The home screen's state: owns the two-second monitor loop and everything the screens show.
+// Screens read it and redraw on `changed`; it never touches a widget.
+class MacHomeState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MacHomeState)
+
+public:
+    // Everything with an outside effect comes in here, so tests can hand in their own.
+    struct Options
+    {
+        std::shared_ptr<Probe> probe;
+        QString historyPath = zoradoza::historyFile();
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+        std::function<void(const QString &title, const QString &detail)> notify = zoradoza::notify;
+        std::function<void(Severity, const QString &, const QStringList &)> updateMenuBar =
+            zoradoza::updateMenuBar;
+        std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate = [] {
+            return zoradoza::checkForUpdate();
+        };
+        // Measures the watched folders; nothing is watched yet.
+        std::function<QCoro::Task<>()> measureFolders;
+        // Starts the companion uploads with the provider of summaries.
+        std::function<void(std::function<QCoro::Task<MacSummary>()>)> startUploading;
+        // Asks the user to confirm a close: title, text, confirming button; true means yes.
+        std::function<QCoro::Task<bool>(QString, QString, QString)> confirm;
+        std::chrono::milliseconds refreshInterval = std::chrono::seconds(2);
+        std::chrono::milliseconds slowInterval = std::chrono::hours(6);
+        qint64 ownPid = 0; // 0: this process
+    };
+
+    explicit MacHomeState(Options options, QObject *parent = nullptr);
+    // Cancels both timers and saves the history.
+    ~MacHomeState() override;
+
+    // The first showing of the home screen: first refresh, the timer, the start-up duties.
+    void start();
+    // One cycle of the loop; callers never wait for it.
+    QCoro::Task<> refresh();
+
+    void selectTab(int index);
+    void setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm);
+
+    // Process actions on a whole app.
+    QCoro::Task<> close(Group group, bool force = false);
+    void togglePause(const Group &group);
+    void reveal(const Group &group);
+    // The remedy of a finding: close its group, or its pids under a group named after its text.
+    QCoro::Task<> remedy(const Finding &finding);
+    QCoro::Task<> countWin();
+
+    const ReadingPtr &reading() const { return m_reading; }
+    const std::optional<QString> &error() const { return m_error; }
+    int tab() const { return m_tab; }
+    const QSet<int> &visited() const { return m_visited; }
+    const std::optional<Update> &update() const { return m_update; }
+    const QList<Folder> &folders() const { return m_folders; }
+    const History &history() const { return m_history; }
+    const QSet<QString> &paused() const { return m_paused; }
+    const QList<double> &cpuHistory() const { return m_cpuHistory; }
+    const QList<double> &swapHistory() const { return m_swapHistory; }
+    const QList<double> &memHistory() const { return m_memHistory; }
+    const std::optional<QString> &lastAlertArea() const { return m_lastAlertArea; }
+    const QDateTime &lastAlertAt() const { return m_lastAlertAt; }
+    const QDateTime &lastSavedAt() const { return m_lastSavedAt; }
+    bool refreshTimerActive() const { return m_refreshTimer != nullptr; }
+    bool slowTimerActive() const { return m_slowTimer != nullptr; }
+
+Q_SIGNALS:
+    // Some field changed: screens redraw from the state.
+    void changed();
+    // A transient message for the bottom of the window.
+    void toast(const QString &text);
+
+private:
+    void runStartupDuties();
+    void runSlowDuties();
+    QCoro::Task<> checkUpdate();
+    QCoro::Task<MacSummary> summary();
+
+    Options m_options;
+    ReadingPtr m_reading;
+    std::optional<QString> m_error;
+    int m_tab = 0;
+    QSet<int> m_visited;
+    std::optional<Update> m_update;
+    QList<Folder> m_folders;
+    QPointer<QTimer> m_refreshTimer;
+    QPointer<QTimer> m_slowTimer;
+    History m_history;
+    QSet<QString> m_paused;
+    QList<double> m_cpuHistory;
+    QList<double> m_swapHistory;
+    QList<double> m_memHistory;
+    std::optional<QString> m_lastAlertArea;
+    QDateTime m_lastAlertAt;
+    QDateTime m_lastSavedAt;
+};
+
+} // namespace zoradoza
