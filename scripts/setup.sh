@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Prepares a fresh Debian 12 machine and builds the project into build/ (or $BUILD_DIR):
+# missing Debian packages, the two fonts from npm, configure and build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
+    qtkeychain-qt6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    dbus-x11 lsof procps htop npm)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# Fonts (OFL) from npm, copied into assets/fonts; the app falls back to system fonts without them.
+fonts=assets/fonts
+if ! ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/null 2>&1; then
+    mkdir -p "$fonts"
+    tmp=$(mktemp -d)
+    if (cd "$tmp" && npm pack --silent @expo-google-fonts/bricolage-grotesque@0.4.1 \
+            @expo-google-fonts/jetbrains-mono@0.4.1 >/dev/null 2>&1); then
+        for archive in "$tmp"/*.tgz; do
+            tar -xzf "$archive" -C "$tmp" --wildcards 'package/*/*.ttf'
+            find "$tmp/package" -name '*.ttf' ! -name '*Italic*' -exec cp {} "$fonts"/ \;
+            rm -rf "$tmp/package"
+        done
+    else
+        echo "Fonts could not be fetched from npm; the system fonts will be used." >&2
+    fi
+    rm -rf "$tmp"
+fi
+
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j "$(nproc)"
