@@ -53,8 +53,8 @@ public:
         std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate = [] {
             return zoradoza::checkForUpdate();
         };
-        // Measures the watched folders; nothing is watched yet.
-        std::function<QCoro::Task<>()> measureFolders;
+        // Measures the watched folders; nothing is watched yet, so the run does nothing.
+        std::function<QCoro::Task<>()> measureFolders = []() -> QCoro::Task<> { co_return; };
         // Starts the companion uploads with the provider of summaries.
         std::function<void(std::function<QCoro::Task<MacSummary>()>)> startUploading;
         // Asks the user to confirm a close: title, text, confirming button; true means yes.

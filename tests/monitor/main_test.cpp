@@ -2,6 +2,7 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "tests/support/async.h"
+#include "tests/support/httpserver.h"
 
 #include <QCoroTimer>
 #include <QFile>
@@ -295,6 +296,25 @@ TEST_F(HomeStateTest, TheSummaryProviderTakesItsOwnReadingWhileNoneIsHeld)
     const MacSummary summary = test::await(provider());
     EXPECT_EQ(summary.area, QStringLiteral("memoria"));
     EXPECT_EQ(probe->reads, 2);
+}
+
+TEST_F(HomeStateTest, TheUpdateCheckOfTheSiteInTheEnvironmentFillsUpdate)
+{
+    test::HttpServer site;
+    site.on("GET", "/zoradoza/version.json",
+            test::HttpResponse::json(200, R"({"version":"99.1.0","url":"https://example.test/dl","notes":"Più veloce."})"));
+    qputenv("ZORADOZA_SITE_URL", site.url().toUtf8());
+    auto o = options();
+    o.checkForUpdate = MacHomeState::Options().checkForUpdate; // the real check
+    o.refreshInterval = 1h;
+    probe->answers.push_back({reading(calm)});
+    MacHomeState state(o);
+    state.start();
+    const bool announced = test::waitUntil([&] { return state.update().has_value(); });
+    qunsetenv("ZORADOZA_SITE_URL");
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(*state.update(), (Update{.version = QStringLiteral("99.1.0"), .url = QStringLiteral("https://example.test/dl"),
+                                       .notes = QStringLiteral("Più veloce.")}));
 }
 
 class CountingPrompt final : public ReviewPrompt
