@@ -1,0 +1,119 @@
+#include "host/gui.h"
+
+#include "app/monitor/main.h"
+#include "app/platform/runner.h"
+#include "app/screens/home.h"
+#include "host/mainwindow.h"
+#include "host/menubar.h"
+#include "host/platformservices.h"
+#include "host/quitsignals.h"
+#include "host/singleinstance.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace zoradoza {
+
+namespace {
+
+// Saves the window's picture once `readings` readings have been drawn (or, if they do not
+// come, after a generous wait) and ends the program.
+void screenshotAfter(MainWindow &window, MacHomeState &state, const QString &file, int readings)
+{
+    const auto save = [&window, file] {
+        if (window.grab().save(file)) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        std::fprintf(stderr, "Zoradoza: non riesco a salvare %s\n", file.toLocal8Bit().constData());
+        QCoreApplication::exit(1);
+    };
+    auto seen = std::make_shared<int>(0);
+    // The last reading counted, held so that a new one cannot reuse its address.
+    auto last = std::make_shared<ReadingPtr>();
+    QObject::connect(&state, &MacHomeState::changed, &window, [&state, &window, seen, last, readings, save] {
+        const ReadingPtr &reading = state.reading();
+        if (!reading || reading == *last)
+            return;
+        *last = reading;
+        if (++*seen == readings)
+            // Lets the screens lay out and paint the last reading first.
+            QTimer::singleShot(500, &window, save);
+    });
+    QTimer::singleShot(readings * 2000 + 30000, &window, save);
+}
+
+} // namespace
+
+DisplayEnvironment displayEnvironment()
+{
+    return {
+        .display = qEnvironmentVariable("DISPLAY"),
+        .waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY"),
+        .qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM"),
+    };
+}
+
+bool hasDisplay(const DisplayEnvironment &environment)
+{
+    return !environment.display.isEmpty() || !environment.waylandDisplay.isEmpty()
+        || !environment.qpaPlatform.isEmpty();
+}
+
+void connectWindow(MainWindow &window, MenuBar &menuBar)
+{
+    menuBar.attach(&window);
+    window.setKeepRunning([bar = QPointer<MenuBar>(&menuBar)] { return bar && bar->hasStatusItem(); });
+    QObject::connect(&menuBar, &MenuBar::statusItemChanged, &window, [&window, &menuBar](bool shown) {
+        if (!shown && window.isHidden())
+            menuBar.showWindow();
+    });
+}
+
+int runGui(const CommandLine &options)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication::setDesktopFileName(QStringLiteral("zoradoza"));
+    const bool screenshot = !options.screenshot.isEmpty();
+
+    // A picture run is a separate, short-lived instance: it neither hands over to a running
+    // program nor blocks the next launch.
+    SingleInstance instance;
+    if (!screenshot && !instance.claim())
+        return 0;
+
+    registerPlatformServices();
+    setToolRoot(options.toolRoot);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
+
+    MenuBar menuBar;
+    MacHomeState::Options stateOptions;
+    stateOptions.probe = makeProbe(options.platform);
+    // The home screen owns the state and starts it when first shown; closing the program
+    // deletes the window, and with it the state, whose destructor saves the history.
+    auto *home = new MacHome(std::move(stateOptions));
+    MacHomeState &state = home->state();
+    MainWindow window(home);
+    connectWindow(window, menuBar);
+
+    const auto quit = [] { QCoreApplication::quit(); };
+    QObject::connect(&window, &MainWindow::quitRequested, qApp, quit, Qt::QueuedConnection);
+    QObject::connect(&menuBar, &MenuBar::quitRequested, qApp, quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &menuBar, &MenuBar::showWindow);
+
+    if (screenshot)
+        screenshotAfter(window, state, options.screenshot, options.screenshotReadings);
+    if (options.hidden && !screenshot)
+        state.start();
+    else
+        window.show();
+    return QApplication::exec();
+}
+
+} // namespace zoradoza

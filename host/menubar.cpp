@@ -1,0 +1,283 @@
+#include "host/menubar.h"
+
+#include "app/reading/system.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <optional>
+
+namespace zoradoza {
+
+namespace {
+
+// The four bars of the icon, in units of the 18 x 18 icon; y grows downwards, every bar ends
+// at y = 16.
+struct Bar
+{
+    qreal x;
+    qreal y;
+    qreal height;
+    qreal opacity;
+};
+constexpr std::array<Bar, 4> bars{{
+    {.x = 1.5, .y = 10, .height = 6, .opacity = 0.45},
+    {.x = 5.5, .y = 7, .height = 9, .opacity = 0.45},
+    {.x = 9.5, .y = 2, .height = 14, .opacity = 1.0},
+    {.x = 13.5, .y = 9, .height = 7, .opacity = 0.45},
+}};
+constexpr qreal barWidth = 2.75;
+constexpr qreal barRadius = 1.375;
+
+// The dot sits above the short fourth bar, clear of the tall third one.
+constexpr QPointF dotCentre(15.5, 2.5);
+constexpr qreal dotRadius = 2.5;
+
+constexpr std::array<QRgb, 3> severityColors{0xFF30D158, 0xFFFFD60A, 0xFFFF453A};
+
+int clampSeverity(qlonglong severity)
+{
+    return static_cast<int>(std::clamp<qlonglong>(severity, 0, 2));
+}
+
+// The channel carries integers of any width; other numbers, booleans and numeric strings
+// are not integers.
+std::optional<int> severityOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        return clampSeverity(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+        return clampSeverity(static_cast<qlonglong>(
+            std::min<qulonglong>(value.toULongLong(), std::numeric_limits<qlonglong>::max())));
+    default:
+        return std::nullopt;
+    }
+}
+
+// A list whose every entry is a string; anything else is not a list of strings.
+std::optional<QStringList> linesOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList lines;
+    for (const QVariant &entry : value.toList()) {
+        if (entry.typeId() != QMetaType::QString)
+            return std::nullopt;
+        lines.append(entry.toString());
+    }
+    return lines;
+}
+
+// Menu rows show names as they are: '&' would mark a mnemonic and a tab would start the
+// shortcut column.
+QString rowText(QString text)
+{
+    text.replace(u'&', QStringLiteral("&&"));
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    return text;
+}
+
+QColor ink()
+{
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+QIcon statusIcon(int severity, const QColor &barInk)
+{
+    QIcon icon;
+    for (const int pixels : {18, 36, 72})
+        icon.addPixmap(QPixmap::fromImage(statusImage(severity, barInk, pixels)));
+    return icon;
+}
+
+} // namespace
+
+MenuBarAction menuBarAction(const QString &method, const QVariant &arguments)
+{
+    if (method == u"hide")
+        return MenuBarHide{};
+    if (method != u"update")
+        return std::monostate{};
+    if (arguments.typeId() != QMetaType::QVariantMap && arguments.typeId() != QMetaType::QVariantHash)
+        return std::monostate{};
+    const QVariantMap map = arguments.toMap();
+    const QVariant title = map.value(QStringLiteral("title"));
+    return MenuBarUpdate{
+        .severity = severityOf(map.value(QStringLiteral("severity"))).value_or(0),
+        .title = title.typeId() == QMetaType::QString ? title.toString() : QString(),
+        .lines = linesOf(map.value(QStringLiteral("lines"))).value_or(QStringList()),
+    };
+}
+
+QColor severityColor(int severity)
+{
+    return QColor::fromRgba(severityColors[static_cast<std::size_t>(clampSeverity(severity))]);
+}
+
+QImage statusImage(int severity, const QColor &ink, int pixels)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(pixels / 18.0, pixels / 18.0);
+    painter.setPen(Qt::NoPen);
+    for (const Bar &bar : bars) {
+        QColor color = ink;
+        color.setAlphaF(static_cast<float>(ink.alphaF() * bar.opacity));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(bar.x, bar.y, barWidth, bar.height), barRadius, barRadius);
+        painter.fillPath(path, color);
+    }
+    painter.setBrush(severityColor(severity));
+    painter.drawEllipse(dotCentre, dotRadius, dotRadius);
+    return image;
+}
+
+QSystemTrayIcon *systemStatusItem(QObject *parent)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return nullptr;
+    return new QSystemTrayIcon(parent);
+}
+
+MenuBar::MenuBar(StatusItemFactory factory, QObject *parent)
+    : QObject(parent)
+    , m_factory(std::move(factory))
+{
+}
+
+MenuBar::~MenuBar()
+{
+    // The tray goes first: it must not outlive the menu it shows.
+    delete m_item.data();
+}
+
+void MenuBar::attach(QWidget *window)
+{
+    m_window = window;
+    // The handler holds the status item weakly: calls after it is gone change nothing.
+    MethodChannel::setHandler(menuBarChannel.toString(),
+                              [self = QPointer<MenuBar>(this)](const QString &method, const QVariant &arguments) {
+                                  return self ? self->handle(method, arguments) : QVariant();
+                              });
+}
+
+QVariant MenuBar::handle(const QString &method, const QVariant &arguments)
+{
+    const MenuBarAction action = menuBarAction(method, arguments);
+    if (const auto *values = std::get_if<MenuBarUpdate>(&action))
+        update(*values);
+    else if (std::holds_alternative<MenuBarHide>(action))
+        hide();
+    return {};
+}
+
+void MenuBar::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void MenuBar::createItem()
+{
+    m_item = m_factory ? m_factory(this) : nullptr;
+    if (!m_item)
+        return;
+    m_menu = std::make_unique<QMenu>();
+    m_titleRow = m_menu->addAction(QString());
+    m_titleRow->setEnabled(false);
+    m_separator = m_menu->addSeparator();
+    QAction *open = m_menu->addAction(QStringLiteral("Apri Zoradoza"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &MenuBar::showWindow);
+    QAction *quit = m_menu->addAction(QStringLiteral("Esci da Zoradoza"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &MenuBar::quitRequested);
+    m_item->setContextMenu(m_menu.get());
+    // A click opens the menu, as the context click does.
+    connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger && m_menu)
+            m_menu->popup(QCursor::pos());
+    });
+    m_iconSeverity = -1;
+}
+
+void MenuBar::update(const MenuBarUpdate &values)
+{
+    const bool created = !m_item;
+    if (created) {
+        createItem();
+        if (!m_item)
+            return;
+    }
+    // The tray is told only about changes: the app sends the same state every two seconds.
+    const QColor barInk = ink();
+    if (values.severity != m_iconSeverity || barInk != m_iconInk) {
+        m_item->setIcon(statusIcon(values.severity, barInk));
+        m_iconSeverity = values.severity;
+        m_iconInk = barInk;
+    }
+    const QString tip = values.title.isEmpty() ? QStringLiteral("Zoradoza") : values.title;
+    if (m_item->toolTip() != tip)
+        m_item->setToolTip(tip);
+
+    // The menu is refilled in place, so a menu the user holds open stays open.
+    m_titleRow->setText(rowText(values.title));
+    while (m_lineRows.size() > values.lines.size())
+        delete m_lineRows.takeLast();
+    while (m_lineRows.size() < values.lines.size()) {
+        auto *row = new QAction(m_menu.get());
+        row->setEnabled(false);
+        m_menu->insertAction(m_separator, row);
+        m_lineRows.append(row);
+    }
+    for (qsizetype i = 0; i < values.lines.size(); ++i)
+        m_lineRows[i]->setText(rowText(values.lines[i]));
+
+    if (created) {
+        m_item->show();
+        Q_EMIT statusItemChanged(true);
+    }
+}
+
+void MenuBar::hide()
+{
+    if (!m_item)
+        return;
+    delete m_item.data();
+    m_lineRows.clear();
+    m_titleRow = nullptr;
+    m_separator = nullptr;
+    m_menu.reset();
+    Q_EMIT statusItemChanged(false);
+}
+
+} // namespace zoradoza

@@ -1,0 +1,121 @@
+#include "host/gui.h"
+#include "host/platformservices.h"
+#include "host/report.h"
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+struct OptionsCase
+{
+    const char *name;
+    QStringList arguments;
+    bool hidden = false;
+    QString screenshot;
+    int readings = 5;
+    bool error = false;
+};
+
+void PrintTo(const OptionsCase &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class WindowOptionsTest : public ::testing::TestWithParam<OptionsCase>
+{
+};
+
+TEST_P(WindowOptionsTest, Parses)
+{
+    const OptionsCase &row = GetParam();
+    const CommandLine options = parseCommandLine(QStringList{QStringLiteral("Zoradoza")} + row.arguments);
+    EXPECT_EQ(!options.error.isEmpty(), row.error) << options.error.toStdString();
+    if (row.error)
+        return;
+    EXPECT_FALSE(options.report);
+    EXPECT_EQ(options.hidden, row.hidden);
+    EXPECT_EQ(options.screenshot, row.screenshot);
+    EXPECT_EQ(options.screenshotReadings, row.readings);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WindowOptionsTest,
+    ::testing::Values(
+        OptionsCase{.name = "none"},
+        OptionsCase{.name = "hidden", .arguments = {QStringLiteral("--hidden")}, .hidden = true},
+        OptionsCase{.name = "screenshot",
+                    .arguments = {QStringLiteral("--screenshot"), QStringLiteral("docs/a.png")},
+                    .screenshot = QStringLiteral("docs/a.png")},
+        OptionsCase{.name = "screenshotAfterThree",
+                    .arguments = {QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--readings"),
+                                  QStringLiteral("3")},
+                    .screenshot = QStringLiteral("a.png"),
+                    .readings = 3},
+        OptionsCase{.name = "withThePlatform",
+                    .arguments = {QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--hidden")},
+                    .hidden = true},
+        OptionsCase{.name = "screenshotWithoutFile", .arguments = {QStringLiteral("--screenshot")}, .error = true},
+        OptionsCase{.name = "zeroReadings", .arguments = {QStringLiteral("--readings"), QStringLiteral("0")}, .error = true},
+        OptionsCase{.name = "readingsNotANumber", .arguments = {QStringLiteral("--readings"), QStringLiteral("tre")},
+                    .error = true},
+        OptionsCase{.name = "hiddenReport", .arguments = {QStringLiteral("report"), QStringLiteral("--hidden")},
+                    .error = true},
+        OptionsCase{.name = "screenshotReport",
+                    .arguments = {QStringLiteral("report"), QStringLiteral("--screenshot"), QStringLiteral("a.png")},
+                    .error = true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HasDisplay, NeedsAnX11OrWaylandDisplayOrAChosenQtPlatform)
+{
+    struct Row
+    {
+        DisplayEnvironment environment;
+        bool expected;
+    };
+    const Row rows[] = {
+        {.environment = {}, .expected = false},
+        {.environment = {.display = QStringLiteral(":0")}, .expected = true},
+        {.environment = {.waylandDisplay = QStringLiteral("wayland-0")}, .expected = true},
+        {.environment = {.qpaPlatform = QStringLiteral("offscreen")}, .expected = true},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(hasDisplay(row.environment), row.expected)
+            << row.environment.display.toStdString() << '|' << row.environment.waylandDisplay.toStdString() << '|'
+            << row.environment.qpaPlatform.toStdString();
+}
+
+struct OpenCase
+{
+    QString text;
+    std::optional<QUrl> launched;
+};
+
+TEST(DesktopUrlOpener, HandsOnlyWebAddressesAndLocalPathsToTheDesktop)
+{
+    const OpenCase cases[] = {
+        {.text = QStringLiteral("https://brenvald.com/zoradoza"), .launched = QUrl(QStringLiteral("https://brenvald.com/zoradoza"))},
+        {.text = QStringLiteral("http://example.com/a?b=c"), .launched = QUrl(QStringLiteral("http://example.com/a?b=c"))},
+        {.text = QStringLiteral("/home/anna/Progetti con spazi"),
+         .launched = QUrl::fromLocalFile(QStringLiteral("/home/anna/Progetti con spazi"))},
+        {.text = QStringLiteral("file:///home/anna/Progetti"), .launched = QUrl(QStringLiteral("file:///home/anna/Progetti"))},
+        {.text = QStringLiteral("javascript:alert(1)")},
+        {.text = QStringLiteral("smb://server/share")},
+        {.text = QStringLiteral("ftp://example.com/file")},
+        {.text = QStringLiteral("https://")},
+        {.text = QStringLiteral("Progetti/relativo")},
+        {.text = QString()},
+    };
+    for (const OpenCase &row : cases) {
+        std::optional<QUrl> launched;
+        DesktopUrlOpener opener([&launched](const QUrl &url) {
+            launched = url;
+            return true;
+        });
+        opener.open(row.text);
+        EXPECT_EQ(launched, row.launched) << row.text.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zoradoza
