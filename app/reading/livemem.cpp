@@ -102,6 +102,20 @@ void beginStream()
                    QIODevice::ReadOnly);
 }
 
+// Ends the streaming run for good: no restart, no child left behind when the app quits.
+void stopStreaming()
+{
+    auto &s = sampler();
+    ++s.generation;
+    if (s.stream) {
+        s.stream->disconnect();
+        s.stream->kill();
+        s.stream->waitForFinished(1000);
+        delete s.stream.data();
+    }
+    delete s.restartTimer.data();
+}
+
 QCoro::Task<> oneShot()
 {
     // GCC 12 cannot take a braced list inside a co_await expression: the arguments are named.
@@ -119,6 +133,8 @@ QCoro::Task<> LiveMem::start()
     if (s.phase == SamplerState::Phase::idle) {
         s.phase = SamplerState::Phase::starting;
         s.notifier = new StartNotifier(QCoreApplication::instance());
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, s.notifier.data(),
+                         &stopStreaming);
         const int generation = s.generation;
         QString failure;
         try {
@@ -147,14 +163,7 @@ const MemMap &LiveMem::latest()
 void LiveMem::resetForTests()
 {
     auto &s = sampler();
-    ++s.generation;
-    if (s.stream) {
-        s.stream->disconnect();
-        s.stream->kill();
-        s.stream->waitForFinished(1000);
-        delete s.stream.data();
-    }
-    delete s.restartTimer.data();
+    stopStreaming();
     delete s.notifier.data();
     s.phase = SamplerState::Phase::idle;
     s.failure.clear();
