@@ -1,1 +1,312 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/detectors.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zoradoza {
+
+namespace {
+
+constexpr qint64 oneGiB = 1073741824;
+
+// Test runners, one-shot builds and type checks: they normally finish in minutes.
+const QRegularExpression &shortLived()
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(phpunit|(^|[/\s])(pest|jest|vitest|mocha|pytest|rspec|tsc)(\s|$)|go test|cargo (test|build)|xcodebuild|swift (build|test)|flutter test|npm (test|run build)|GradleWrapperMain)"));
+    return re;
+}
+
+// A shell loop of the form until ... sleep.
+const QRegularExpression &waitLoop()
+{
+    static const QRegularExpression re(QStringLiteral(R"(\buntil\b.*\bsleep\b)"));
+    return re;
+}
+
+// An iOS simulator or an Android emulator.
+constexpr auto simulatorPattern = u"launchd_sim|qemu-system";
+// A build started from the command line.
+constexpr auto buildPattern = u"xcodebuild|GradleWrapperMain|flutter_tools\\S* (build|run)";
+
+const QRegularExpression &simulator()
+{
+    static const QRegularExpression re(QString::fromUtf16(simulatorPattern));
+    return re;
+}
+
+// Either of the two, so that most processes take one search.
+const QRegularExpression &simulatorOrBuild()
+{
+    static const QRegularExpression re(QString::fromUtf16(simulatorPattern) % u'|' % QString::fromUtf16(buildPattern));
+    return re;
+}
+
+const QSet<QString> &agents()
+{
+    static const QSet<QString> names{QStringLiteral("Claude Code"), QStringLiteral("Codex"), QStringLiteral("Cursor")};
+    return names;
+}
+
+const QSet<QString> &heavyDaemons()
+{
+    static const QSet<QString> names{QStringLiteral("Gradle (build Android)"), QStringLiteral("Kotlin daemon"),
+                                     QStringLiteral("Docker / macchina virtuale"), QStringLiteral("Emulatore Android"),
+                                     QStringLiteral("Simulatore iOS")};
+    return names;
+}
+
+bool matches(const QRegularExpression &re, const QString &args)
+{
+    return re.match(args).hasMatch();
+}
+
+// Items collected per key, keys in order of first appearance.
+template<typename Key, typename Item>
+struct Buckets
+{
+    QList<Key> keys;
+    QList<QList<Item>> items;
+
+    void add(const Key &key, const Item &item)
+    {
+        const qsizetype at = keys.indexOf(key);
+        if (at >= 0) {
+            items[at].append(item);
+        } else {
+            keys.append(key);
+            items.append({item});
+        }
+    }
+};
+
+struct Context
+{
+    const QList<Proc> &procs;
+    const QList<Group> &groups;
+    PidMap byPid;
+    QHash<qint64, const Group *> groupOf;
+};
+
+void stuck(const Context &ctx, QList<Finding> &out)
+{
+    // Keyed by the group's position: groups are unique by name within one reading.
+    Buckets<const Group *, const Proc *> stuckOf;
+    for (const Proc &proc : ctx.procs) {
+        if (proc.cpu > 80.0 && proc.elapsed > 1800 && matches(shortLived(), proc.args)) {
+            // A process that no group holds is not part of this reading's apps.
+            if (const Group *group = ctx.groupOf.value(proc.pid))
+                stuckOf.add(group, &proc);
+        }
+    }
+    for (qsizetype i = 0; i < stuckOf.keys.size(); ++i) {
+        const Group &group = *stuckOf.keys[i];
+        const QList<const Proc *> &procs = stuckOf.items[i];
+        const QString subject = procs.size() == 1
+            ? QString(group.name + QStringLiteral(" è bloccato"))
+            : QString(QString::number(procs.size()) % u' ' % group.name % u" sono bloccati");
+        qint64 oldest = 0;
+        QList<qint64> pids;
+        for (const Proc *proc : procs) {
+            oldest = std::max(oldest, proc->elapsed);
+            pids.append(proc->pid);
+        }
+        QString launched;
+        if (const auto launcher = launcherOf(*procs.first(), ctx.byPid))
+            launched = u", avviati da " % *launcher;
+        out.append({.kind = FindingKind::stuck, .group = group,
+                    .text = subject % u" da " % since(oldest) % u" con la CPU al massimo" % launched
+                        % u". Un test o una build di solito dura pochi minuti.",
+                    .severity = Severity::bad, .action = QStringLiteral("Chiudi"), .pids = pids});
+    }
+}
+
+QList<const Group *> idleDaemons(const Context &ctx, QList<Finding> &out)
+{
+    QList<const Group *> idle;
+    for (const Group &group : ctx.groups) {
+        if (!heavyDaemons().contains(group.name) || !(group.cpu < 1.0) || group.elapsed <= 1800 || group.mem <= oneGiB)
+            continue;
+        idle.append(&group);
+        out.append({.kind = FindingKind::idleDaemon, .group = group,
+                    .text = group.name % u" tiene occupati " % gb(group.mem) % u" ma non fa niente da "
+                        % since(group.elapsed) % u'.',
+                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+    }
+    return idle;
+}
+
+void runawayAgents(const Context &ctx, QList<Finding> &out)
+{
+    // Whether any agent runs at all, looked up only once a simulator needs it.
+    std::optional<bool> anyAgent;
+    const auto agentRuns = [&] {
+        if (!anyAgent) {
+            anyAgent = std::any_of(ctx.procs.begin(), ctx.procs.end(),
+                                   [](const Proc &proc) { return agents().contains(appName(proc.args)); });
+        }
+        return *anyAgent;
+    };
+    Buckets<QString, const Proc *> byKey;
+    for (const Proc &proc : ctx.procs) {
+        if (!matches(simulatorOrBuild(), proc.args))
+            continue;
+        const bool isSim = matches(simulator(), proc.args);
+        const auto launcher = launcherOf(proc, ctx.byPid);
+        if (launcher && agents().contains(*launcher))
+            byKey.add(*launcher, &proc);
+        else if (!launcher && isSim && agentRuns())
+            byKey.add(QStringLiteral("sessioni AI"), &proc);
+    }
+    for (qsizetype i = 0; i < byKey.keys.size(); ++i) {
+        const QList<const Proc *> &procs = byKey.items[i];
+        if (procs.size() < 4)
+            continue;
+        qsizetype sims = 0;
+        QList<qint64> pids;
+        for (const Proc *proc : procs) {
+            sims += matches(simulator(), proc->args) ? 1 : 0;
+            pids.append(proc->pid);
+        }
+        const qsizetype builds = procs.size() - sims;
+        QStringList parts;
+        if (sims > 0)
+            parts.append(QString::number(sims) + QStringLiteral(" simulatori"));
+        if (builds > 0)
+            parts.append(QString::number(builds) + QStringLiteral(" build"));
+        out.append({.kind = FindingKind::runawayAgent, .group = std::nullopt,
+                    .text = parts.join(QStringLiteral(" e ")) % u' '
+                        % (sims > 0 ? QStringView(u"accesi") : QStringView(u"accese")) % u" insieme, avviati da "
+                        % byKey.keys[i] % u". Probabilmente ne serve uno.",
+                    .severity = Severity::bad, .action = QStringLiteral("Chiudi tutti"), .pids = pids});
+    }
+}
+
+void waitLoops(const Context &ctx, QList<Finding> &out)
+{
+    for (const Proc &proc : ctx.procs) {
+        if (proc.elapsed <= 3600 || !matches(waitLoop(), proc.args))
+            continue;
+        QString launched;
+        if (const auto launcher = launcherOf(proc, ctx.byPid))
+            launched = u" (avviata da " % *launcher % u')';
+        std::optional<Group> group;
+        if (const Group *holder = ctx.groupOf.value(proc.pid))
+            group = *holder;
+        out.append({.kind = FindingKind::waitLoop, .group = group,
+                    .text = u"Una shell aspetta in loop da " % since(proc.elapsed) % launched
+                        % u": forse aspetta qualcosa che non arriverà.",
+                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = {proc.pid}});
+    }
+}
+
+void swap(const Stats &stats, const QList<qint64> &history, const QList<const Group *> &idle, QList<Finding> &out)
+{
+    const double ratio = stats.swapTotal == 0 ? 0.0 : double(stats.swapUsed) / double(stats.swapTotal);
+
+    // Growth over the last three samples. The difference is taken unsigned, so absurd samples
+    // cannot overflow; it is at most the full 64-bit span and is capped for display.
+    bool growing = false;
+    quint64 growth = 0;
+    if (history.size() >= 3) {
+        const qint64 first = history[history.size() - 3];
+        const qint64 middle = history[history.size() - 2];
+        const qint64 last = history.last();
+        if (middle >= first && last >= middle) {
+            growth = quint64(last) - quint64(first);
+            growing = growth > quint64(oneGiB);
+        }
+    }
+
+    QList<qint64> relief;
+    QStringList names;
+    for (const Group *group : idle) {
+        relief.append(group->pids);
+        names.append(group->name);
+    }
+    const QString hint = names.isEmpty() ? QString() : u" Chiudere " % names.join(QStringLiteral(" e ")) % u" aiuta.";
+    const QString action = relief.isEmpty() ? QString() : QStringLiteral("Libera la RAM");
+
+    if (ratio > 0.8) {
+        out.append({.kind = FindingKind::swap, .group = std::nullopt,
+                    .text = u"Swap al " % QString::number(std::round(ratio * 100), 'f', 0) % u"%: " % gb(stats.swapUsed)
+                        % u" di memoria stanno su disco." % hint,
+                    .severity = Severity::bad, .action = action, .pids = relief});
+    } else if (growing) {
+        const qint64 shown = growth > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                   : qint64(growth);
+        out.append({.kind = FindingKind::swap, .group = std::nullopt,
+                    .text = u"Lo swap continua a crescere: +" % gb(shown) % u" di recente." % hint,
+                    .severity = Severity::warn, .action = action, .pids = relief});
+    }
+}
+
+void forgottenServer(const Context &ctx, QList<Finding> &out)
+{
+    for (const Group &group : ctx.groups) {
+        if (group.name != u"Server di sviluppo" || group.elapsed <= 43200)
+            continue;
+        QStringList ports;
+        for (const int port : group.ports) // a std::set: ascending already
+            ports.append(u':' + QString::number(port));
+        const QString where = ports.isEmpty() ? QString() : u" su " + ports.join(QStringLiteral(", "));
+        out.append({.kind = FindingKind::forgottenServer, .group = group,
+                    .text = u"Un server di sviluppo è acceso da " % since(group.elapsed) % where
+                        % u". Te ne sei dimenticato?",
+                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+        break;
+    }
+}
+
+} // namespace
+
+QString findingKindName(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::stuck: return QStringLiteral("stuck");
+    case FindingKind::idleDaemon: return QStringLiteral("idleDaemon");
+    case FindingKind::runawayAgent: return QStringLiteral("runawayAgent");
+    case FindingKind::waitLoop: return QStringLiteral("waitLoop");
+    case FindingKind::swap: return QStringLiteral("swap");
+    case FindingKind::forgottenServer: return QStringLiteral("forgottenServer");
+    }
+    return QStringLiteral("stuck");
+}
+
+QString since(qint64 seconds)
+{
+    if (seconds < 3600)
+        return QString::number(seconds / 60) + QStringLiteral(" minuti");
+    if (seconds < 7200)
+        return QStringLiteral("un'ora");
+    if (seconds < 172800)
+        return QString::number(seconds / 3600) + QStringLiteral(" ore");
+    return QString::number(seconds / 86400) + QStringLiteral(" giorni");
+}
+
+QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
+                      const QList<qint64> &swapHistory)
+{
+    Context ctx{.procs = procs, .groups = groups, .byPid = pidMap(procs), .groupOf = {}};
+    for (const Group &group : groups) {
+        for (const qint64 pid : group.pids)
+            ctx.groupOf.insert(pid, &group);
+    }
+    QList<Finding> findings;
+    stuck(ctx, findings);
+    const QList<const Group *> idle = idleDaemons(ctx, findings);
+    runawayAgents(ctx, findings);
+    waitLoops(ctx, findings);
+    swap(stats, swapHistory, idle, findings);
+    forgottenServer(ctx, findings);
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.severity > b.severity; });
+    return findings;
+}
+
+} // namespace zoradoza

@@ -10,11 +10,11 @@ QString findingKindName(FindingKind kind);
 struct Finding
 {
     FindingKind kind = FindingKind::stuck;
-    std::optional<Group> group;
-    QString text;
+    std::optional<Group> group{};
+    QString text{};
     Severity severity = Severity::warn;
-    QString action;
-    QList<qint64> pids;
+    QString action{};
+    QList<qint64> pids{};
 };
 
 // Duration words of the findings ("42 minuti", "un'ora", "3 ore", "2 giorni").

@@ -1,1 +1,293 @@
 #include "app/reading/snapshot.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace zoradoza {
+
+namespace {
+
+struct Row
+{
+    const char16_t *pattern;
+    const char16_t *label;
+};
+
+// Developer tools and virtual machines recognised by command line, tried in order.
+constexpr Row compiledRows[] = {
+    {u"Virtualization\\.VirtualMachine|com\\.docker", u"Docker / macchina virtuale"},
+    {u"GradleDaemon|GradleWrapperMain|org\\.gradle", u"Gradle (build Android)"},
+    {u"KotlinCompileDaemon|kotlin-daemon", u"Kotlin daemon"},
+    {u"launchd_sim|CoreSimulator|/Simulator\\.app/", u"Simulatore iOS"},
+    {u"qemu-system|/emulator/emulator", u"Emulatore Android"},
+    {u"phpunit", u"PHPUnit (test)"},
+    {u"(^|/)claude(\\s|$)|claude-code", u"Claude Code"},
+    {u"dartaotruntime|/dart(\\s|$)|flutter_tools", u"Dart / Flutter"},
+    {u"(^|/)(vite|nodemon|ts-node)(\\s|$)|next dev|npm run dev|webpack", u"Server di sviluppo"},
+};
+
+// The group of Linux kernel threads, which the reading shows as ps does: the whole command line
+// in square brackets.
+constexpr auto linuxKernel = u"Linux (kernel)";
+
+// Names by executable base name, when no row matched and there is no .app bundle.
+constexpr std::pair<const char16_t *, const char16_t *> runtimeNames[] = {
+    {u"java", u"Java"},
+    {u"node", u"Node.js"},
+    {u"python3", u"Python"},
+    {u"python", u"Python"},
+    {u"php", u"PHP"},
+    {u"ruby", u"Ruby"},
+    {u"kernel_task", u"macOS (kernel)"},
+    {u"WindowServer", u"macOS (grafica)"},
+};
+
+// Linux display servers, window managers and desktop shells, by executable base name.
+constexpr const char16_t *linuxGraphics[] = {
+    u"Xorg", u"X", u"Xwayland", u"gnome-shell", u"kwin_x11", u"kwin_wayland",
+    u"kwin_wayland_wrapper", u"kwin", u"plasmashell", u"mutter", u"weston", u"sway",
+    u"Hyprland", u"xfwm4", u"xfce4-panel", u"xfdesktop", u"cinnamon", u"muffin", u"marco",
+    u"mate-panel", u"metacity", u"openbox", u"lxpanel", u"budgie-wm", u"gala", u"labwc",
+    u"wayfire", u"i3", u"compiz", u"enlightenment",
+};
+
+// Never closed or paused: the system's own processes and this app.
+constexpr const char16_t *protectedNames[] = {
+    u"macOS (kernel)", u"macOS (grafica)", u"launchd", u"loginwindow", u"Finder", u"Dock",
+    u"SystemUIServer", u"ControlCenter", u"coreaudiod", u"Zoradoza", u"zoradoza",
+    // Linux: kernel threads, the graphical session, init and the session's own services.
+    u"Linux (kernel)", u"Linux (grafica)", u"systemd", u"init", u"gnome-session-binary",
+    u"gnome-session", u"ksmserver", u"xfce4-session", u"lxsession", u"mate-session",
+    u"cinnamon-session", u"gdm-x-session", u"gdm-wayland-session", u"sddm", u"lightdm", u"gdm3",
+    u"dbus-daemon", u"dbus-broker", u"dbus-broker-launch",
+};
+
+// Apps and agents that start other processes, with the label shown after "avviato da ".
+constexpr Row launcherRows[] = {
+    {u"(^|/)claude(\\s|$)|claude-code", u"Claude Code"},
+    {u"(^|/)codex(\\s|$)", u"Codex"},
+    {u"/Cursor\\.app/", u"Cursor"},
+    {u"/Visual Studio Code\\.app/", u"VS Code"},
+    {u"/Xcode\\.app/Contents/MacOS/Xcode", u"Xcode"},
+    {u"/Android Studio\\.app/", u"Android Studio"},
+    {u"/iTerm\\.app/", u"iTerm"},
+    {u"/Terminal\\.app/", u"Terminale"},
+    {u"/Claude\\.app/", u"Claude"},
+};
+
+// The ancestors launcherOf looks at before giving up.
+constexpr int maxAncestors = 30;
+
+struct CompiledRow
+{
+    QRegularExpression pattern;
+    QString label;
+};
+
+template<std::size_t N>
+QList<CompiledRow> compile(const Row (&rows)[N])
+{
+    QList<CompiledRow> compiled;
+    for (const Row &row : rows)
+        compiled.append({QRegularExpression(QString::fromUtf16(row.pattern)), QString::fromUtf16(row.label)});
+    return compiled;
+}
+
+// One alternation of every row: most command lines match none, and one search tells so.
+template<std::size_t N>
+QRegularExpression anyOf(const Row (&rows)[N])
+{
+    QStringList parts;
+    for (const Row &row : rows)
+        parts.append(u"(?:" % QString::fromUtf16(row.pattern) % u')');
+    return QRegularExpression(parts.join(u'|'));
+}
+
+template<std::size_t N>
+QSet<QString> toSet(const char16_t *const (&names)[N])
+{
+    QSet<QString> set;
+    for (const char16_t *name : names)
+        set.insert(QString::fromUtf16(name));
+    return set;
+}
+
+std::optional<QString> firstLabel(const QList<CompiledRow> &rows, const QRegularExpression &any, QStringView args)
+{
+    if (!any.match(args).hasMatch())
+        return std::nullopt;
+    for (const CompiledRow &row : rows) {
+        if (row.pattern.match(args).hasMatch())
+            return row.label;
+    }
+    return std::nullopt;
+}
+
+QStringView firstToken(QStringView args)
+{
+    const qsizetype space = args.indexOf(u' ');
+    return space < 0 ? args : args.first(space);
+}
+
+bool isKernelThread(QStringView args)
+{
+    return args.size() >= 2 && args.startsWith(u'[') && args.endsWith(u']');
+}
+
+// The outermost bundle's name: the first path component after a "/" that ends in ".app" and is
+// followed by "/", without ".app".
+std::optional<QStringView> bundleName(QStringView args)
+{
+    for (qsizetype at = args.indexOf(u".app/"); at >= 0; at = args.indexOf(u".app/", at + 1)) {
+        const qsizetype slash = args.first(at).lastIndexOf(u'/');
+        if (slash >= 0 && slash + 1 < at)
+            return args.sliced(slash + 1, at - slash - 1);
+    }
+    return std::nullopt;
+}
+
+QString nameOf(QStringView args)
+{
+    static const QList<CompiledRow> rows = compile(compiledRows);
+    static const QRegularExpression any = anyOf(compiledRows);
+    static const QHash<QString, QString> byBaseName = [] {
+        QHash<QString, QString> names;
+        for (const auto &[base, name] : runtimeNames)
+            names.insert(QString::fromUtf16(base), QString::fromUtf16(name));
+        for (const char16_t *base : linuxGraphics)
+            names.insert(QString::fromUtf16(base), QStringLiteral("Linux (grafica)"));
+        return names;
+    }();
+
+    if (auto label = firstLabel(rows, any, args))
+        return *label;
+    if (isKernelThread(args))
+        return QString::fromUtf16(linuxKernel);
+    if (const auto bundle = bundleName(args))
+        return bundle->toString();
+    const QStringView token = firstToken(args);
+    const QString base = token.mid(token.lastIndexOf(u'/') + 1).toString();
+    return byBaseName.value(base, base);
+}
+
+// Bundle path up to the first ".app/", else the executable when it is a path, else nothing.
+QString pathOf(QStringView args)
+{
+    const qsizetype app = args.indexOf(u".app/");
+    if (app >= 0)
+        return args.first(app + 4).toString();
+    if (args.startsWith(u'/'))
+        return firstToken(args).toString();
+    return {};
+}
+
+// Absurd figures saturate instead of wrapping around.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+} // namespace
+
+const QSet<QString> &closableNames()
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> set;
+        for (const Row &row : compiledRows)
+            set.insert(QString::fromUtf16(row.label));
+        for (const auto name : {u"Java", u"Node.js", u"Python", u"PHP", u"Ruby"})
+            set.insert(QString::fromUtf16(name));
+        set.remove(QStringLiteral("Claude Code"));
+        return set;
+    }();
+    return names;
+}
+
+bool Group::isProtected() const
+{
+    static const QSet<QString> names = toSet(protectedNames);
+    return names.contains(name);
+}
+
+bool Group::stuck() const
+{
+    return cpu > 80.0 && elapsed > 1800 && closableNames().contains(name);
+}
+
+QString appName(QStringView args)
+{
+    // Readings two seconds apart list mostly the same command lines, and matching the tables is
+    // the bulk of grouping: recent names are remembered, per thread, up to a bound.
+    constexpr qsizetype remembered = 8192;
+    thread_local QHash<QString, QString> memo;
+    const QString key = args.toString();
+    if (const auto known = memo.constFind(key); known != memo.constEnd())
+        return *known;
+    if (memo.size() >= remembered)
+        memo.clear();
+    return *memo.insert(key, nameOf(args));
+}
+
+std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
+{
+    static const QList<CompiledRow> rows = compile(launcherRows);
+    static const QRegularExpression any = anyOf(launcherRows);
+    const Proc *current = byPid.value(proc.ppid);
+    for (int examined = 0; current && current->pid > 1 && examined < maxAncestors; ++examined) {
+        if (auto label = firstLabel(rows, any, current->args))
+            return label;
+        current = byPid.value(current->ppid);
+    }
+    return std::nullopt;
+}
+
+PidMap pidMap(const QList<Proc> &procs)
+{
+    PidMap map;
+    map.reserve(procs.size());
+    for (const Proc &proc : procs)
+        map.insert(proc.pid, &proc);
+    return map;
+}
+
+QList<Group> groupByApp(const QList<Proc> &procs)
+{
+    const PidMap byPid = pidMap(procs);
+    QList<Group> groups;
+    QHash<QString, qsizetype> index;
+    for (const Proc &proc : procs) {
+        const QString name = appName(proc.args);
+        auto found = index.constFind(name);
+        if (found == index.constEnd()) {
+            found = index.insert(name, groups.size());
+            groups.append(Group{.name = name});
+        }
+        Group &group = groups[*found];
+        group.mem = saturatingAdd(group.mem, proc.mem);
+        group.cpu += proc.cpu;
+        group.count += 1;
+        group.pids.append(proc.pid);
+        group.elapsed = std::max(group.elapsed, proc.elapsed);
+        if (proc.mem > group.topMem) {
+            group.topMem = proc.mem;
+            group.launcher = launcherOf(proc, byPid);
+            group.path = pathOf(proc.args);
+        }
+    }
+    for (Group &group : groups) {
+        if (group.launcher == group.name)
+            group.launcher.reset();
+    }
+    // Equal memory keeps the order of first appearance in the process table.
+    std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.mem > b.mem; });
+    return groups;
+}
+
+} // namespace zoradoza

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -18,8 +19,11 @@ struct Proc
     qint64 ppid = 0;
     double cpu = 0;
     qint64 elapsed = 0;
-    QString args;
+    QString args{};
     qint64 mem = 0;
+    // When the process started, in milliseconds since the epoch; 0 when unknown. Together with
+    // the pid it tells whether a pid still names the process a reading listed.
+    qint64 started = 0;
 };
 
 // Machine-wide figures of one reading.
@@ -37,15 +41,15 @@ struct Stats
 // The processes of one app or tool. Build one with `Group{.name = ...}`.
 struct Group
 {
-    QString name;
+    QString name{};
     qint64 mem = 0;
     qint64 count = 0;
     qint64 elapsed = 0;
     double cpu = 0;
-    std::optional<QString> launcher;
-    QString path;
-    QList<qint64> pids;
-    std::set<int> ports;
+    std::optional<QString> launcher{};
+    QString path{};
+    QList<qint64> pids{};
+    std::set<int> ports{};
     qint64 topMem = -1;
 
     // Never closed or paused: the system's own processes and this app.
@@ -56,9 +60,9 @@ struct Group
 
 struct Reading
 {
-    Stats stats;
-    QList<Proc> procs;
-    QList<Group> groups;
+    Stats stats{};
+    QList<Proc> procs{};
+    QList<Group> groups{};
 };
 using ReadingPtr = std::shared_ptr<const Reading>;
 
@@ -72,10 +76,10 @@ QString severityName(Severity severity);
 
 struct Verdict
 {
-    QString area;
+    QString area{};
     Severity severity = Severity::ok;
-    QString title;
-    QString detail;
+    QString title{};
+    QString detail{};
 
     friend bool operator==(const Verdict &, const Verdict &) = default;
 };

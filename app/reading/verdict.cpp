@@ -1,1 +1,118 @@
 #include "app/reading/snapshot.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace zoradoza {
+
+namespace {
+
+constexpr qint64 oneGiB = 1073741824;
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// A ratio whose denominator is zero is not a number, which fails every comparison below and so
+// rates its area ok: a missing figure is no reason to alarm the user.
+double ratio(double part, double whole)
+{
+    return whole == 0 ? nan : part / whole;
+}
+
+Severity memorySeverity(const Stats &stats)
+{
+    const double swapRatio = stats.swapTotal == 0 ? 0.0 : ratio(stats.swapUsed, stats.swapTotal);
+    if (double(stats.swapUsed) > double(stats.memTotal) / 2 || swapRatio > 0.8)
+        return Severity::bad;
+    return swapRatio > 0.4 ? Severity::warn : Severity::ok;
+}
+
+Severity processorSeverity(const Stats &stats)
+{
+    const double perCore = ratio(stats.load, double(stats.cpus));
+    if (perCore > 1.5)
+        return Severity::bad;
+    return perCore > 1.0 ? Severity::warn : Severity::ok;
+}
+
+Severity diskSeverity(const Stats &stats)
+{
+    const double free = ratio(double(stats.diskFree), double(stats.diskTotal));
+    if (free < 0.05)
+        return Severity::bad;
+    return free < 0.15 ? Severity::warn : Severity::ok;
+}
+
+bool idleDeveloperTool(const Group &group)
+{
+    return group.cpu < 1.0 && group.elapsed > 1800 && group.mem > oneGiB && closableNames().contains(group.name);
+}
+
+Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
+{
+    QStringList idle;
+    for (const Group &group : groups) {
+        if (idle.size() == 2)
+            break;
+        if (idleDeveloperTool(group))
+            idle.append(group.name);
+    }
+    QString detail = gb(stats.swapUsed) + QStringLiteral(" stanno su disco al posto della RAM.");
+    if (!idle.isEmpty()) {
+        detail += u" Chiudi " % idle.join(QStringLiteral(" e ")) % u": "
+            % (idle.size() == 1 ? QStringView(u"è inattivo") : QStringView(u"sono inattivi")) % u'.';
+    }
+    return {.area = QStringLiteral("memoria"), .severity = severity,
+            .title = QStringLiteral("Il Mac è lento perché la RAM è piena"), .detail = detail};
+}
+
+Verdict processorVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
+{
+    // Halves away from zero, as the user would round a load by hand.
+    QString detail = u"Carico " % QString::number(std::round(stats.load), 'f', 0) % u" su "
+        % QString::number(stats.cpus) % u" core.";
+    // A reading always lists at least ps itself; should one ever hold no group, the sentence
+    // about the busiest app is left out rather than naming nobody.
+    const auto busiest = std::max_element(groups.begin(), groups.end(),
+                                          [](const Group &a, const Group &b) { return a.cpu < b.cpu; });
+    if (busiest != groups.end())
+        detail += u" Il più impegnato è " % busiest->name % u'.';
+    return {.area = QStringLiteral("cpu"), .severity = severity,
+            .title = QStringLiteral("Il processore è sovraccarico"), .detail = detail};
+}
+
+Verdict diskVerdict(const Stats &stats, Severity severity)
+{
+    return {.area = QStringLiteral("disco"), .severity = severity,
+            .title = QStringLiteral("Il disco è quasi pieno"),
+            .detail = u"Restano " % gb(stats.diskFree) % u" liberi su " % gb(stats.diskTotal) % u'.'};
+}
+
+} // namespace
+
+const Verdict &allWell()
+{
+    static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
+                                 .title = QStringLiteral("Il Mac sta bene"),
+                                 .detail = QStringLiteral("Nessun collo di bottiglia in questo momento.")};
+    return verdict;
+}
+
+Verdict verdict(const Stats &stats, const QList<Group> &groups)
+{
+    const Severity memory = memorySeverity(stats);
+    const Severity processor = processorSeverity(stats);
+    const Severity disk = diskSeverity(stats);
+    const Severity worst = std::max({memory, processor, disk});
+    if (worst == Severity::ok)
+        return allWell();
+    if (memory == worst)
+        return memoryVerdict(stats, groups, memory);
+    if (processor == worst)
+        return processorVerdict(stats, groups, processor);
+    return diskVerdict(stats, disk);
+}
+
+} // namespace zoradoza

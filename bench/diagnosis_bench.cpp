@@ -1,0 +1,177 @@
+// The diagnosis of one reading (parse, memory merge, grouping, verdict, findings) against the
+// cost of running ps once on this machine: the diagnosis runs every two seconds next to the
+// tools, so it should stay a small fraction of them.
+
+#include "app/reading/detectors.h"
+#include "app/reading/snapshot.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace zoradoza;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int processCount = 2000;
+
+struct Texts
+{
+    QString ps;
+    QString top;
+    QString sysctl;
+    QString df;
+    QString lsof;
+};
+
+QString etime(qint64 seconds)
+{
+    const qint64 days = seconds / 86400;
+    const QString clock = QString::asprintf("%02lld:%02lld:%02lld", (seconds / 3600) % 24, (seconds / 60) % 60,
+                                            seconds % 60);
+    return days > 0 ? QString::number(days) + u'-' + clock : clock;
+}
+
+// A developer Mac of 2,000 processes: apps with helpers, terminals with shells and agents,
+// build daemons, dev servers, test runners, simulators and plain system daemons.
+Texts syntheticMac()
+{
+    Texts t;
+    QStringList psLines;
+    QStringList topLines{u"Processes: 2000 total, 4 running, 1996 sleeping, 9012 threads"_s, u"2024/05/14 16:42:07"_s,
+                         u"Load Avg: 14.21, 12.87, 11.02"_s, u""_s, u"PID    MEM"_s};
+    QStringList lsofLines;
+    qint64 pid = 100;
+    qint64 parent = 1;
+    const auto add = [&](qint64 ppid, double cpu, qint64 elapsed, const QString &args, const QString &mem) {
+        psLines.append(QString::asprintf("%5lld %5lld %5.1f ", pid, ppid, cpu) + etime(elapsed).rightJustified(11)
+                       + u' ' + args);
+        topLines.append(QString::number(pid).leftJustified(6) + u' ' + mem);
+        return pid++;
+    };
+    psLines.append(u"    0     0  12.3  5-03:12:45 kernel_task"_s);
+    psLines.append(u"    1     0   0.4  5-03:12:45 /sbin/launchd"_s);
+    const QStringList apps{u"Slack"_s, u"Cursor"_s, u"Safari"_s, u"Spotify"_s, u"Notion"_s, u"Figma"_s, u"Mail"_s};
+    for (qint64 round = 0; pid < 100 + processCount - 2; ++round) {
+        switch (round % 10) {
+        case 0: { // an app and three helpers
+            const QString app = apps[(round / 10) % apps.size()];
+            const QString bundle = u"/Applications/"_s + app + u".app"_s;
+            parent = add(1, 1.2, 90000, bundle + u"/Contents/MacOS/"_s + app, u"412M"_s);
+            for (const auto kind : {u"GPU", u"Renderer", u"Plugin"})
+                add(parent, 0.8, 89990, bundle + u"/Contents/Frameworks/"_s + app + u" Helper ("_s + QString::fromUtf16(kind)
+                                            + u").app/Contents/MacOS/"_s + app + u" Helper --type=x"_s, u"188M+"_s);
+            break;
+        }
+        case 4: { // a terminal shell running an agent that started tests and a wait loop
+            const qint64 shell = add(parent, 0, 50000, u"-zsh"_s, u"3104K"_s);
+            const qint64 agent = add(shell, 3.1, 18000, u"claude"_s, u"412M"_s);
+            add(agent, 99.0, 2700, u"php vendor/bin/phpunit --filter T"_s + QString::number(round), u"486M+"_s);
+            add(agent, 0, 7500, u"/bin/zsh -c until curl -sf http://localhost:8080; do sleep 5; done"_s, u"2816K"_s);
+            break;
+        }
+        case 6: { // a dev server listening over IPv4 and IPv6
+            const qint64 npm = add(parent, 0, 50600, u"npm run dev"_s, u"68M"_s);
+            const qint64 vite = add(npm, 0.1, 50590, u"node /Users/me/code/app/node_modules/.bin/vite --port 5173"_s, u"380M"_s);
+            lsofLines << u"p"_s + QString::number(vite) << u"f24"_s << u"n127.0.0.1:"_s + QString::number(5000 + round % 1000)
+                      << u"f25"_s << u"n[::1]:"_s + QString::number(5000 + round % 1000);
+            break;
+        }
+        case 7: // build daemons idle for hours
+            add(1, 0.2, 24000, u"/usr/bin/java -Xmx2g -cp gradle-launcher.jar org.gradle.launcher.daemon.bootstrap.GradleDaemon 8.7"_s, u"1462M"_s);
+            add(1, 0.0, 24000, u"/usr/bin/java -cp kotlin.jar org.jetbrains.kotlin.daemon.KotlinCompileDaemon"_s, u"912M"_s);
+            break;
+        case 8: // a simulator
+            add(parent, 2.1, 4000, u"/Library/Developer/PrivateFrameworks/CoreSimulator.framework/Resources/bin/launchd_sim /x/launchd_bootstrap.plist"_s, u"96M"_s);
+            break;
+        default: // plain system daemons
+            add(1, 0.0, 440000, u"/usr/libexec/daemon"_s + QString::number(round % 97) + u" --flag"_s, u"12M-"_s);
+            break;
+        }
+    }
+    t.ps = psLines.join(u'\n') + u'\n';
+    t.top = topLines.join(u'\n') + u'\n';
+    t.lsof = lsofLines.join(u'\n') + u'\n';
+    t.sysctl = u"17179869184\n10\n{ 14.21 12.87 11.02 }\ntotal = 10240.00M  used = 8806.50M  free = 1433.50M  (encrypted)\n"_s;
+    t.df = u"Filesystem     1024-blocks      Used Available Capacity iused      ifree %iused  Mounted on\n"
+           u"/dev/disk3s5     488245288 402345120  71234560    85% 2312345 712345600    0%   /System/Volumes/Data\n"_s;
+    return t;
+}
+
+void BM_Diagnosis(benchmark::State &state)
+{
+    const Texts t = syntheticMac();
+    const QList<qint64> swapHistory{8LL << 30, 9LL << 30, 10LL << 30};
+    for (auto _ : state) {
+        Reading reading;
+        reading.procs = parsePs(t.ps);
+        const MemMap mem = parseTopMem(t.top);
+        for (Proc &proc : reading.procs)
+            proc.mem = mem.value(proc.pid);
+        reading.groups = groupByApp(reading.procs);
+        const PortMap ports = parseLsof(t.lsof);
+        for (Group &group : reading.groups) {
+            for (const qint64 pid : group.pids) {
+                for (const int port : ports.value(pid))
+                    group.ports.insert(port);
+            }
+        }
+        reading.stats = parseStats(t.sysctl, t.df);
+        benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
+        benchmark::DoNotOptimize(detect(reading.procs, reading.groups, reading.stats, swapHistory));
+    }
+    state.counters["processes"] = double(parsePs(t.ps).size());
+}
+BENCHMARK(BM_Diagnosis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_Ps(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess ps;
+        ps.start(u"/bin/ps"_s, {u"-axo"_s, u"pid=,ppid=,%cpu=,etime=,args="_s});
+        if (!ps.waitForFinished(10000)) {
+            state.SkipWithError("/bin/ps did not run");
+            break;
+        }
+        benchmark::DoNotOptimize(ps.readAllStandardOutput());
+    }
+}
+BENCHMARK(BM_Ps)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// Keeps the mean real time of each benchmark, in seconds, while printing as usual.
+class Recorder final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                seconds[run.run_name.function_name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    const auto diagnosis = recorder.seconds.find("BM_Diagnosis");
+    const auto ps = recorder.seconds.find("BM_Ps");
+    if (diagnosis != recorder.seconds.end() && ps != recorder.seconds.end() && ps->second > 0)
+        std::printf("ratio diagnosis/ps: %.3f\n", diagnosis->second / ps->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,84 @@
+#include "app/reading/detectors.h"
+#include "tests/reading/records.h"
+#include "tests/support/tools.h"
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+using namespace Qt::Literals::StringLiterals;
+using test::FindingRow;
+
+namespace {
+
+QString macos(const QString &name)
+{
+    return test::fixture(u"macos/"_s + name);
+}
+
+// The recorded busy developer Mac, read the way a reading is assembled: the process table with
+// the memory sample merged in, grouped, the listening ports attached to their groups.
+Reading recordedMac()
+{
+    Reading reading;
+    reading.procs = parsePs(macos(u"ps.txt"_s));
+    const MemMap mem = parseTopMem(macos(u"top.txt"_s));
+    for (Proc &proc : reading.procs)
+        proc.mem = mem.value(proc.pid);
+    reading.groups = groupByApp(reading.procs);
+    const PortMap ports = parseLsof(macos(u"lsof.txt"_s));
+    for (Group &group : reading.groups) {
+        for (const qint64 pid : group.pids) {
+            for (const int port : ports.value(pid))
+                group.ports.insert(port);
+        }
+    }
+    reading.stats = parseStats(macos(u"sysctl.txt"_s), macos(u"df.txt"_s));
+    return reading;
+}
+
+TEST(Diagnosis, RecordedBusyMac)
+{
+    const Reading reading = recordedMac();
+
+    EXPECT_EQ(verdict(reading.stats, reading.groups),
+              (Verdict{.area = u"memoria"_s, .severity = Severity::bad,
+                       .title = u"Il Mac è lento perché la RAM è piena"_s,
+                       .detail = u"8,6 GB stanno su disco al posto della RAM. Chiudi Gradle (build Android) e Kotlin daemon: sono inattivi."_s}));
+
+    const QList<qint64> swapHistory{8 * 1073741824LL, 8 * 1073741824LL + 300000000, 9234284544};
+    const std::vector<FindingRow> expected{
+        {.kind = FindingKind::stuck, .group = u"PHPUnit (test)"_s,
+         .text = u"PHPUnit (test) è bloccato da 45 minuti con la CPU al massimo, avviati da Claude Code. Un test o una build di solito dura pochi minuti."_s,
+         .severity = Severity::bad, .action = u"Chiudi"_s, .pids = {4410}},
+        {.kind = FindingKind::swap, .group = std::nullopt,
+         .text = u"Swap al 86%: 8,6 GB di memoria stanno su disco. Chiudere Gradle (build Android) e Kotlin daemon aiuta."_s,
+         .severity = Severity::bad, .action = u"Libera la RAM"_s, .pids = {3301, 3388}},
+        {.kind = FindingKind::idleDaemon, .group = u"Gradle (build Android)"_s,
+         .text = u"Gradle (build Android) tiene occupati 3,1 GB ma non fa niente da 6 ore."_s,
+         .severity = Severity::warn, .action = u"Chiudi"_s, .pids = {3301}},
+        {.kind = FindingKind::idleDaemon, .group = u"Kotlin daemon"_s,
+         .text = u"Kotlin daemon tiene occupati 1,4 GB ma non fa niente da 6 ore."_s,
+         .severity = Severity::warn, .action = u"Chiudi"_s, .pids = {3388}},
+        {.kind = FindingKind::waitLoop, .group = u"zsh"_s,
+         .text = u"Una shell aspetta in loop da 2 ore (avviata da Claude Code): forse aspetta qualcosa che non arriverà."_s,
+         .severity = Severity::warn, .action = u"Chiudi"_s, .pids = {4520}},
+        {.kind = FindingKind::forgottenServer, .group = u"Server di sviluppo"_s,
+         .text = u"Un server di sviluppo è acceso da 14 ore su :5173. Te ne sei dimenticato?"_s,
+         .severity = Severity::warn, .action = u"Chiudi"_s, .pids = {6101, 6120}},
+    };
+    EXPECT_EQ(test::rows(detect(reading.procs, reading.groups, reading.stats, swapHistory)), expected);
+}
+
+TEST(Diagnosis, ClosingTheRecordedTerminalEndsEverythingStartedInIt)
+{
+    const Reading reading = recordedMac();
+    const auto terminal = std::find_if(reading.groups.begin(), reading.groups.end(),
+                                       [](const Group &g) { return g.name == u"Terminal"_s; });
+    ASSERT_NE(terminal, reading.groups.end());
+    EXPECT_FALSE(terminal->isProtected());
+    // Every shell, the agent and everything it started go before the terminal itself.
+    EXPECT_EQ(killList(*terminal, reading.procs, 6900),
+              (QList<qint64>{1211, 1210, 4410, 4408, 4520, 5130, 5102, 1402, 1389, 1388, 1204}));
+}
+
+} // namespace
