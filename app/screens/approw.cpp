@@ -1,0 +1,234 @@
+#include "app/screens/approw.h"
+
+#include "app/monitor/main.h"
+#include "app/screens/format.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zoradoza {
+
+namespace {
+
+// Three dots in a row, drawn for the row's menu button.
+QIcon threeDots(const QColor &colour)
+{
+    constexpr int side = 20;
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (const double x : {4.5, 10.0, 15.5})
+        painter.drawEllipse(QPointF(x, side / 2.0), 1.8, 1.8);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+Badge badge(const Group &group, bool paused, bool dark)
+{
+    if (paused)
+        return {.text = QStringLiteral("in pausa"), .color = color::warn};
+    if (group.stuck())
+        return {.text = QStringLiteral("bloccato?"), .color = color::bad};
+    if (group.cpu >= 1 || std::isnan(group.cpu) || group.elapsed <= 1800)
+        return {.text = QStringLiteral("CPU ") + percent(group.cpu),
+                .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
+    return {.text = QStringLiteral("inattivo"), .color = dark ? color::lightAccent : color::accent};
+}
+
+QString rowDetail(const Group &group)
+{
+    QStringList parts;
+    if (group.launcher)
+        parts.append(QStringLiteral("avviato da ") + *group.launcher);
+    if (group.elapsed > 0)
+        parts.append(QStringLiteral("acceso da ") + age(group.elapsed));
+    if (group.count > 1)
+        parts.append(QString::number(group.count) + QStringLiteral(" processi"));
+    if (!group.ports.empty()) {
+        QStringList lowest;
+        for (auto port = group.ports.begin(); port != group.ports.end() && lowest.size() < 3; ++port)
+            lowest.append(QString::number(*port));
+        parts.append(QStringLiteral("porte ") + lowest.join(QStringLiteral(", ")));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QList<ActionEntry> actionEntries(const Group &group, bool paused)
+{
+    const bool open = !group.isProtected();
+    return {
+        {.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .enabled = open},
+        {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
+        {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
+         .value = QStringLiteral("pause"),
+         .enabled = open},
+        {.text = QStringLiteral("Mostra nel Finder"), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
+    };
+}
+
+AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
+    : QWidget(parent)
+    , m_byCpu(byCpu)
+    , m_dark(dark)
+    , m_name(new ElidedLabel(this))
+    , m_detail(new ElidedLabel(this))
+    , m_figure(makeLabel(QString(), mono(14, dark ? color::lightAccent : color::accent), this))
+    , m_second(makeLabel(QString(), mono(11), this))
+    , m_menuButton(new QToolButton(this))
+    , m_menu(new QMenu(this))
+{
+    applyStyle(m_name, sans(15, 600, dark ? color::white : color::text));
+    applyStyle(m_detail, mono(11, dark ? color::withOpacity(color::white, 0.38) : color::secondary));
+    m_figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_menuButton->setIcon(threeDots(dark ? color::withOpacity(color::white, 0.54) : color::secondary));
+    m_menuButton->setIconSize(QSize(20, 20));
+    m_menuButton->setToolTip(QStringLiteral("Azioni"));
+    m_menuButton->setAutoRaise(true);
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"
+                                               "QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_menuButton->setMenu(m_menu);
+    fillMenu();
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        m_menuOpen = true;
+        m_menuGroup = m_group;
+        fillMenu();
+    });
+    connect(m_menu, &QMenu::aboutToHide, this, [this] { m_menuOpen = false; });
+    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) {
+        const QString value = action->data().toString();
+        if (value == u"close")
+            Q_EMIT closeRequested(m_menuGroup, false);
+        else if (value == u"force")
+            Q_EMIT closeRequested(m_menuGroup, true);
+        else if (value == u"pause")
+            Q_EMIT pauseRequested(m_menuGroup);
+        else
+            Q_EMIT revealRequested(m_menuGroup);
+    });
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(2);
+    left->addWidget(m_name);
+    left->addWidget(m_detail);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    right->addWidget(m_figure);
+    right->addWidget(m_second);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 10, 0, 10);
+    layout->setSpacing(0);
+    layout->addLayout(left, 1);
+    layout->addSpacing(12);
+    layout->addLayout(right);
+    layout->addSpacing(6);
+    layout->addWidget(m_menuButton, 0, Qt::AlignVCenter);
+}
+
+void AppRow::setGroup(const Group &group, bool paused)
+{
+    m_group = group;
+    m_paused = paused;
+    m_name->setFullText(group.name);
+    m_detail->setFullText(rowDetail(group));
+    if (m_byCpu) {
+        setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accent);
+        setLabel(m_second, gb(group.mem), m_dark ? color::withOpacity(color::white, 0.54) : color::secondary);
+    } else {
+        const Badge state = badge(group, paused, m_dark);
+        setLabel(m_figure, gb(group.mem), m_dark ? color::lightAccent : color::accent);
+        setLabel(m_second, state.text, state.color);
+    }
+    // An open menu keeps the entries of the app it was opened for.
+    if (!m_menuOpen) {
+        m_menuGroup = group;
+        fillMenu();
+    }
+}
+
+void AppRow::fillMenu()
+{
+    const QList<ActionEntry> entries = actionEntries(m_menuGroup, m_paused && m_menuGroup.name == m_group.name);
+    QList<QAction *> actions = m_menu->actions();
+    for (qsizetype i = actions.size(); i < entries.size(); ++i)
+        actions.append(m_menu->addAction(QString()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        actions[i]->setText(entries[i].text);
+        actions[i]->setData(entries[i].value);
+        actions[i]->setEnabled(entries[i].enabled);
+    }
+}
+
+void AppRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(m_dark ? color::withOpacity(color::white, 0.10) : color::divider, 1));
+    painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
+}
+
+RowList::RowList(bool byCpu, bool dark, QWidget *parent)
+    : QWidget(parent)
+    , m_byCpu(byCpu)
+    , m_dark(dark)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
+{
+    while (m_pool.size() < groups.size()) {
+        auto *row = new AppRow(m_byCpu, m_dark, this);
+        connect(row, &AppRow::closeRequested, this, &RowList::closeRequested);
+        connect(row, &AppRow::pauseRequested, this, &RowList::pauseRequested);
+        connect(row, &AppRow::revealRequested, this, &RowList::revealRequested);
+        m_layout->addWidget(row);
+        m_pool.append(row);
+    }
+    for (qsizetype i = 0; i < m_pool.size(); ++i) {
+        if (i < groups.size())
+            m_pool[i]->setGroup(groups[i], paused.contains(groups[i].name));
+        m_pool[i]->setVisible(i < groups.size());
+    }
+    m_used = groups.size();
+}
+
+QList<AppRow *> RowList::rows() const
+{
+    return m_pool.first(m_used);
+}
+
+void connectActions(RowList *rows, MacHomeState &state)
+{
+    QPointer<MacHomeState> target = &state;
+    QObject::connect(rows, &RowList::closeRequested, rows, [target](const Group &group, bool force) {
+        if (target)
+            target->close(group, force);
+    });
+    QObject::connect(rows, &RowList::pauseRequested, rows, [target](const Group &group) {
+        if (target)
+            target->togglePause(group);
+    });
+    QObject::connect(rows, &RowList::revealRequested, rows, [target](const Group &group) {
+        if (target)
+            target->reveal(group);
+    });
+}
+
+} // namespace zoradoza

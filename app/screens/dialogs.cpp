@@ -1,0 +1,175 @@
+#include "app/screens/dialogs.h"
+
+#include "app/screens/theme.h"
+
+#include <QCoro/QCoroSignal>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zoradoza {
+
+namespace {
+
+// Carries the dialog's single answer to the waiting coroutine. It lives in the coroutine's
+// frame, so an answer that comes after the coroutine has gone reaches nobody.
+class Answer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    void give(bool yes)
+    {
+        if (m_given)
+            return;
+        m_given = true;
+        Q_EMIT given(yes);
+    }
+
+Q_SIGNALS:
+    void given(bool yes);
+
+private:
+    bool m_given = false;
+};
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &confirmLabel, QWidget *parent)
+    : QDialog(parent)
+    , m_title(new QLabel(this))
+    , m_body(new QLabel(this))
+    , m_cancel(new QPushButton(QStringLiteral("Annulla"), this))
+    , m_confirm(new QPushButton(confirmLabel, this))
+{
+    setWindowTitle(title);
+    setModal(true);
+    applyStyle(m_title, sans(18, 700));
+    m_title->setText(title);
+    m_title->setWordWrap(true);
+    applyStyle(m_body, sans(14, 400, color::secondary));
+    m_body->setText(text);
+    m_body->setWordWrap(true);
+
+    m_cancel->setFlat(true);
+    m_cancel->setCursor(Qt::PointingHandCursor);
+    m_cancel->setFont(sans(14, 600).font);
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
+                                .arg(color::accent.name()));
+    primaryButton(m_confirm);
+    m_confirm->setDefault(true);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(10);
+    layout->addWidget(m_title);
+    layout->addWidget(m_body);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+    setMaximumWidth(520);
+}
+
+QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QString confirmLabel)
+{
+    if (!context)
+        co_return false;
+    // A child of the window, so it never outlives it.
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(title, text, confirmLabel, context->window());
+    Answer answer;
+    // Queued, so the coroutine resumes from the event loop and never inside the dialog's own
+    // signal or destructor.
+    QObject::connect(dialog, &QDialog::finished, &answer,
+                     [&answer](int result) { answer.give(result == QDialog::Accepted); }, Qt::QueuedConnection);
+    QObject::connect(dialog, &QObject::destroyed, &answer, [&answer] { answer.give(false); }, Qt::QueuedConnection);
+    dialog->open();
+    const std::optional<bool> yes = co_await qCoro(&answer, &Answer::given);
+    if (dialog)
+        dialog->deleteLater();
+    co_return yes.value_or(false);
+}
+
+Toast::Toast(QWidget *window)
+    : QLabel(window)
+    , m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("toast"));
+    applyStyle(this, sans(14, 500, color::white));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setContentsMargins(18, 10, 18, 10);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(shownMs);
+    connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
+    window->installEventFilter(this);
+    hide();
+}
+
+void Toast::showText(const QString &text)
+{
+    setText(text);
+    place();
+    show();
+    raise();
+    m_timer->start();
+}
+
+bool Toast::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QLabel::eventFilter(watched, event);
+}
+
+void Toast::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color::withOpacity(color::darkCard, 0.92));
+        painter.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+    QLabel::paintEvent(event);
+}
+
+void Toast::place()
+{
+    const QWidget *window = parentWidget();
+    // As wide as the message, within the window; a long one wraps.
+    const QMargins margins = contentsMargins();
+    const int wanted = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2;
+    setFixedWidth(qMax(120, std::min({wanted, window->width() - 32, 560})));
+    const int height = heightForWidth(this->width());
+    setFixedHeight(height > 0 ? height : sizeHint().height());
+    move((window->width() - this->width()) / 2, window->height() - this->height() - 24);
+}
+
+void _toast(QWidget *context, const QString &text)
+{
+    if (!context)
+        return;
+    QWidget *window = context->window();
+    auto *toast = window->findChild<Toast *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
+    if (!toast)
+        toast = new Toast(window);
+    toast->showText(text);
+}
+
+} // namespace zoradoza
+
+#include "dialogs.moc"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QDialog>
+#include <QLabel>
+
+class QPushButton;
+class QTimer;
+
+namespace zoradoza {
+
+// A modal question with "Annulla" and a primary confirming button.
+class ConfirmDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ConfirmDialog)
+
+public:
+    ConfirmDialog(const QString &title, const QString &text, const QString &confirmLabel, QWidget *parent);
+
+    QLabel *titleText() const { return m_title; }
+    QLabel *bodyText() const { return m_body; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *confirmButton() const { return m_confirm; }
+
+private:
+    QLabel *m_title;
+    QLabel *m_body;
+    QPushButton *m_cancel;
+    QPushButton *m_confirm;
+};
+
+// Asks the user over the window of `context`; true only when the confirming button was pressed.
+// "Annulla", closing the dialog any other way, or the window going away all answer false.
+QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QString confirmLabel);
+
+// The transient message at the bottom of a window: shown for a few seconds, then hidden.
+class Toast final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Toast)
+
+public:
+    static constexpr int shownMs = 3000;
+
+    explicit Toast(QWidget *window);
+    void showText(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void place();
+    QTimer *m_timer;
+};
+
+// Shows `text` as the transient message of the window of `context`.
+void _toast(QWidget *context, const QString &text);
+
+} // namespace zoradoza

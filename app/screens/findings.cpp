@@ -1,0 +1,87 @@
+#include "app/screens/findings.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zoradoza {
+
+namespace {
+
+// A button that reads as a link-like action in the accent colour.
+void textButton(QPushButton *button)
+{
+    button->setFont(sans(14, 600).font);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px;"
+                       " border-radius: 10px; }"
+                       "QPushButton:hover { background: %2; }")
+            .arg(color::accent.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb)));
+}
+
+} // namespace
+
+FindingCard::FindingCard(QWidget *parent)
+    : Card(color::surface, 16, parent)
+    , m_dot(new Dot(5, color::ok, this))
+    , m_text(makeLabel(QString(), sans(15, 450), this))
+    , m_button(new QPushButton(this))
+{
+    m_text->setWordWrap(true);
+    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    textButton(m_button);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 12, 12);
+    layout->setSpacing(12);
+    layout->addWidget(m_dot, 0, Qt::AlignVCenter);
+    layout->addWidget(m_text, 1);
+    layout->addWidget(m_button, 0, Qt::AlignVCenter);
+
+    connect(m_button, &QPushButton::clicked, this, [this] { Q_EMIT action(m_finding); });
+}
+
+void FindingCard::setFinding(const Finding &finding)
+{
+    m_finding = finding;
+    m_dot->setColor(severityColor(finding.severity));
+    if (m_text->text() != finding.text)
+        m_text->setText(finding.text);
+    const bool actionable = !finding.action.isEmpty() && !finding.pids.isEmpty();
+    if (actionable && m_button->text() != finding.action)
+        m_button->setText(finding.action);
+    m_button->setVisible(actionable);
+}
+
+FindingsList::FindingsList(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(10);
+}
+
+void FindingsList::setFindings(const QList<Finding> &findings)
+{
+    while (m_pool.size() < findings.size()) {
+        auto *card = new FindingCard(this);
+        connect(card, &FindingCard::action, this, &FindingsList::onAction);
+        m_layout->addWidget(card);
+        m_pool.append(card);
+    }
+    for (qsizetype i = 0; i < m_pool.size(); ++i) {
+        if (i < findings.size())
+            m_pool[i]->setFinding(findings[i]);
+        m_pool[i]->setVisible(i < findings.size());
+    }
+    m_used = findings.size();
+}
+
+QList<FindingCard *> FindingsList::cards() const
+{
+    return m_pool.first(m_used);
+}
+
+} // namespace zoradoza

@@ -1,0 +1,139 @@
+#include "app/screens/overview.h"
+
+#include "app/monitor/main.h"
+#include "app/remote/remote_view.h"
+#include "app/screens/approw.h"
+#include "app/screens/findings.h"
+#include "app/screens/format.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zoradoza {
+
+QString chipText(const Verdict &verdict)
+{
+    if (verdict.area == u"ok")
+        return QStringLiteral("Tutto ok");
+    return QStringLiteral("Collo di bottiglia: ") + verdict.area;
+}
+
+QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
+                              const QList<double> &swapHistory)
+{
+    const Stats &stats = reading.stats;
+    const double lastCpu = cpuHistory.isEmpty() ? 0 : cpuHistory.last();
+    return {
+        {.label = QStringLiteral("Swap"),
+         .value = gb(stats.swapUsed),
+         .caption = QStringLiteral("su ") + gb(stats.swapTotal),
+         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > 0.8,
+         .series = swapHistory},
+        {.label = QStringLiteral("CPU"),
+         .value = percent(lastCpu),
+         .caption = QStringLiteral("carico ") + oneDecimal(stats.load),
+         .alarm = stats.load / double(stats.cpus) > 1.5,
+         .series = cpuHistory},
+        {.label = QStringLiteral("Disco libero"),
+         .value = gb(stats.diskFree),
+         .caption = QStringLiteral("su ") + gb(stats.diskTotal),
+         .alarm = double(stats.diskFree) / double(stats.diskTotal) < 0.05,
+         .series = std::nullopt},
+    };
+}
+
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory)
+{
+    QList<qint64> swap;
+    swap.reserve(swapHistory.size());
+    for (const double sample : swapHistory)
+        swap.append(static_cast<qint64>(sample));
+    return detect(reading.procs, reading.groups, reading.stats, swap);
+}
+
+VerdictCard::VerdictCard(QWidget *parent)
+    : Card(color::darkCard, 24, parent)
+    , m_title(makeLabel(QString(), sans(26, 650, color::white), this))
+    , m_detail(makeLabel(QString(), sans(16, 400, color::withOpacity(color::white, 0.7)), this))
+    , m_rows(new RowList(false, true, this))
+{
+    auto *chip = new Card(color::withOpacity(color::white, 0.08), 13, this);
+    chip->setFixedHeight(26);
+    m_chipDot = new Dot(4, color::ok, chip);
+    m_chipText = makeLabel(QString(), mono(12, color::white), chip);
+    auto *chipLayout = new QHBoxLayout(chip);
+    chipLayout->setContentsMargins(11, 0, 12, 0);
+    chipLayout->setSpacing(8);
+    chipLayout->addWidget(m_chipDot, 0, Qt::AlignVCenter);
+    chipLayout->addWidget(m_chipText, 0, Qt::AlignVCenter);
+
+    m_title->setWordWrap(true);
+    m_detail->setWordWrap(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 22, 24, 14);
+    layout->setSpacing(0);
+    layout->addWidget(chip, 0, Qt::AlignLeft);
+    layout->addSpacing(16);
+    layout->addWidget(m_title);
+    layout->addSpacing(8);
+    layout->addWidget(m_detail);
+    layout->addSpacing(22);
+    layout->addWidget(makeLabel(QStringLiteral("I 5 CHE PESANO DI PIÙ"), mono(11, color::withOpacity(color::white, 0.38)), this));
+    layout->addSpacing(8);
+    layout->addWidget(m_rows);
+}
+
+void VerdictCard::setVerdict(const Verdict &verdict)
+{
+    m_chipDot->setColor(severityColor(verdict.severity));
+    setLabel(m_chipText, chipText(verdict), color::white);
+    setLabel(m_title, verdict.title, color::white);
+    setLabel(m_detail, verdict.detail, color::withOpacity(color::white, 0.7));
+}
+
+OverviewTab::OverviewTab(MacHomeState &state, QWidget *parent)
+    : TabBody(parent)
+    , m_verdict(new VerdictCard(this))
+    , m_tiles(new TileRow(3, this))
+    , m_findingsSection(new QWidget(this))
+    , m_findings(new FindingsList(m_findingsSection))
+    , m_pairing(new PairingCard(this))
+{
+    auto *findingsLayout = new QVBoxLayout(m_findingsSection);
+    findingsLayout->setContentsMargins(0, 10, 0, 0);
+    findingsLayout->setSpacing(8);
+    findingsLayout->addWidget(makeLabel(QStringLiteral("DA CONTROLLARE"), mono(11), m_findingsSection));
+    findingsLayout->addWidget(m_findings);
+    m_findingsSection->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(m_verdict);
+    layout->addWidget(m_tiles);
+    layout->addWidget(m_findingsSection);
+    layout->addSpacing(10);
+    layout->addWidget(m_pairing);
+
+    connectActions(m_verdict->rows(), state);
+    QPointer<MacHomeState> target = &state;
+    connect(m_findings, &FindingsList::onAction, this, [target](const Finding &finding) {
+        if (target)
+            target->remedy(finding);
+    });
+}
+
+void OverviewTab::sync(const MacHomeState &state)
+{
+    const Reading &reading = *state.reading();
+    m_verdict->setVerdict(verdict(reading.stats, reading.groups));
+    m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), state.paused());
+    m_tiles->setData(overviewTiles(reading, state.cpuHistory(), state.swapHistory()));
+    const QList<Finding> findings = findingsOf(reading, state.swapHistory());
+    m_findings->setFindings(findings);
+    m_findingsSection->setVisible(!findings.isEmpty());
+}
+
+} // namespace zoradoza

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/screens/body.h"
+#include "app/screens/tile.h"
+
+#include "app/reading/detectors.h"
+
+class QLabel;
+
+namespace zoradoza {
+
+class FindingsList;
+class PairingCard;
+class RowList;
+
+// The chip text of a verdict: "Tutto ok" or the bottleneck's area.
+QString chipText(const Verdict &verdict);
+// Swap, processor and free disk, with the two-minute series of the first two.
+QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
+                              const QList<double> &swapHistory);
+// The findings of `reading`, the swap samples cut to whole bytes.
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory);
+
+// The dark card with the verdict and the five heaviest apps.
+class VerdictCard final : public Card
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(VerdictCard)
+
+public:
+    explicit VerdictCard(QWidget *parent = nullptr);
+    void setVerdict(const Verdict &verdict);
+
+    Dot *chipDot() const { return m_chipDot; }
+    QLabel *chipLabel() const { return m_chipText; }
+    QLabel *title() const { return m_title; }
+    QLabel *detail() const { return m_detail; }
+    RowList *rows() const { return m_rows; }
+
+private:
+    QLabel *m_title;
+    QLabel *m_detail;
+    RowList *m_rows;
+    Dot *m_chipDot = nullptr;
+    QLabel *m_chipText = nullptr;
+};
+
+// "Panoramica": verdict card, three tiles, findings and the pairing card.
+class OverviewTab final : public TabBody
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OverviewTab)
+
+public:
+    explicit OverviewTab(MacHomeState &state, QWidget *parent = nullptr);
+    void sync(const MacHomeState &state) override;
+
+    VerdictCard *verdictCard() const { return m_verdict; }
+    TileRow *tiles() const { return m_tiles; }
+    QWidget *findingsSection() const { return m_findingsSection; }
+    FindingsList *findings() const { return m_findings; }
+    PairingCard *pairingCard() const { return m_pairing; }
+
+private:
+    VerdictCard *m_verdict;
+    TileRow *m_tiles;
+    QWidget *m_findingsSection;
+    FindingsList *m_findings;
+    PairingCard *m_pairing;
+};
+
+} // namespace zoradoza

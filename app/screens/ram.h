@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/screens/body.h"
+#include "app/screens/tile.h"
+
+class QLabel;
+
+namespace zoradoza {
+
+class RowList;
+
+// A line of advice and the colour it is drawn in.
+struct Advice
+{
+    QString text;
+    QColor color;
+
+    friend bool operator==(const Advice &, const Advice &) = default;
+};
+
+// Memory used by the apps, with its two-minute series, and swap.
+QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory);
+// The swap warning once swap exceeds a quarter of the memory, else the all-clear.
+Advice ramAdvice(const Stats &stats);
+
+// The apps of a reading, heaviest memory first, at most this many.
+inline constexpr qsizetype maxRows = 25;
+
+// "RAM": two tiles, the advice and the apps by memory.
+class RamTab final : public TabBody
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RamTab)
+
+public:
+    explicit RamTab(MacHomeState &state, QWidget *parent = nullptr);
+    void sync(const MacHomeState &state) override;
+
+    TileRow *tiles() const { return m_tiles; }
+    QLabel *advice() const { return m_advice; }
+    RowList *rows() const { return m_rows; }
+
+private:
+    TileRow *m_tiles;
+    QLabel *m_advice;
+    RowList *m_rows;
+};
+
+// The groups sorted by processor use, highest first.
+QList<Group> byCpu(const QList<Group> &groups);
+// Processor share with its series, and the number of processes.
+QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory);
+// Names the stuck apps among `sorted` in red, or explains load in grey.
+Advice cpuAdvice(const QList<Group> &sorted);
+
+// "CPU": two tiles, the advice and the apps by processor use.
+class CpuTab final : public TabBody
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CpuTab)
+
+public:
+    explicit CpuTab(MacHomeState &state, QWidget *parent = nullptr);
+    void sync(const MacHomeState &state) override;
+
+    TileRow *tiles() const { return m_tiles; }
+    QLabel *advice() const { return m_advice; }
+    RowList *rows() const { return m_rows; }
+
+private:
+    TileRow *m_tiles;
+    QLabel *m_advice;
+    RowList *m_rows;
+};
+
+} // namespace zoradoza

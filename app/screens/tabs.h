@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace zoradoza {
+
+// A rounded bar of equal-width tabs; the selected one sits on a white pill that slides to a
+// newly selected tab.
+class Tabs final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Tabs)
+
+public:
+    explicit Tabs(QStringList labels, QWidget *parent = nullptr);
+
+    const QStringList &labels() const { return m_labels; }
+    int selected() const { return m_selected; }
+    // Moves the pill to `index` (animated once the bar is on screen).
+    void setSelected(int index);
+    // The area of tab `index`, for hit testing and tests.
+    QRectF tabRect(int index) const;
+    // True while the pill is still sliding to the selected tab.
+    bool sliding() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // Tab `index` was clicked.
+    void onSelect(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QStringList m_labels;
+    int m_selected = 0;
+    double m_pill = 0; // position of the pill, in tabs
+    QVariantAnimation *m_slide;
+};
+
+} // namespace zoradoza

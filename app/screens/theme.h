@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/reading/snapshot.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace zoradoza {
+
+// The colours that carry meaning; every screen draws with these roles and nothing else.
+namespace color {
+inline const QColor ok{0x30, 0xD1, 0x58};
+inline const QColor warn{0xFF, 0xD6, 0x0A};
+inline const QColor bad{0xFF, 0x45, 0x3A};
+inline const QColor accent{0x7C, 0x5C, 0xFF};
+inline const QColor lightAccent{0xB9, 0xA8, 0xFF};
+inline const QColor text{0x15, 0x12, 0x1F};
+inline const QColor secondary{0x6E, 0x6E, 0x73};
+inline const QColor surface{0xF5, 0xF5, 0xF7};
+inline const QColor divider{0xE6, 0xE6, 0xEB};
+inline const QColor darkCard{0x11, 0x0F, 0x18};
+inline const QColor white{0xFF, 0xFF, 0xFF};
+inline const QColor black{0x00, 0x00, 0x00};
+
+// `base` with its opacity set to `opacity` (0-1).
+QColor withOpacity(const QColor &base, double opacity);
+} // namespace color
+
+// Red above warn, yellow for warn, green for ok.
+QColor severityColor(Severity severity);
+
+// A text style: the font and the colour it is drawn in.
+struct TextStyle
+{
+    QFont font;
+    QColor color;
+};
+
+// Proportional text in "Bricolage"; `weight` on the 100-900 scale (400, 450, 500, 600, 650, 700,
+// 800). Sizes above 24 are drawn slightly tighter.
+TextStyle sans(double size, int weight, const QColor &colour = color::text);
+// Monospaced text in "JetBrainsMono" with tabular figures, so changing numbers do not jitter.
+TextStyle mono(double size, const QColor &colour = color::secondary);
+
+// Gives `label` the style and makes it show its text literally (never as rich text).
+void applyStyle(QLabel *label, const TextStyle &style);
+// Gives a plain widget the font and text colour of `style`.
+void applyStyle(QWidget *widget, const TextStyle &style);
+
+// The filled button every primary action uses: accent fill, white text, corner radius 14.
+void primaryButton(QPushButton *button);
+
+// Registers the bundled font files found in `folders` (the first folder that has any wins) and
+// returns the families registered. Without them `sans` and `mono` fall back to the system's
+// proportional and monospaced fonts.
+QStringList loadFonts(const QStringList &folders);
+// The folders searched for the bundled fonts: the source tree's assets, then the assets next to
+// the executable.
+QStringList fontFolders();
+
+// The application theme: white surfaces, the accent as highlight, "Bricolage" as default font.
+void theme(QApplication &app);
+
+} // namespace zoradoza

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/screens/home.h"
+#include "tests/support/async.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace zoradoza::test {
+
+inline constexpr qint64 GiB = 1073741824;
+inline constexpr qint64 MiB = 1048576;
+
+// Hands the home state whatever reading the test builds; `hold` keeps every read waiting until
+// `release`.
+class CannedProbe final : public QObject, public Probe
+{
+    Q_OBJECT
+
+public:
+    std::function<ReadingPtr()> next;
+    bool hold = false;
+
+    QCoro::Task<ReadingPtr> read() override;
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
+};
+
+// A developer's Mac in the middle of a long day: editors, browsers, an idle Gradle and Kotlin
+// daemon, a dev server left on since the morning, a test run stuck under an AI agent and swap
+// nearly full. `tick` counts the readings before this one, two seconds apart: earlier readings
+// vary a little and show swap still growing.
+Reading busyDeveloper(int tick = 0);
+// A quiet machine with the given groups and nothing to report.
+Reading quietMachine(QList<Group> groups);
+// Groups "App 1" ... "App n", heaviest first.
+QList<Group> manyGroups(int count);
+
+// A home screen over a canned probe, with a temporary history file and no outside effects.
+struct HomeFixture
+{
+    QTemporaryDir dir;
+    std::shared_ptr<CannedProbe> probe = std::make_shared<CannedProbe>();
+    std::optional<Update> update;
+    std::unique_ptr<MacHome> home;
+
+    HomeFixture();
+    ~HomeFixture();
+    // Builds the screen (not shown yet).
+    MacHome &build();
+    // Builds and shows it; the first refresh runs at once.
+    MacHome &show();
+    // One more refresh with the probe's next reading.
+    void refresh();
+};
+
+// Saves a picture of `widget` under the test output folder as `name`.png.
+void savePng(QWidget *widget, const QString &name);
+
+} // namespace zoradoza::test

@@ -1,0 +1,211 @@
+#include "app/platform/services.h"
+#include "app/remote/remote_view.h"
+#include "app/screens/approw.h"
+#include "app/screens/dialogs.h"
+#include "app/screens/ram.h"
+#include "app/screens/tabs.h"
+#include "tests/screens/canned.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+ConfirmDialog *openDialog(QWidget *window)
+{
+    ConfirmDialog *dialog = nullptr;
+    test::waitUntil([&] {
+        dialog = window->findChild<ConfirmDialog *>();
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
+// A running confirmation and its answer once it has one.
+struct Asked
+{
+    std::optional<bool> answer;
+    QCoro::Task<> task;
+};
+
+std::unique_ptr<Asked> ask(QWidget *context)
+{
+    auto asked = std::make_unique<Asked>();
+    asked->task = [](QWidget *context, Asked *asked) -> QCoro::Task<> {
+        asked->answer = co_await _confirm(context, QStringLiteral("Chiudere Xcode?"), QStringLiteral("Verranno chiusi 3 processi."),
+                                          QStringLiteral("Chiudi"));
+    }(context, asked.get());
+    return asked;
+}
+
+TEST(Confirm, AnswersByButton)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ConfirmDialog *)> act;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"confirm", [](ConfirmDialog *d) { d->confirmButton()->click(); }, true},
+        {"cancel", [](ConfirmDialog *d) { d->cancelButton()->click(); }, false},
+        {"dismissed", [](ConfirmDialog *d) { d->reject(); }, false},
+        {"window closed", [](ConfirmDialog *d) { d->close(); }, false},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        auto asked = ask(&window);
+        ConfirmDialog *dialog = openDialog(&window);
+        ASSERT_NE(dialog, nullptr) << c.what;
+        EXPECT_EQ(dialog->parentWidget(), &window);
+        c.act(dialog);
+        ASSERT_TRUE(test::waitUntil([&] { return asked->answer.has_value(); })) << c.what;
+        EXPECT_EQ(*asked->answer, c.answer) << c.what;
+    }
+}
+
+TEST(Confirm, WindowGoingAwayAnswersNo)
+{
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    auto asked = ask(window.get());
+    ASSERT_NE(openDialog(window.get()), nullptr);
+    window.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return asked->answer.has_value(); }));
+    EXPECT_FALSE(*asked->answer);
+}
+
+TEST(Confirm, WithoutAWindowAnswersNoAtOnce)
+{
+    auto asked = ask(nullptr);
+    ASSERT_TRUE(asked->answer.has_value());
+    EXPECT_FALSE(*asked->answer);
+}
+
+TEST(Toast, ShowsAtTheBottomForAFewSeconds)
+{
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    _toast(&window, QStringLiteral("Xcode chiuso: circa 4,2 GB liberati"));
+    auto *toast = window.findChild<Toast *>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->text(), QStringLiteral("Xcode chiuso: circa 4,2 GB liberati"));
+    EXPECT_EQ(toast->textFormat(), Qt::PlainText);
+    EXPECT_GT(toast->geometry().top(), window.height() / 2);
+    EXPECT_LE(toast->geometry().bottom(), window.height());
+    test::savePng(&window, QStringLiteral("toast"));
+
+    // A second message reuses the same place.
+    _toast(&window, QStringLiteral("Snapshot eliminato."));
+    EXPECT_EQ(window.findChildren<Toast *>().size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }, Toast::shownMs * 3));
+}
+
+struct Closing : ::testing::Test
+{
+    test::HomeFixture fixture;
+    Services saved = services();
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+
+    Closing()
+    {
+        services().preferences = preferences;
+        // pids far above any kernel's limit: nothing real is ever signalled.
+        const Reading reading = test::quietMachine(test::manyGroups(3));
+        fixture.probe->next = [reading] { return std::make_shared<const Reading>(reading); };
+        fixture.show();
+        fixture.home->state().selectTab(1);
+        test::waitUntil([this] { return !fixture.home->tabs()->sliding(); });
+    }
+    ~Closing() override { services() = saved; }
+
+    AppRow *row() { return qobject_cast<RamTab *>(fixture.home->body())->rows()->rows().first(); }
+    Toast *toast() { return fixture.home->findChild<Toast *>(); }
+};
+
+TEST_F(Closing, CancellingChangesNothing)
+{
+    row()->menu()->actions()[0]->trigger();
+    ConfirmDialog *dialog = openDialog(fixture.home.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Chiudere App 1?"));
+    EXPECT_EQ(dialog->bodyText()->text(),
+              QStringLiteral("Verranno chiusi 1 processi, compresi quelli avviati da questa app. "
+                             "Il lavoro non salvato potrebbe andare perso."));
+    EXPECT_EQ(dialog->cancelButton()->text(), QStringLiteral("Annulla"));
+    EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Chiudi"));
+    test::savePng(dialog, QStringLiteral("confirm-close"));
+
+    QPointer<ConfirmDialog> gone = dialog;
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return gone.isNull(); }));
+    EXPECT_EQ(toast(), nullptr);
+    EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
+}
+
+TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
+{
+    row()->menu()->actions()[1]->trigger();
+    ConfirmDialog *dialog = openDialog(fixture.home.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Forzare la chiusura di App 1?"));
+    EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Forza chiusura"));
+    test::savePng(dialog, QStringLiteral("confirm-force"));
+
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return toast() && toast()->isVisible(); }));
+    EXPECT_EQ(toast()->text(), QStringLiteral("App 1 chiuso: circa 0,3 GB liberati"));
+    EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 1);
+    test::savePng(fixture.home.get(), QStringLiteral("closed-toast"));
+}
+
+TEST(PairingCard, InactiveByDefault)
+{
+    PairingCard card;
+    card.resize(700, 200);
+    card.show();
+    EXPECT_EQ(card.title()->text(), QStringLiteral("Zovozuravoz"));
+    EXPECT_EQ(card.button()->text(), QStringLiteral("Collega un telefono"));
+    EXPECT_FALSE(card.button()->isEnabled());
+    EXPECT_FALSE(card.code()->isVisible());
+    EXPECT_FALSE(card.validity()->isVisible());
+    EXPECT_FALSE(card.error()->isVisible());
+    test::savePng(&card, QStringLiteral("pairing-default"));
+}
+
+TEST(PairingCard, CodeAndError)
+{
+    PairingCard card;
+    card.resize(700, 300);
+    card.show();
+    card.setCode(QStringLiteral("482 913"));
+    EXPECT_TRUE(card.code()->isVisible());
+    EXPECT_EQ(card.code()->text(), QStringLiteral("482 913"));
+    EXPECT_TRUE(card.code()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(card.validity()->text(), QStringLiteral("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."));
+    EXPECT_TRUE(card.validity()->isVisible());
+    EXPECT_EQ(card.button()->text(), QStringLiteral("Nuovo codice"));
+    EXPECT_FALSE(card.error()->isVisible());
+
+    card.setError(QStringLiteral("Non è riuscito: <timeout>"));
+    EXPECT_TRUE(card.error()->isVisible());
+    EXPECT_EQ(card.error()->text(), QStringLiteral("Non è riuscito: <timeout>"));
+    EXPECT_EQ(card.error()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(card.error()->palette().color(QPalette::WindowText), color::bad);
+    test::savePng(&card, QStringLiteral("pairing-code-error"));
+
+    card.setCode(std::nullopt);
+    EXPECT_FALSE(card.code()->isVisible());
+    EXPECT_EQ(card.button()->text(), QStringLiteral("Collega un telefono"));
+    EXPECT_TRUE(card.error()->isVisible());
+}
+
+} // namespace
+} // namespace zoradoza

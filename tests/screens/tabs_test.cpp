@@ -1,0 +1,160 @@
+#include "app/screens/overview.h"
+#include "app/screens/ram.h"
+#include "tests/screens/canned.h"
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+using test::GiB;
+
+Reading withStats(Stats stats)
+{
+    Reading reading;
+    reading.stats = stats;
+    reading.groups = {Group{.name = QStringLiteral("Xcode"), .mem = 3 * GiB, .cpu = 12}};
+    return reading;
+}
+
+struct TileCase
+{
+    const char *what;
+    Stats stats;
+    bool swapAlarm;
+    bool cpuAlarm;
+    bool diskAlarm;
+};
+
+TEST(OverviewTiles, AlarmRanges)
+{
+    const Stats base{.memTotal = 16 * GiB, .swapUsed = 1 * GiB, .swapTotal = 4 * GiB,
+                     .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 4};
+    const auto with = [&base](auto change) {
+        Stats stats = base;
+        change(stats);
+        return stats;
+    };
+    const TileCase cases[] = {
+        {"calm", base, false, false, false},
+        {"swap over 80 %", with([](Stats &s) { s.swapUsed = qint64(3.3 * GiB); }), true, false, false},
+        {"swap at exactly 80 %", with([](Stats &s) { s.swapUsed = 16; s.swapTotal = 20; }), false, false, false},
+        {"no swap file at all", with([](Stats &s) { s.swapUsed = 5 * GiB; s.swapTotal = 0; }), false, false, false},
+        {"load over 1.5 per core", with([](Stats &s) { s.load = 12.1; }), false, true, false},
+        {"load exactly 1.5 per core", with([](Stats &s) { s.load = 12; }), false, false, false},
+        {"disk under 5 % free", with([](Stats &s) { s.diskFree = 24 * GiB; }), false, false, true},
+        {"disk exactly 5 % free", with([](Stats &s) { s.diskFree = 25 * GiB; }), false, false, false},
+        {"no disk figures", with([](Stats &s) { s.diskFree = 0; s.diskTotal = 0; }), false, false, false},
+    };
+    for (const TileCase &c : cases) {
+        const QList<TileData> tiles = overviewTiles(withStats(c.stats), {10, 20}, {1, 2});
+        ASSERT_EQ(tiles.size(), 3);
+        EXPECT_EQ(tiles[0].alarm, c.swapAlarm) << c.what;
+        EXPECT_EQ(tiles[1].alarm, c.cpuAlarm) << c.what;
+        EXPECT_EQ(tiles[2].alarm, c.diskAlarm) << c.what;
+    }
+}
+
+TEST(OverviewTiles, Texts)
+{
+    const Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = qint64(1.5 * GiB), .swapTotal = 4 * GiB,
+                                       .diskFree = qint64(12.4 * GiB), .diskTotal = qint64(494.4 * GiB), .cpus = 10, .load = 3.45});
+    const QList<TileData> tiles = overviewTiles(reading, {12.2, 47.6}, {1 * GiB, 1.5 * GiB});
+    EXPECT_EQ(tiles[0].label, QStringLiteral("Swap"));
+    EXPECT_EQ(tiles[0].value, QStringLiteral("1,5 GB"));
+    EXPECT_EQ(tiles[0].caption, QStringLiteral("su 4,0 GB"));
+    EXPECT_EQ(tiles[0].series, (QList<double>{1 * GiB, 1.5 * GiB}));
+    EXPECT_EQ(tiles[1].label, QStringLiteral("CPU"));
+    EXPECT_EQ(tiles[1].value, QStringLiteral("48%"));
+    EXPECT_EQ(tiles[1].caption, QStringLiteral("carico 3,5"));
+    EXPECT_EQ(tiles[1].series, (QList<double>{12.2, 47.6}));
+    EXPECT_EQ(tiles[2].label, QStringLiteral("Disco libero"));
+    EXPECT_EQ(tiles[2].value, QStringLiteral("12,4 GB"));
+    EXPECT_EQ(tiles[2].caption, QStringLiteral("su 494,4 GB"));
+    EXPECT_FALSE(tiles[2].series.has_value());
+}
+
+TEST(Overview, ChipNamesTheBottleneck)
+{
+    EXPECT_EQ(chipText(allWell()), QStringLiteral("Tutto ok"));
+    EXPECT_EQ(chipText({.area = QStringLiteral("memoria"), .severity = Severity::bad}), QStringLiteral("Collo di bottiglia: memoria"));
+    EXPECT_EQ(chipText({.area = QStringLiteral("disco"), .severity = Severity::warn}), QStringLiteral("Collo di bottiglia: disco"));
+}
+
+TEST(Overview, SwapSamplesAreCutToWholeBytes)
+{
+    Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = 2 * GiB, .swapTotal = 8 * GiB,
+                                 .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 1});
+    // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
+    EXPECT_TRUE(findingsOf(reading, {0.9, 0.9, GiB + 0.95}).isEmpty());
+    const QList<Finding> growing = findingsOf(reading, {0, 0, GiB + 1.0});
+    ASSERT_EQ(growing.size(), 1);
+    EXPECT_EQ(growing[0].kind, FindingKind::swap);
+}
+
+TEST(RamTab, AdviceFromAQuarterOfMemory)
+{
+    const Stats quarter{.memTotal = 16 * GiB, .swapUsed = 4 * GiB, .swapTotal = 8 * GiB};
+    EXPECT_EQ(ramAdvice(quarter), (Advice{.text = QStringLiteral("La memoria è in ordine."), .color = color::secondary}));
+    Stats over = quarter;
+    over.swapUsed += 1;
+    EXPECT_EQ(ramAdvice(over).text,
+              QStringLiteral("Lo swap è memoria finita su disco: è molto più lenta della RAM. "
+                             "Chiudi le app inattive per farla tornare indietro."));
+}
+
+TEST(RamTab, Tiles)
+{
+    Reading reading;
+    reading.stats = {.memTotal = 32 * GiB, .swapUsed = qint64(5.5 * GiB), .swapTotal = 6 * GiB};
+    reading.groups = {Group{.name = QStringLiteral("Xcode"), .mem = 5 * GiB}, Group{.name = QStringLiteral("Slack"), .mem = GiB / 2}};
+    const QList<TileData> tiles = ramTiles(reading, {1, 2, 3});
+    ASSERT_EQ(tiles.size(), 2);
+    EXPECT_EQ(tiles[0].label, QStringLiteral("Usata dalle app"));
+    EXPECT_EQ(tiles[0].value, QStringLiteral("5,5 GB"));
+    EXPECT_EQ(tiles[0].caption, QStringLiteral("su 32,0 GB di RAM"));
+    EXPECT_FALSE(tiles[0].alarm);
+    EXPECT_EQ(tiles[0].series, (QList<double>{1, 2, 3}));
+    EXPECT_EQ(tiles[1].label, QStringLiteral("Swap"));
+    EXPECT_EQ(tiles[1].caption, QStringLiteral("su 6,0 GB"));
+    EXPECT_TRUE(tiles[1].alarm);
+    EXPECT_FALSE(tiles[1].series.has_value());
+}
+
+TEST(CpuTab, TilesAndOrder)
+{
+    Reading reading;
+    reading.stats = {.cpus = 8, .load = 3.4};
+    reading.procs = QList<Proc>(213);
+    reading.groups = {Group{.name = QStringLiteral("A"), .cpu = 2}, Group{.name = QStringLiteral("B"), .cpu = 140},
+                      Group{.name = QStringLiteral("C"), .cpu = 30}};
+    const QList<TileData> tiles = cpuTiles(reading, {20, 33.3});
+    EXPECT_EQ(tiles[0].value, QStringLiteral("33%"));
+    EXPECT_EQ(tiles[0].caption, QStringLiteral("carico 3,4 su 8 core"));
+    EXPECT_FALSE(tiles[0].alarm);
+    EXPECT_EQ(tiles[1].label, QStringLiteral("Processi"));
+    EXPECT_EQ(tiles[1].value, QStringLiteral("213"));
+    EXPECT_EQ(tiles[1].caption, QStringLiteral("in esecuzione"));
+
+    QStringList order;
+    for (const Group &group : byCpu(reading.groups))
+        order.append(group.name);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+}
+
+TEST(CpuTab, AdviceNamesStuckApps)
+{
+    const QList<Group> calm = {Group{.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 80}};
+    EXPECT_EQ(cpuAdvice(calm),
+              (Advice{.text = QStringLiteral("Un carico pari al numero di core vuol dire processore pieno, ma senza code."),
+                      .color = color::secondary}));
+    const QList<Group> stuck = byCpu({Group{.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 95},
+                                      Group{.name = QStringLiteral("Xcode"), .elapsed = 4000, .cpu = 300},
+                                      Group{.name = QStringLiteral("PHPUnit (test)"), .elapsed = 2000, .cpu = 99}});
+    EXPECT_EQ(cpuAdvice(stuck),
+              (Advice{.text = QStringLiteral("PHPUnit (test), Java: CPU al massimo da più di 30 minuti, potrebbe essere bloccato."),
+                      .color = color::bad}));
+}
+
+} // namespace
+} // namespace zoradoza

@@ -1,0 +1,330 @@
+#include "app/screens/approw.h"
+#include "app/screens/findings.h"
+#include "app/screens/format.h"
+#include "app/screens/tile.h"
+#include "tests/screens/canned.h"
+
+#include <QFontDatabase>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace zoradoza {
+namespace {
+
+using test::GiB;
+
+TEST(Theme, SeverityColours)
+{
+    EXPECT_EQ(severityColor(Severity::ok), QColor(0x30, 0xD1, 0x58));
+    EXPECT_EQ(severityColor(Severity::warn), QColor(0xFF, 0xD6, 0x0A));
+    EXPECT_EQ(severityColor(Severity::bad), QColor(0xFF, 0x45, 0x3A));
+}
+
+TEST(Theme, TextStyles)
+{
+    // Large titles are drawn slightly tighter; body text keeps its natural spacing.
+    EXPECT_DOUBLE_EQ(sans(30, 800).font.letterSpacing(), -0.75);
+    EXPECT_DOUBLE_EQ(sans(24, 700).font.letterSpacing(), 0);
+    EXPECT_EQ(sans(14, 400).color, color::text);
+    EXPECT_EQ(sans(14, 400, color::bad).color, color::bad);
+    EXPECT_EQ(mono(11).color, color::secondary);
+    EXPECT_TRUE(mono(11).font.fixedPitch());
+    EXPECT_EQ(mono(11).font.families().first(), QStringLiteral("JetBrainsMono"));
+    EXPECT_EQ(sans(11, 400).font.families().first(), QStringLiteral("Bricolage"));
+}
+
+TEST(Theme, FontsComeFromTheFirstFolderThatHasThem)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString system = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    if (!QFile::exists(system))
+        GTEST_SKIP() << "no system font file to stand in for the bundled one";
+    QFile::copy(system, second.filePath(QStringLiteral("JetBrainsMono_400Regular.ttf")));
+    // A file that is no font is skipped without harm.
+    QFile junk(first.filePath(QStringLiteral("BricolageGrotesque_400Regular.ttf")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a font");
+    junk.close();
+
+    EXPECT_EQ(loadFonts({first.path(), second.path()}), QStringList{QStringLiteral("DejaVu Sans Mono")});
+    EXPECT_TRUE(loadFonts({QStringLiteral("/nonexistent")}).isEmpty());
+    // The files go with the folders: later tests draw with the system's fonts again.
+    QFontDatabase::removeAllApplicationFonts();
+}
+
+TEST(Format, Numbers)
+{
+    struct Case
+    {
+        double value;
+        const char16_t *percent;
+        const char16_t *decimal;
+    };
+    const Case cases[] = {
+        {.value = 0, .percent = u"0%", .decimal = u"0,0"},
+        {.value = 3.4, .percent = u"3%", .decimal = u"3,4"},
+        {.value = 87.6, .percent = u"88%", .decimal = u"87,6"},
+        {.value = 142.04, .percent = u"142%", .decimal = u"142,0"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(percent(c.value), QString::fromUtf16(c.percent));
+        EXPECT_EQ(oneDecimal(c.value), QString::fromUtf16(c.decimal));
+    }
+}
+
+QList<QPointF> points(const QPainterPath &path)
+{
+    QList<QPointF> result;
+    for (int i = 0; i < path.elementCount(); ++i)
+        result.append(path.elementAt(i));
+    return result;
+}
+
+TEST(Spark, PathSpansTheBox)
+{
+    const QSizeF box(100, 28);
+    EXPECT_EQ(points(sparkPath({10, 30, 20}, box)),
+              (QList<QPointF>{{0, 28}, {50, 0}, {100, 14}}));
+    // A flat series runs along the bottom edge.
+    EXPECT_EQ(points(sparkPath({42, 42, 42, 42}, box)),
+              (QList<QPointF>{{0, 28}, {100.0 / 3, 28}, {200.0 / 3, 28}, {100, 28}}));
+    // Only the shape counts: large absolute values fill the same box.
+    EXPECT_EQ(points(sparkPath({5 * GiB, 6 * GiB}, box)), (QList<QPointF>{{0, 28}, {100, 0}}));
+    EXPECT_TRUE(sparkPath({7}, box).isEmpty());
+    EXPECT_TRUE(sparkPath({}, box).isEmpty());
+}
+
+TEST(Tile, AlarmTurnsFigureAndLineRed)
+{
+    Tile tile;
+    tile.setData({.label = QStringLiteral("Swap"), .value = QStringLiteral("5,6 GB"), .caption = QStringLiteral("su 6,0 GB"),
+                  .alarm = true, .series = QList<double>{1, 2, 3}});
+    EXPECT_EQ(tile.labelText()->text(), QStringLiteral("SWAP"));
+    EXPECT_EQ(tile.valueText()->palette().color(QPalette::WindowText), color::bad);
+    EXPECT_FALSE(tile.spark()->isHidden());
+    EXPECT_EQ(tile.spark()->color(), color::bad);
+
+    tile.setData({.label = QStringLiteral("CPU"), .value = QStringLiteral("12%"), .caption = QStringLiteral("carico 1,2"),
+                  .alarm = false, .series = QList<double>{1, 2}});
+    EXPECT_EQ(tile.valueText()->palette().color(QPalette::WindowText), color::text);
+    EXPECT_EQ(tile.spark()->color(), color::accent);
+}
+
+TEST(Tile, SparklineNeedsTwoValues)
+{
+    const std::optional<QList<double>> series[] = {std::nullopt, QList<double>{}, QList<double>{3}};
+    for (const auto &values : series) {
+        Tile tile;
+        tile.setData({.label = QStringLiteral("CPU"), .value = QStringLiteral("3%"), .caption = QString(), .alarm = false, .series = values});
+        EXPECT_TRUE(tile.spark()->isHidden());
+    }
+}
+
+TEST(RowBadge, FirstRuleThatApplies)
+{
+    struct Case
+    {
+        const char *what;
+        Group group;
+        bool paused;
+        bool dark;
+        Badge expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"paused beats stuck", {.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 99}, true, false,
+         {.text = QStringLiteral("in pausa"), .color = color::warn}},
+        {"stuck tool", {.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 99}, false, false,
+         {.text = QStringLiteral("bloccato?"), .color = color::bad}},
+        {"busy app that is not a tool", {.name = QStringLiteral("Xcode"), .elapsed = 4000, .cpu = 99}, false, false,
+         {.text = QStringLiteral("CPU 99%"), .color = color::secondary}},
+        {"idle for 31 minutes", {.name = QStringLiteral("Slack"), .elapsed = 31 * 60, .cpu = 0.4}, false, false,
+         {.text = QStringLiteral("inattivo"), .color = color::accent}},
+        {"quiet for 29 minutes", {.name = QStringLiteral("Slack"), .elapsed = 29 * 60, .cpu = 0.4}, false, false,
+         {.text = QStringLiteral("CPU 0%"), .color = color::secondary}},
+        {"exactly 30 minutes is not idle", {.name = QStringLiteral("Slack"), .elapsed = 1800, .cpu = 0}, false, false,
+         {.text = QStringLiteral("CPU 0%"), .color = color::secondary}},
+        {"unknown share", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = nan}, false, false,
+         {.text = QStringLiteral("CPU ") + percent(nan), .color = color::secondary}},
+        {"dark idle", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 0}, false, true,
+         {.text = QStringLiteral("inattivo"), .color = color::lightAccent}},
+        {"dark busy", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 5}, false, true,
+         {.text = QStringLiteral("CPU 5%"), .color = color::withOpacity(color::white, 0.54)}},
+        {"dark paused", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 5}, true, true,
+         {.text = QStringLiteral("in pausa"), .color = color::warn}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(badge(c.group, c.paused, c.dark), c.expected) << c.what;
+}
+
+TEST(RowDetail, PartsThatApply)
+{
+    struct Case
+    {
+        Group group;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {{.name = QStringLiteral("Server di sviluppo"), .count = 3, .elapsed = 14 * 3600, .launcher = QStringLiteral("iTerm"),
+          .ports = {9229, 3000, 24678, 5173, 8080}},
+         u"avviato da iTerm · acceso da 14 h · 3 processi · porte 3000, 5173, 8080"},
+        {{.name = QStringLiteral("Slack"), .count = 1, .elapsed = 2520}, u"acceso da 42 min"},
+        {{.name = QStringLiteral("Docker"), .count = 2, .elapsed = 3 * 86400, .ports = {2375}},
+         u"acceso da 3 giorni · 2 processi · porte 2375"},
+        {{.name = QStringLiteral("kernel"), .count = 1, .elapsed = 0}, u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rowDetail(c.group), QString::fromUtf16(c.expected));
+}
+
+TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
+{
+    const auto entries = [](const Group &group, bool paused) {
+        QList<std::pair<QString, bool>> result;
+        for (const ActionEntry &entry : actionEntries(group, paused))
+            result.append({entry.text, entry.enabled});
+        return result;
+    };
+    using Entries = QList<std::pair<QString, bool>>;
+    const Group finder{.name = QStringLiteral("Finder"), .path = QStringLiteral("/System/Library/CoreServices/Finder.app")};
+    EXPECT_EQ(entries(finder, false), (Entries{{QStringLiteral("Chiudi"), false},
+                                               {QStringLiteral("Forza chiusura"), false},
+                                               {QStringLiteral("Metti in pausa"), false},
+                                               {QStringLiteral("Mostra nel Finder"), true}}));
+    const Group own{.name = QStringLiteral("Zoradoza")};
+    EXPECT_EQ(entries(own, false), (Entries{{QStringLiteral("Chiudi"), false},
+                                            {QStringLiteral("Forza chiusura"), false},
+                                            {QStringLiteral("Metti in pausa"), false},
+                                            {QStringLiteral("Mostra nel Finder"), false}}));
+    const Group node{.name = QStringLiteral("Node.js"), .path = QStringLiteral("/usr/local/bin/node")};
+    EXPECT_EQ(entries(node, true), (Entries{{QStringLiteral("Chiudi"), true},
+                                            {QStringLiteral("Forza chiusura"), true},
+                                            {QStringLiteral("Riprendi"), true},
+                                            {QStringLiteral("Mostra nel Finder"), true}}));
+}
+
+TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)
+{
+    RowList list(false, false);
+    list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
+    AppRow *row = list.rows().first();
+    EXPECT_EQ(row->menuButton()->toolTip(), QStringLiteral("Azioni"));
+
+    QSignalSpy closes(&list, &RowList::closeRequested);
+    QSignalSpy pauses(&list, &RowList::pauseRequested);
+    QSignalSpy reveals(&list, &RowList::revealRequested);
+    Q_EMIT row->menu()->aboutToShow();
+    // A refresh reorders the apps while the menu is open.
+    list.setGroups({Group{.name = QStringLiteral("Slack")}}, {});
+    const QList<QAction *> actions = row->menu()->actions();
+    ASSERT_EQ(actions.size(), 4);
+    actions[1]->trigger();
+    actions[2]->trigger();
+    actions[3]->trigger();
+
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes[0][0].value<Group>().name, QStringLiteral("Xcode"));
+    EXPECT_TRUE(closes[0][1].toBool());
+    ASSERT_EQ(pauses.size(), 1);
+    EXPECT_EQ(pauses[0][0].value<Group>().name, QStringLiteral("Xcode"));
+    ASSERT_EQ(reveals.size(), 1);
+    EXPECT_EQ(reveals[0][0].value<Group>().path, QStringLiteral("/Applications/Xcode.app"));
+}
+
+TEST(AppRow, RowsAreReusedAcrossUpdates)
+{
+    RowList list(false, false);
+    list.setGroups(test::manyGroups(6), {});
+    const QList<AppRow *> before = list.rows();
+    list.setGroups(test::manyGroups(3), {QStringLiteral("App 2")});
+    ASSERT_EQ(list.rows().size(), 3);
+    EXPECT_EQ(list.rows(), before.first(3));
+    EXPECT_TRUE(before[4]->isHidden());
+    EXPECT_EQ(list.rows()[1]->second()->text(), QStringLiteral("in pausa"));
+    list.setGroups(test::manyGroups(6), {});
+    EXPECT_EQ(list.rows(), before);
+}
+
+TEST(AppRow, ByCpuPutsTheShareFirst)
+{
+    RowList list(true, false);
+    list.setGroups({Group{.name = QStringLiteral("Xcode"), .mem = 3 * GiB, .elapsed = 4000, .cpu = 87.4}}, {});
+    const AppRow *row = list.rows().first();
+    EXPECT_EQ(row->figure()->text(), QStringLiteral("CPU 87%"));
+    EXPECT_EQ(row->second()->text(), QStringLiteral("3,0 GB"));
+    EXPECT_EQ(row->second()->palette().color(QPalette::WindowText), color::secondary);
+}
+
+TEST(AppRow, NamesShowAsPlainText)
+{
+    const QString name = QStringLiteral("<b>\"quoted\" C:\\dev\nnext</b>");
+    RowList list(false, false);
+    list.resize(600, 100);
+    list.setGroups({Group{.name = name, .count = 1}}, {});
+    list.show();
+    ElidedLabel *label = list.rows().first()->name();
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->fullText(), name);
+    EXPECT_TRUE(label->text().contains(QStringLiteral("<b>\"quoted\" C:\\dev")));
+    EXPECT_FALSE(label->text().contains(u'\n'));
+}
+
+Finding finding(QString action, QList<qint64> pids, Severity severity = Severity::warn)
+{
+    return {.kind = FindingKind::swap, .group = std::nullopt, .text = QStringLiteral("Swap al 93%"), .severity = severity,
+            .action = std::move(action), .pids = std::move(pids)};
+}
+
+TEST(FindingsList, ButtonOnlyWithActionAndPids)
+{
+    struct Case
+    {
+        Finding finding;
+        bool button;
+    };
+    const Case cases[] = {
+        {finding(QStringLiteral("Libera la RAM"), {1901, 1902}), true},
+        {finding(QString(), {1901}), false},
+        {finding(QStringLiteral("Libera la RAM"), {}), false},
+        {finding(QString(), {}), false},
+    };
+    for (const Case &c : cases) {
+        FindingsList list;
+        list.setFindings({c.finding});
+        const FindingCard *card = list.cards().first();
+        EXPECT_EQ(!card->button()->isHidden(), c.button) << c.finding.action.toStdString();
+        if (c.button) {
+            EXPECT_EQ(card->button()->text(), c.finding.action);
+        }
+    }
+}
+
+TEST(FindingsList, DotsFollowSeverityAndButtonsHandBackTheFinding)
+{
+    FindingsList list;
+    list.setFindings({finding(QStringLiteral("Chiudi"), {7}, Severity::bad), finding(QStringLiteral("Chiudi"), {8}, Severity::warn)});
+    QSignalSpy actions(&list, &FindingsList::onAction);
+    const QList<FindingCard *> cards = list.cards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->dot()->color(), color::bad);
+    EXPECT_EQ(cards[1]->dot()->color(), color::warn);
+    cards[1]->button()->click();
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions[0][0].value<Finding>().pids, QList<qint64>{8});
+
+    list.setFindings({});
+    EXPECT_TRUE(list.cards().isEmpty());
+    EXPECT_TRUE(cards[0]->isHidden());
+}
+
+} // namespace
+} // namespace zoradoza
