@@ -1,5 +1,7 @@
 #include "host/gui.h"
 
+#include "app/screens/theme.h"
+
 #include "app/monitor/main.h"
 #include "app/platform/runner.h"
 #include "app/screens/home.h"
@@ -87,6 +89,7 @@ int runGui(const CommandLine &options)
     if (!screenshot && !instance.claim())
         return 0;
 
+    theme(*qApp);
     registerPlatformServices();
     setToolRoot(options.toolRoot);
     QuitSignals quitSignals;

@@ -1,0 +1,78 @@
+#include "tests/support/printers.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString zoradoza = QStringLiteral(ZORADOZA_BINARY);
+const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome report(const QStringList &args)
+{
+    QProcess process;
+    process.start(zoradoza, QStringList{QStringLiteral("report")} + args);
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray golden(const QString &name)
+{
+    QFile file(QStringLiteral(ZORADOZA_SOURCE_DIR "/tests/fixtures/report/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(Report, ReproducesTheDiagnosisOfTheRecordedMacExactly)
+{
+    const Outcome json = report({QStringLiteral("--json"), QStringLiteral("--platform"), QStringLiteral("macos"),
+                             QStringLiteral("--tool-root"), busyMac});
+    EXPECT_EQ(json.status, 2) << json.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(json.out), QJsonDocument::fromJson(golden(QStringLiteral("macos-busy.json"))));
+
+    const Outcome text = report({QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_EQ(QString::fromUtf8(text.out), QString::fromUtf8(golden(QStringLiteral("macos-busy.txt"))));
+}
+
+TEST(Report, AFailedReadingExitsWithThreeAndNamesTheTool)
+{
+    const Outcome run = report({QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"),
+                            QStringLiteral("/nonexistent")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains("/usr/bin/top")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+TEST(Report, DescribesThisMachine)
+{
+    const Outcome run = report({QStringLiteral("--json")});
+    ASSERT_GE(run.status, 0);
+    ASSERT_LE(run.status, 2) << run.err.toStdString();
+    const QJsonObject object = QJsonDocument::fromJson(run.out).object();
+    EXPECT_FALSE(object.value(QStringLiteral("groups")).toArray().isEmpty());
+    EXPECT_GT(object.value(QStringLiteral("stats")).toObject().value(QStringLiteral("memTotal")).toDouble(), 0);
+    const QString severity = object.value(QStringLiteral("verdict")).toObject().value(QStringLiteral("severity")).toString();
+    EXPECT_EQ(run.status, severity == u"ok" ? 0 : severity == u"warn" ? 1 : 2);
+}
+
+TEST(Report, RejectsABadCommandLine)
+{
+    const Outcome run = report({QStringLiteral("--platform"), QStringLiteral("windows")});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_TRUE(run.err.contains("--platform"));
+}
+
+} // namespace
