@@ -29,6 +29,7 @@ Header::Header(const QString &subtitle, QWidget *parent)
 LiveDot::LiveDot(QWidget *parent)
     : QWidget(parent)
     , m_dot(new Dot(3.5, color::ok, this))
+    , m_pulse(new QVariantAnimation(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +40,7 @@ LiveDot::LiveDot(QWidget *parent)
 
     // One second up, one second down, for as long as the mark exists; the animation is the
     // mark's child, so it stops with it.
-    auto *pulse = new QVariantAnimation(this);
+    auto *pulse = m_pulse;
     pulse->setDuration(2000);
     pulse->setStartValue(0.0);
     pulse->setKeyValueAt(0.5, 1.0);
@@ -56,6 +57,25 @@ LiveDot::LiveDot(QWidget *parent)
 double LiveDot::opacity() const
 {
     return m_opacity;
+}
+
+bool LiveDot::pulsing() const
+{
+    return m_pulse->state() == QAbstractAnimation::Running;
+}
+
+void LiveDot::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_pulse->state() == QAbstractAnimation::Paused)
+        m_pulse->resume();
+}
+
+void LiveDot::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_pulse->state() == QAbstractAnimation::Running)
+        m_pulse->pause();
 }
 
 } // namespace zoradoza

@@ -4,6 +4,8 @@
 
 class QLabel;
 
+class QVariantAnimation;
+
 namespace zoradoza {
 
 class Dot;
@@ -31,9 +33,16 @@ public:
     explicit LiveDot(QWidget *parent = nullptr);
     // Current opacity of the dot, 0-1.
     double opacity() const;
+    bool pulsing() const;
+
+protected:
+    // The pulse only runs while the mark can be seen: a hidden window costs no frames.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     Dot *m_dot;
+    QVariantAnimation *m_pulse;
     double m_opacity = 0;
 };
 

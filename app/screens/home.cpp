@@ -116,6 +116,10 @@ QWidget *MacHome::section(int index) const
 void MacHome::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_stale) {
+        m_stale = false;
+        sync();
+    }
     if (!m_started) {
         m_started = true;
         m_state->start();
@@ -124,6 +128,12 @@ void MacHome::showEvent(QShowEvent *event)
 
 void MacHome::sync()
 {
+    // Nobody sees the screen while the running app keeps it hidden: skip the drawing work
+    // until it is shown again.
+    if (!isVisible() && m_state->refreshTimerActive()) {
+        m_stale = true;
+        return;
+    }
     const MacHomeState &state = *m_state;
     if (!state.reading()) {
         setLabel(m_message, state.error().value_or(QStringLiteral("Sto guardando il Mac…")),

@@ -64,6 +64,8 @@ private:
     QWidget *m_cleanup = nullptr;
     QWidget *m_startup = nullptr;
     bool m_started = false;
+    // A state change while the screen is hidden is drawn when it is shown again.
+    bool m_stale = false;
 };
 
 } // namespace zoradoza

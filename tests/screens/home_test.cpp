@@ -382,6 +382,32 @@ TEST_F(Home, LiveDotPulses)
     EXPECT_TRUE(test::waitUntil([&] { return live->opacity() < 0.2; }, 5000));
 }
 
+TEST_F(Home, LiveDotRestsWhileTheWindowIsHidden)
+{
+    MacHome &home = showBusy(1);
+    auto *live = home.findChild<LiveDot *>();
+    ASSERT_NE(live, nullptr);
+    EXPECT_TRUE(live->pulsing());
+    home.window()->hide();
+    EXPECT_FALSE(live->pulsing());
+    home.window()->show();
+    EXPECT_TRUE(live->pulsing());
+}
+
+TEST_F(Home, AHiddenWindowCatchesUpWhenShownAgain)
+{
+    showQuiet({Group{.name = QStringLiteral("Safari"), .mem = GiB, .count = 1, .pids = {900000001}}});
+    MacHome &home = *fixture.home;
+    home.window()->hide();
+    const Reading later = test::quietMachine({Group{.name = QStringLiteral("Xcode"), .mem = GiB, .count = 1, .pids = {900000002}}});
+    fixture.probe->next = [later] { return std::make_shared<const Reading>(later); };
+    fixture.refresh();
+    home.window()->show();
+    auto *overview = body<OverviewTab>();
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->verdictCard()->rows()->rows().first()->name()->text(), QStringLiteral("Xcode"));
+}
+
 TEST_F(Home, FindingRemedyAsksAboutTheRightApp)
 {
     showBusy(1);
