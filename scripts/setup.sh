@@ -6,11 +6,13 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
     qtkeychain-qt6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-    dbus-x11 lsof procps htop npm)
+    dbus-x11 lsof procps htop)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# npm may come with a Node.js of another origin; the Debian package is only needed without one.
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     sudo_cmd=""
