@@ -33,16 +33,38 @@ QString toolPath(const QString &tool)
     return rootSetting() + tool;
 }
 
+namespace {
+
+// Settles once a child process has either started or failed to start. QProcess reports a failed
+// start only through errorOccurred, never through `started`, and its stateChanged is a private
+// signal that cannot be awaited safely; this joins the two public ones.
+class StartWatch final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StartWatch(QProcess *process)
+    {
+        connect(process, &QProcess::started, this, &StartWatch::settled);
+        connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                Q_EMIT settled();
+        });
+    }
+Q_SIGNALS:
+    void settled();
+};
+
+} // namespace
+
 QCoro::Task<ToolResult> run(QString tool, QStringList args)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(toolPath(tool));
     process->setArguments(args);
+    StartWatch watch(process.get());
     process->start(QIODevice::ReadOnly);
-    // A program that cannot be started leaves Starting without ever emitting `started`, which
-    // is all QCoro's waitForStarted listens for; so wait for the state to move on instead.
-    while (process->state() == QProcess::Starting)
-        co_await qCoro(process.get(), &QProcess::stateChanged);
+    if (process->state() == QProcess::Starting)
+        co_await qCoro(&watch, &StartWatch::settled);
     if (process->error() == QProcess::FailedToStart)
         throw Error(tool + QStringLiteral(": non si avvia (") + process->errorString() + u')');
     if (process->state() != QProcess::NotRunning)
@@ -60,3 +82,5 @@ void runDetached(const QString &tool, const QStringList &args)
 }
 
 } // namespace zoradoza
+
+#include "runner.moc"

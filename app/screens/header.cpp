@@ -38,8 +38,8 @@ LiveDot::LiveDot(QWidget *parent)
     layout->addWidget(makeLabel(QStringLiteral("DAL VIVO"), mono(10), this));
     layout->addStretch();
 
-    // One second up, one second down, for as long as the mark exists; the animation is the
-    // mark's child, so it stops with it.
+    // One second up, one second down, while the mark is shown; the animation is the mark's
+    // child, so it stops with it.
     auto *pulse = m_pulse;
     pulse->setDuration(2000);
     pulse->setStartValue(0.0);
@@ -51,7 +51,6 @@ LiveDot::LiveDot(QWidget *parent)
         m_dot->setOpacity(m_opacity);
     });
     m_dot->setOpacity(0);
-    pulse->start();
 }
 
 double LiveDot::opacity() const
@@ -69,6 +68,8 @@ void LiveDot::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_pulse->state() == QAbstractAnimation::Paused)
         m_pulse->resume();
+    else if (m_pulse->state() == QAbstractAnimation::Stopped)
+        m_pulse->start();
 }
 
 void LiveDot::hideEvent(QHideEvent *event)
