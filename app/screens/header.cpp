@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace zoradoza {
 
 Header::Header(const QString &subtitle, QWidget *parent)
@@ -47,7 +49,12 @@ LiveDot::LiveDot(QWidget *parent)
     pulse->setEndValue(0.0);
     pulse->setLoopCount(-1);
     connect(pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_opacity = value.toDouble();
+        // Twenty opacity levels look as smooth as sixty frames a second and cost a third of
+        // the repaints of a window that stays open all day.
+        const double level = std::round(value.toDouble() * 20) / 20;
+        if (level == m_opacity)
+            return;
+        m_opacity = level;
         m_dot->setOpacity(m_opacity);
     });
     m_dot->setOpacity(0);
