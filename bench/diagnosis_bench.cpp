@@ -1,6 +1,10 @@
 // The diagnosis of one reading (parse, memory merge, grouping, verdict, findings) against the
 // cost of running ps once on this machine: the diagnosis runs every two seconds next to the
 // tools, so it should stay a small fraction of them.
+//
+// The diagnosis remembers what its pattern tables make of each command line, so it is measured
+// twice: warm, reading the same machine again and again as the app does every two seconds, and
+// cold, where every command line is new, as in the app's first reading.
 
 #include "app/reading/detectors.h"
 #include "app/reading/snapshot.h"
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 using namespace zoradoza;
 using namespace Qt::Literals::StringLiterals;
@@ -40,8 +45,10 @@ QString etime(qint64 seconds)
 }
 
 // A developer Mac of 2,000 processes: apps with helpers, terminals with shells and agents,
-// build daemons, dev servers, test runners, simulators and plain system daemons.
-Texts syntheticMac()
+// build daemons, dev servers, test runners, simulators and plain system daemons. A `generation`
+// other than 0 ends every command line with an argument naming it, so that no command line of
+// one generation was seen in another; it changes no name, launcher or finding.
+Texts syntheticMac(qint64 generation = 0)
 {
     Texts t;
     QStringList psLines;
@@ -50,14 +57,15 @@ Texts syntheticMac()
     QStringList lsofLines;
     qint64 pid = 100;
     qint64 parent = 1;
+    const QString suffix = generation == 0 ? QString() : u" --reading="_s + QString::number(generation);
     const auto add = [&](qint64 ppid, double cpu, qint64 elapsed, const QString &args, const QString &mem) {
         psLines.append(QString::asprintf("%5lld %5lld %5.1f ", pid, ppid, cpu) + etime(elapsed).rightJustified(11)
-                       + u' ' + args);
+                       + u' ' + args + suffix);
         topLines.append(QString::number(pid).leftJustified(6) + u' ' + mem);
         return pid++;
     };
-    psLines.append(u"    0     0  12.3  5-03:12:45 kernel_task"_s);
-    psLines.append(u"    1     0   0.4  5-03:12:45 /sbin/launchd"_s);
+    psLines.append(u"    0     0  12.3  5-03:12:45 kernel_task"_s + suffix);
+    psLines.append(u"    1     0   0.4  5-03:12:45 /sbin/launchd"_s + suffix);
     const QStringList apps{u"Slack"_s, u"Cursor"_s, u"Safari"_s, u"Spotify"_s, u"Notion"_s, u"Figma"_s, u"Mail"_s};
     for (qint64 round = 0; pid < 100 + processCount - 2; ++round) {
         switch (round % 10) {
@@ -105,31 +113,74 @@ Texts syntheticMac()
     return t;
 }
 
-void BM_Diagnosis(benchmark::State &state)
+struct Outcome
+{
+    qsizetype processes = 0;
+    qsizetype groups = 0;
+    qsizetype findings = 0;
+};
+
+// One reading's diagnosis, as the probe and the overview do it. Not inlined, so that a profiler
+// can single it out (valgrind --tool=callgrind --toggle-collect='*diagnose*').
+[[gnu::noinline]] Outcome diagnose(const Texts &t, const QList<qint64> &swapHistory)
+{
+    Reading reading;
+    reading.procs = parsePs(t.ps);
+    const MemMap mem = parseTopMem(t.top);
+    for (Proc &proc : reading.procs)
+        proc.mem = mem.value(proc.pid, 0);
+    reading.groups = groupByApp(reading.procs);
+    const PortMap ports = parseLsof(t.lsof);
+    for (Group &group : reading.groups) {
+        for (const qint64 pid : std::as_const(group.pids)) {
+            const auto it = ports.constFind(pid);
+            if (it != ports.constEnd())
+                group.ports.insert(it->cbegin(), it->cend());
+        }
+    }
+    reading.stats = parseStats(t.sysctl, t.df);
+    benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
+    const QList<Finding> findings = detect(reading.procs, reading.groups, reading.stats, swapHistory);
+    return {.processes = reading.procs.size(), .groups = reading.groups.size(), .findings = findings.size()};
+}
+
+const QList<qint64> swapHistory{8LL << 30, 9LL << 30, 10LL << 30};
+
+void count(benchmark::State &state, const Outcome &outcome)
+{
+    state.counters["processes"] = double(outcome.processes);
+    state.counters["groups"] = double(outcome.groups);
+    state.counters["findings"] = double(outcome.findings);
+}
+
+// The steady state: the same machine read again and again.
+void BM_DiagnosisWarm(benchmark::State &state)
 {
     const Texts t = syntheticMac();
-    const QList<qint64> swapHistory{8LL << 30, 9LL << 30, 10LL << 30};
+    Outcome outcome = diagnose(t, swapHistory);
     for (auto _ : state) {
-        Reading reading;
-        reading.procs = parsePs(t.ps);
-        const MemMap mem = parseTopMem(t.top);
-        for (Proc &proc : reading.procs)
-            proc.mem = mem.value(proc.pid);
-        reading.groups = groupByApp(reading.procs);
-        const PortMap ports = parseLsof(t.lsof);
-        for (Group &group : reading.groups) {
-            for (const qint64 pid : group.pids) {
-                for (const int port : ports.value(pid))
-                    group.ports.insert(port);
-            }
-        }
-        reading.stats = parseStats(t.sysctl, t.df);
-        benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
-        benchmark::DoNotOptimize(detect(reading.procs, reading.groups, reading.stats, swapHistory));
+        outcome = diagnose(t, swapHistory);
+        benchmark::DoNotOptimize(outcome);
     }
-    state.counters["processes"] = double(parsePs(t.ps).size());
+    count(state, outcome);
 }
-BENCHMARK(BM_Diagnosis)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_DiagnosisWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The first reading: every command line is new. Building the texts is not timed.
+void BM_DiagnosisCold(benchmark::State &state)
+{
+    static qint64 generation = 0;
+    Outcome outcome;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Texts t = syntheticMac(++generation);
+        state.ResumeTiming();
+        outcome = diagnose(t, swapHistory);
+        benchmark::DoNotOptimize(outcome);
+    }
+    count(state, outcome);
+}
+BENCHMARK(BM_DiagnosisCold)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 void BM_Ps(benchmark::State &state)
 {
@@ -168,10 +219,13 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     Recorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    const auto diagnosis = recorder.seconds.find("BM_Diagnosis");
     const auto ps = recorder.seconds.find("BM_Ps");
-    if (diagnosis != recorder.seconds.end() && ps != recorder.seconds.end() && ps->second > 0)
-        std::printf("ratio diagnosis/ps: %.3f\n", diagnosis->second / ps->second);
+    const std::pair<const char *, const char *> runs[] = {{"BM_DiagnosisWarm", "warm"}, {"BM_DiagnosisCold", "cold"}};
+    for (const auto &[name, label] : runs) {
+        const auto diagnosis = recorder.seconds.find(name);
+        if (diagnosis != recorder.seconds.end() && ps != recorder.seconds.end() && ps->second > 0)
+            std::printf("ratio diagnosis/ps, %s: %.3f\n", label, diagnosis->second / ps->second);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "app/reading/detectors.h"
 
+#include "app/reading/memo.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -61,9 +63,35 @@ const QSet<QString> &heavyDaemons()
     return names;
 }
 
-bool matches(const QRegularExpression &re, const QString &args)
+bool matches(const QRegularExpression &re, QStringView args)
 {
     return re.match(args).hasMatch();
+}
+
+CommandFacts::Kinds kindsOf(const Proc &proc)
+{
+    std::optional<CommandFacts::Kinds> &kinds = factsOf(proc).kinds;
+    if (!kinds) {
+        const QStringView args = proc.args;
+        const bool either = matches(simulatorOrBuild(), args);
+        kinds = CommandFacts::Kinds{
+            .simulatorOrBuild = either,
+            .simulator = either && matches(simulator(), args),
+            // The loop needs both words, which most command lines lack; looking for them is far
+            // cheaper than the expression.
+            .waitLoop = args.contains(u"until") && args.contains(u"sleep") && matches(waitLoop(), args),
+        };
+    }
+    return *kinds;
+}
+
+// Test runners and builds, looked at only for the few processes at full processor.
+bool isShortLived(const Proc &proc)
+{
+    std::optional<bool> &shortLivedRun = factsOf(proc).shortLived;
+    if (!shortLivedRun)
+        shortLivedRun = matches(shortLived(), proc.args);
+    return *shortLivedRun;
 }
 
 // Items collected per key, keys in order of first appearance.
@@ -80,7 +108,7 @@ struct Buckets
             items[at].append(item);
         } else {
             keys.append(key);
-            items.append({item});
+            items.append(QList<Item>{item});
         }
     }
 };
@@ -91,6 +119,8 @@ struct Context
     const QList<Group> &groups;
     PidMap byPid;
     QHash<qint64, const Group *> groupOf;
+    // kindsOf each process, in the order of `procs`: one look-up per process.
+    QList<CommandFacts::Kinds> kinds;
 };
 
 void stuck(const Context &ctx, QList<Finding> &out)
@@ -98,7 +128,7 @@ void stuck(const Context &ctx, QList<Finding> &out)
     // Keyed by the group's position: groups are unique by name within one reading.
     Buckets<const Group *, const Proc *> stuckOf;
     for (const Proc &proc : ctx.procs) {
-        if (proc.cpu > 80.0 && proc.elapsed > 1800 && matches(shortLived(), proc.args)) {
+        if (proc.cpu > 80.0 && proc.elapsed > 1800 && isShortLived(proc)) {
             // A process that no group holds is not part of this reading's apps.
             if (const Group *group = ctx.groupOf.value(proc.pid))
                 stuckOf.add(group, &proc);
@@ -148,32 +178,32 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
     const auto agentRuns = [&] {
         if (!anyAgent) {
             anyAgent = std::any_of(ctx.procs.begin(), ctx.procs.end(),
-                                   [](const Proc &proc) { return agents().contains(appName(proc.args)); });
+                                   [](const Proc &proc) { return agents().contains(appName(proc)); });
         }
         return *anyAgent;
     };
-    Buckets<QString, const Proc *> byKey;
-    for (const Proc &proc : ctx.procs) {
-        if (!matches(simulatorOrBuild(), proc.args))
+    // Processes by their position in the table, where their kinds are.
+    Buckets<QString, qsizetype> byKey;
+    for (qsizetype i = 0; i < ctx.procs.size(); ++i) {
+        if (!ctx.kinds[i].simulatorOrBuild)
             continue;
-        const bool isSim = matches(simulator(), proc.args);
-        const auto launcher = launcherOf(proc, ctx.byPid);
+        const auto launcher = launcherOf(ctx.procs[i], ctx.byPid);
         if (launcher && agents().contains(*launcher))
-            byKey.add(*launcher, &proc);
-        else if (!launcher && isSim && agentRuns())
-            byKey.add(QStringLiteral("sessioni AI"), &proc);
+            byKey.add(*launcher, i);
+        else if (!launcher && ctx.kinds[i].simulator && agentRuns())
+            byKey.add(QStringLiteral("sessioni AI"), i);
     }
-    for (qsizetype i = 0; i < byKey.keys.size(); ++i) {
-        const QList<const Proc *> &procs = byKey.items[i];
-        if (procs.size() < 4)
+    for (qsizetype k = 0; k < byKey.keys.size(); ++k) {
+        const QList<qsizetype> &members = byKey.items[k];
+        if (members.size() < 4)
             continue;
         qsizetype sims = 0;
         QList<qint64> pids;
-        for (const Proc *proc : procs) {
-            sims += matches(simulator(), proc->args) ? 1 : 0;
-            pids.append(proc->pid);
+        for (const qsizetype i : members) {
+            sims += ctx.kinds[i].simulator ? 1 : 0;
+            pids.append(ctx.procs[i].pid);
         }
-        const qsizetype builds = procs.size() - sims;
+        const qsizetype builds = members.size() - sims;
         QStringList parts;
         if (sims > 0)
             parts.append(QString::number(sims) + QStringLiteral(" simulatori"));
@@ -182,15 +212,16 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
         out.append({.kind = FindingKind::runawayAgent, .group = std::nullopt,
                     .text = parts.join(QStringLiteral(" e ")) % u' '
                         % (sims > 0 ? QStringView(u"accesi") : QStringView(u"accese")) % u" insieme, avviati da "
-                        % byKey.keys[i] % u". Probabilmente ne serve uno.",
+                        % byKey.keys[k] % u". Probabilmente ne serve uno.",
                     .severity = Severity::bad, .action = QStringLiteral("Chiudi tutti"), .pids = pids});
     }
 }
 
 void waitLoops(const Context &ctx, QList<Finding> &out)
 {
-    for (const Proc &proc : ctx.procs) {
-        if (proc.elapsed <= 3600 || !matches(waitLoop(), proc.args))
+    for (qsizetype i = 0; i < ctx.procs.size(); ++i) {
+        const Proc &proc = ctx.procs[i];
+        if (proc.elapsed <= 3600 || !ctx.kinds[i].waitLoop)
             continue;
         QString launched;
         if (const auto launcher = launcherOf(proc, ctx.byPid))
@@ -292,11 +323,15 @@ QString since(qint64 seconds)
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
                       const QList<qint64> &swapHistory)
 {
-    Context ctx{.procs = procs, .groups = groups, .byPid = pidMap(procs), .groupOf = {}};
+    Context ctx{.procs = procs, .groups = groups, .byPid = pidMap(procs), .groupOf = {}, .kinds = {}};
+    ctx.groupOf.reserve(procs.size());
     for (const Group &group : groups) {
         for (const qint64 pid : group.pids)
             ctx.groupOf.insert(pid, &group);
     }
+    ctx.kinds.reserve(procs.size());
+    for (const Proc &proc : procs)
+        ctx.kinds.append(kindsOf(proc));
     QList<Finding> findings;
     stuck(ctx, findings);
     const QList<const Group *> idle = idleDaemons(ctx, findings);
@@ -304,9 +339,17 @@ QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, cons
     waitLoops(ctx, findings);
     swap(stats, swapHistory, idle, findings);
     forgottenServer(ctx, findings);
-    std::stable_sort(findings.begin(), findings.end(),
-                     [](const Finding &a, const Finding &b) { return a.severity > b.severity; });
-    return findings;
+    // Most severe first, keeping the detectors' order within a severity: one pass per severity
+    // moves each finding once, where a general stable sort moves these large records many times.
+    QList<Finding> sorted;
+    sorted.reserve(findings.size());
+    for (const Severity severity : {Severity::bad, Severity::warn, Severity::ok}) {
+        for (Finding &finding : findings) {
+            if (finding.severity == severity)
+                sorted.append(std::move(finding));
+        }
+    }
+    return sorted;
 }
 
 } // namespace zoradoza

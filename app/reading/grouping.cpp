@@ -1,11 +1,15 @@
 #include "app/reading/snapshot.h"
 
+#include "app/reading/memo.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace zoradoza {
 
@@ -174,6 +178,15 @@ QString nameOf(QStringView args)
     return byBaseName.value(base, base);
 }
 
+// appName of the process, kept with its command line's facts. The reference is factsOf's.
+const QString &rememberedName(const Proc &proc)
+{
+    std::optional<QString> &name = factsOf(proc).name;
+    if (!name)
+        name = nameOf(proc.args);
+    return *name;
+}
+
 // Bundle path up to the first ".app/", else the executable when it is a path, else nothing.
 QString pathOf(QStringView args)
 {
@@ -223,16 +236,12 @@ bool Group::stuck() const
 
 QString appName(QStringView args)
 {
-    // Readings two seconds apart list mostly the same command lines, and matching the tables is
-    // the bulk of grouping: recent names are remembered, per thread, up to a bound.
-    constexpr qsizetype remembered = 8192;
-    thread_local QHash<QString, QString> memo;
-    const QString key = args.toString();
-    if (const auto known = memo.constFind(key); known != memo.constEnd())
-        return *known;
-    if (memo.size() >= remembered)
-        memo.clear();
-    return *memo.insert(key, nameOf(args));
+    return nameOf(args);
+}
+
+QString appName(const Proc &proc)
+{
+    return rememberedName(proc);
 }
 
 std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
@@ -241,8 +250,12 @@ std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
     static const QRegularExpression any = anyOf(launcherRows);
     const Proc *current = byPid.value(proc.ppid);
     for (int examined = 0; current && current->pid > 1 && examined < maxAncestors; ++examined) {
-        if (auto label = firstLabel(rows, any, current->args))
-            return label;
+        // The same few editors, terminals and shells are the ancestors of most processes.
+        std::optional<std::optional<QString>> &label = factsOf(*current).launcher;
+        if (!label)
+            label = firstLabel(rows, any, current->args);
+        if (*label)
+            return *label;
         current = byPid.value(current->ppid);
     }
     return std::nullopt;
@@ -250,10 +263,31 @@ std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
 
 PidMap pidMap(const QList<Proc> &procs)
 {
+    // Grouping and the detectors each map the same reading's table. The last map is kept and
+    // handed out again for a table at the same place with the same pids in the same order: that
+    // is the map this function would build.
+    struct Last
+    {
+        const Proc *data = nullptr;
+        std::vector<qint64> pids;
+        PidMap map;
+    };
+    thread_local Last last;
+    const auto samePids = [&] {
+        return std::equal(procs.begin(), procs.end(), last.pids.begin(), last.pids.end(),
+                          [](const Proc &proc, qint64 pid) { return proc.pid == pid; });
+    };
+    if (procs.constData() == last.data && samePids())
+        return last.map;
     PidMap map;
     map.reserve(procs.size());
-    for (const Proc &proc : procs)
+    last.pids.clear();
+    for (const Proc &proc : procs) {
         map.insert(proc.pid, &proc);
+        last.pids.push_back(proc.pid);
+    }
+    last.data = procs.constData();
+    last.map = map;
     return map;
 }
 
@@ -261,15 +295,12 @@ QList<Group> groupByApp(const QList<Proc> &procs)
 {
     const PidMap byPid = pidMap(procs);
     QList<Group> groups;
-    QHash<QString, qsizetype> index;
+    std::unordered_map<QString, qsizetype, TextHash, TextEqual> index;
     for (const Proc &proc : procs) {
-        const QString name = appName(proc.args);
-        auto found = index.constFind(name);
-        if (found == index.constEnd()) {
-            found = index.insert(name, groups.size());
-            groups.append(Group{.name = name});
-        }
-        Group &group = groups[*found];
+        const auto [found, created] = index.try_emplace(rememberedName(proc), groups.size());
+        if (created)
+            groups.append(Group{.name = found->first});
+        Group &group = groups[found->second];
         group.mem = saturatingAdd(group.mem, proc.mem);
         group.cpu += proc.cpu;
         group.count += 1;

@@ -96,6 +96,8 @@ qint64 _size(QStringView number, QChar unit);
 // Grouping by app.
 QList<Group> groupByApp(const QList<Proc> &procs);
 QString appName(QStringView args);
+// appName of the process's command line, remembered per process from one reading to the next.
+QString appName(const Proc &proc);
 std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid);
 PidMap pidMap(const QList<Proc> &procs);
 // The group names that count as developer tools which may run idle or stuck.
