@@ -57,23 +57,33 @@ Advice ramAdvice(const Stats &stats)
     return {.text = QStringLiteral("La memoria è in ordine."), .color = color::secondary};
 }
 
-RamTab::RamTab(MacHomeState &state, QWidget *parent)
+AppListTab::AppListTab(MacHomeState &state, bool byCpu, QWidget *parent)
     : TabBody(parent)
     , m_tiles(new TileRow(2, this))
     , m_advice(makeLabel(QString(), sans(14, 400, color::secondary), this))
-    , m_rows(new RowList(false, false, this))
+    , m_rows(new RowList(byCpu, false, this))
 {
     lay(this, m_tiles, m_advice, m_rows);
     connectActions(m_rows, state);
 }
 
+void AppListTab::display(const QList<TileData> &tiles, const Advice &advice, const QList<Group> &groups,
+                         const QSet<QString> &paused)
+{
+    m_tiles->setData(tiles);
+    setLabel(m_advice, advice.text, advice.color);
+    m_rows->setGroups(groups.first(qMin(maxRows, groups.size())), paused);
+}
+
+RamTab::RamTab(MacHomeState &state, QWidget *parent)
+    : AppListTab(state, false, parent)
+{
+}
+
 void RamTab::sync(const MacHomeState &state)
 {
     const Reading &reading = *state.reading();
-    m_tiles->setData(ramTiles(reading, state.memHistory()));
-    const Advice advice = ramAdvice(reading.stats);
-    setLabel(m_advice, advice.text, advice.color);
-    m_rows->setGroups(reading.groups.first(qMin(maxRows, reading.groups.size())), state.paused());
+    display(ramTiles(reading, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
 }
 
 QList<Group> byCpu(const QList<Group> &groups)
@@ -117,23 +127,15 @@ Advice cpuAdvice(const QList<Group> &sorted)
 }
 
 CpuTab::CpuTab(MacHomeState &state, QWidget *parent)
-    : TabBody(parent)
-    , m_tiles(new TileRow(2, this))
-    , m_advice(makeLabel(QString(), sans(14, 400, color::secondary), this))
-    , m_rows(new RowList(true, false, this))
+    : AppListTab(state, true, parent)
 {
-    lay(this, m_tiles, m_advice, m_rows);
-    connectActions(m_rows, state);
 }
 
 void CpuTab::sync(const MacHomeState &state)
 {
     const Reading &reading = *state.reading();
     const QList<Group> sorted = byCpu(reading.groups);
-    m_tiles->setData(cpuTiles(reading, state.cpuHistory()));
-    const Advice advice = cpuAdvice(sorted);
-    setLabel(m_advice, advice.text, advice.color);
-    m_rows->setGroups(sorted.first(qMin(maxRows, sorted.size())), state.paused());
+    display(cpuTiles(reading, state.cpuHistory()), cpuAdvice(sorted), sorted, state.paused());
 }
 
 } // namespace zoradoza

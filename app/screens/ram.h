@@ -26,8 +26,31 @@ Advice ramAdvice(const Stats &stats);
 // The apps of a reading, heaviest memory first, at most this many.
 inline constexpr qsizetype maxRows = 25;
 
-// "RAM": two tiles, the advice and the apps by memory.
-class RamTab final : public TabBody
+// Two tiles, a line of advice and up to `maxRows` app rows: the body of "RAM" and "CPU".
+class AppListTab : public TabBody
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppListTab)
+
+public:
+    TileRow *tiles() const { return m_tiles; }
+    QLabel *advice() const { return m_advice; }
+    RowList *rows() const { return m_rows; }
+
+protected:
+    AppListTab(MacHomeState &state, bool byCpu, QWidget *parent);
+    // Shows the tiles, the advice and the first `maxRows` of `groups`.
+    void display(const QList<TileData> &tiles, const Advice &advice, const QList<Group> &groups,
+              const QSet<QString> &paused);
+
+private:
+    TileRow *m_tiles;
+    QLabel *m_advice;
+    RowList *m_rows;
+};
+
+// "RAM": the apps by memory.
+class RamTab final : public AppListTab
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RamTab)
@@ -35,15 +58,6 @@ class RamTab final : public TabBody
 public:
     explicit RamTab(MacHomeState &state, QWidget *parent = nullptr);
     void sync(const MacHomeState &state) override;
-
-    TileRow *tiles() const { return m_tiles; }
-    QLabel *advice() const { return m_advice; }
-    RowList *rows() const { return m_rows; }
-
-private:
-    TileRow *m_tiles;
-    QLabel *m_advice;
-    RowList *m_rows;
 };
 
 // The groups sorted by processor use, highest first.
@@ -53,8 +67,8 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
 // Names the stuck apps among `sorted` in red, or explains load in grey.
 Advice cpuAdvice(const QList<Group> &sorted);
 
-// "CPU": two tiles, the advice and the apps by processor use.
-class CpuTab final : public TabBody
+// "CPU": the apps by processor use.
+class CpuTab final : public AppListTab
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CpuTab)
@@ -62,15 +76,6 @@ class CpuTab final : public TabBody
 public:
     explicit CpuTab(MacHomeState &state, QWidget *parent = nullptr);
     void sync(const MacHomeState &state) override;
-
-    TileRow *tiles() const { return m_tiles; }
-    QLabel *advice() const { return m_advice; }
-    RowList *rows() const { return m_rows; }
-
-private:
-    TileRow *m_tiles;
-    QLabel *m_advice;
-    RowList *m_rows;
 };
 
 } // namespace zoradoza
