@@ -54,12 +54,11 @@ Q_SIGNALS:
     void settled();
 };
 
-} // namespace
-
-QCoro::Task<ToolResult> run(QString tool, QStringList args)
+// `program` is where the tool is started from, `tool` the name errors give.
+QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList args)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(toolPath(tool));
+    process->setProgram(program);
     process->setArguments(args);
     StartWatch watch(process.get());
     process->start(QIODevice::ReadOnly);
@@ -74,6 +73,23 @@ QCoro::Task<ToolResult> run(QString tool, QStringList args)
         .out = QString::fromUtf8(process->readAllStandardOutput()),
         .err = QString::fromUtf8(process->readAllStandardError()),
     };
+}
+
+} // namespace
+
+QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args) const
+{
+    return runProgram(path(tool), tool, args);
+}
+
+void Runner::runDetached(const QString &tool, const QStringList &args) const
+{
+    QProcess::startDetached(path(tool), args);
+}
+
+QCoro::Task<ToolResult> run(QString tool, QStringList args)
+{
+    return runProgram(toolPath(tool), tool, args);
 }
 
 void runDetached(const QString &tool, const QStringList &args)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace zoradoza {
 
 struct ToolResult
@@ -11,6 +13,31 @@ struct ToolResult
     int exitCode = 0;
     QString out;
     QString err;
+};
+
+// Starts the system's tools by absolute path with an argument vector, never through a shell.
+// A tool root is prefixed to every tool path (`/bin/ps` becomes `ROOT/bin/ps`), so tests and
+// demonstrations drive the macOS path, or replay a recorded machine, with substitute tools.
+// A small value: whoever runs tools is handed a copy by its owner (the host, or a test).
+class Runner
+{
+public:
+    Runner() = default;
+    explicit Runner(QString toolRoot) : m_root(std::move(toolRoot)) {}
+
+    const QString &toolRoot() const { return m_root; }
+    // Where `tool` (an absolute path) is started from.
+    QString path(const QString &tool) const { return m_root + tool; }
+
+    // Runs `tool` with `args` and waits for it to exit. Throws Error naming the tool when it
+    // cannot be started. Output is decoded as UTF-8. Safe to await after the Runner is gone.
+    QCoro::Task<ToolResult> run(const QString &tool, const QStringList &args) const;
+    // Starts `tool` without waiting and forgets it: for tools whose answer nobody reads
+    // (a notification, revealing a file). A start failure is dropped.
+    void runDetached(const QString &tool, const QStringList &args) const;
+
+private:
+    QString m_root;
 };
 
 // The tool root is prefixed to every tool path (`/bin/ps` becomes `ROOT/bin/ps`), so tests and
