@@ -1,0 +1,284 @@
+#include "app/startup/autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace zoradoza {
+
+namespace {
+
+// Entries the desktop itself starts (sessions, keyrings, sound, accessibility, input methods):
+// they belong to the system as "com.apple." jobs do on a Mac, and nobody should switch them off.
+const QStringList &desktopPrefixes()
+{
+    static const QStringList prefixes{
+        QStringLiteral("org.gnome."), QStringLiteral("org.kde."), QStringLiteral("org.freedesktop."),
+        QStringLiteral("org.mate."), QStringLiteral("org.xfce."), QStringLiteral("org.cinnamon."),
+        QStringLiteral("at-spi"), QStringLiteral("xdg-user-dirs"), QStringLiteral("gnome-"),
+        QStringLiteral("kde"), QStringLiteral("plasma"), QStringLiteral("pulseaudio"),
+        QStringLiteral("pipewire"), QStringLiteral("wireplumber"), QStringLiteral("xembedsniproxy"),
+        QStringLiteral("polkit"), QStringLiteral("geoclue"), QStringLiteral("ibus"),
+        QStringLiteral("im-launch"), QStringLiteral("fcitx"), QStringLiteral("snap-userd-autostart"),
+        QStringLiteral("user-dirs-update"), QStringLiteral("xfce4-"), QStringLiteral("xfsettingsd"),
+        QStringLiteral("mate-"), QStringLiteral("nm-applet"), QStringLiteral("blueman"),
+        QStringLiteral("print-applet"), QStringLiteral("spice-vdagent"), QStringLiteral("tracker-"),
+        QStringLiteral("localsearch-"), QStringLiteral("update-notifier"), QStringLiteral("evolution-"),
+        QStringLiteral("xdg-desktop-portal"),
+    };
+    return prefixes;
+}
+
+// Autostart entries are a few hundred bytes; anything far larger is not one.
+constexpr qint64 maxEntryBytes = 64 * 1024;
+const QString desktopSuffix = QStringLiteral(".desktop");
+
+QString autostartDir(const QString &configDir)
+{
+    return configDir + QStringLiteral("/autostart");
+}
+
+// The text of a regular file of at most maxEntryBytes that is valid UTF-8, else none.
+std::optional<QString> readEntryFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxEntryBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxEntryBytes + 1);
+    if (bytes.size() > maxEntryBytes)
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
+bool isGroupHeader(QStringView line)
+{
+    return line.startsWith(u'[') && line.endsWith(u']');
+}
+
+// Sets `key` to `value` in the [Desktop Entry] group of `text`, adding the key at the end of
+// the group when it is missing; other groups are left as they are.
+QString withKey(const QString &text, const QString &key, const QString &value, bool onlyIfPresent)
+{
+    QStringList lines = text.split(u'\n');
+    qsizetype groupEnd = -1;
+    bool inGroup = false;
+    bool found = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = QStringView(lines[i]).trimmed();
+        if (isGroupHeader(line)) {
+            if (inGroup)
+                break;
+            inGroup = line == u"[Desktop Entry]";
+            groupEnd = i + 1;
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        if (!line.isEmpty())
+            groupEnd = i + 1;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0 && line.left(equals).trimmed() == key) {
+            lines[i] = key + u'=' + value;
+            found = true;
+        }
+    }
+    if (!found && !onlyIfPresent && groupEnd >= 0)
+        lines.insert(groupEnd, key + u'=' + value);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+XdgConfig XdgConfig::fromEnvironment(const QString &home)
+{
+    XdgConfig xdg;
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    xdg.configHome = QDir::isAbsolutePath(configHome) ? configHome : home + QStringLiteral("/.config");
+    for (const QString &dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir))
+            xdg.configDirs.append(dir);
+    }
+    if (xdg.configDirs.isEmpty())
+        xdg.configDirs = {QStringLiteral("/etc/xdg")};
+    return xdg;
+}
+
+std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
+{
+    std::optional<DesktopEntry> entry;
+    bool inGroup = false;
+    QString plainName;
+    QString italianName;
+    for (QStringView line : text.split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        if (isGroupHeader(line)) {
+            // Only the first [Desktop Entry] group counts; a repeated one is ignored.
+            inGroup = line == u"[Desktop Entry]" && !entry;
+            if (inGroup)
+                entry.emplace();
+            continue;
+        }
+        if (!inGroup)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QStringView key = line.left(equals).trimmed();
+        const QStringView value = line.mid(equals + 1).trimmed();
+        if (key == u"Name")
+            plainName = value.toString();
+        else if (key == u"Name[it]")
+            italianName = value.toString();
+        else if (key == u"Exec")
+            entry->exec = value.toString();
+        else if (key == u"Hidden")
+            entry->hidden = value == u"true";
+        else if (key == u"X-GNOME-Autostart-enabled")
+            entry->gnomeEnabled = value != u"false";
+    }
+    if (entry)
+        entry->name = italianName.isEmpty() ? plainName : italianName;
+    return entry;
+}
+
+QString execProgram(QStringView exec)
+{
+    exec = exec.trimmed();
+    if (exec.startsWith(u'"')) {
+        QString program;
+        for (qsizetype i = 1; i < exec.size(); ++i) {
+            if (exec[i] == u'\\' && i + 1 < exec.size()) {
+                program += exec[++i];
+            } else if (exec[i] == u'"') {
+                break;
+            } else {
+                program += exec[i];
+            }
+        }
+        return program;
+    }
+    const qsizetype space = exec.indexOf(u' ');
+    return (space < 0 ? exec : exec.left(space)).toString();
+}
+
+bool desktopOwnEntry(QStringView label)
+{
+    for (const QString &prefix : desktopPrefixes()) {
+        if (label.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QList<StartupItem> readAutostart(const XdgConfig &xdg)
+{
+    QStringList dirs{autostartDir(xdg.configHome)};
+    for (const QString &dir : xdg.configDirs)
+        dirs.append(autostartDir(dir));
+    QList<StartupItem> items;
+    QSet<QString> seen;
+    for (qsizetype d = 0; d < dirs.size(); ++d) {
+        const QDir dir(dirs[d]);
+        const QStringList files = dir.entryList({u'*' + desktopSuffix}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+        for (const QString &file : files) {
+            // The first folder's file of a name hides every later one, even when it cannot be read.
+            if (seen.contains(file))
+                continue;
+            seen.insert(file);
+            const QString label = file.chopped(desktopSuffix.size());
+            if (desktopOwnEntry(label))
+                continue;
+            const QString path = dir.filePath(file);
+            const std::optional<QString> text = readEntryFile(path);
+            const std::optional<DesktopEntry> entry = text ? parseDesktopEntry(*text) : std::nullopt;
+            if (!entry)
+                continue;
+            const QString program = execProgram(entry->exec);
+            items.append(StartupItem{
+                .label = label,
+                .name = entry->name.isEmpty() ? friendlyName(label, program) : entry->name,
+                .vendor = vendorOf(label),
+                .path = path,
+                .program = program,
+                .kind = StartupKind::agent,
+                .disabled = entry->hidden || !entry->gnomeEnabled,
+                .allUsers = d > 0,
+                .source = StartupSource::autostart,
+            });
+        }
+    }
+    return items;
+}
+
+LabelPids autostartPids(const QList<StartupItem> &items, const QList<Proc> &procs)
+{
+    LabelPids pids;
+    for (const StartupItem &item : items) {
+        if (item.source != StartupSource::autostart || item.program.isEmpty() || item.program.contains(u'/'))
+            continue;
+        for (const Proc &proc : procs) {
+            const QStringView args(proc.args);
+            const qsizetype space = args.indexOf(u' ');
+            const QStringView program = space < 0 ? args : args.left(space);
+            if (program.mid(program.lastIndexOf(u'/') + 1) == item.program) {
+                pids.insert(item.label, proc.pid);
+                break;
+            }
+        }
+    }
+    return pids;
+}
+
+std::optional<QString> setAutostartEnabled(const XdgConfig &xdg, const StartupItem &item, bool enable)
+{
+    if (!safeLabel(item.label))
+        return QStringLiteral("Nome non valido: ") + item.label;
+    const QString file = item.label + desktopSuffix;
+    const QString userDir = autostartDir(xdg.configHome);
+    const QString userFile = userDir + u'/' + file;
+    // The entry is taken from the user's copy, else from the system folder that provides it;
+    // never from the item's path, which only says where it was listed from.
+    std::optional<QString> text;
+    if (QFileInfo::exists(userFile) || QFileInfo(userFile).isSymLink()) {
+        text = readEntryFile(userFile);
+    } else {
+        for (const QString &dir : xdg.configDirs) {
+            const QString systemFile = autostartDir(dir) + u'/' + file;
+            if (QFileInfo::exists(systemFile)) {
+                text = readEntryFile(systemFile);
+                break;
+            }
+        }
+    }
+    if (!text || !parseDesktopEntry(*text))
+        return QStringLiteral("Voce di avvio non leggibile: ") + item.label;
+
+    QString updated = withKey(*text, QStringLiteral("Hidden"), enable ? QStringLiteral("false") : QStringLiteral("true"), false);
+    // Switching on must leave an entry that starts: a GNOME switch left off would keep it off.
+    if (enable)
+        updated = withKey(updated, QStringLiteral("X-GNOME-Autostart-enabled"), QStringLiteral("true"), true);
+
+    if (!QDir().mkpath(userDir))
+        return QStringLiteral("Non posso creare ") + userDir;
+    // A link would make the write land on the file it points at (possibly the system's); the
+    // user's copy replaces the link instead.
+    if (QFileInfo(userFile).isSymLink() && !QFile::remove(userFile))
+        return QStringLiteral("Non posso scrivere ") + userFile;
+    QSaveFile out(userFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(updated.toUtf8()) < 0 || !out.commit())
+        return QStringLiteral("Non posso scrivere ") + userFile;
+    return std::nullopt;
+}
+
+} // namespace zoradoza

@@ -1,0 +1,41 @@
+#include "app/startup/listing.h"
+
+namespace zoradoza {
+
+QString startupText(const QList<StartupItem> &items)
+{
+    QString text;
+    for (const StartupItem &item : items) {
+        const bool running = item.pid > 0;
+        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + item.name + QStringLiteral("  ") + item.vendor
+            + QStringLiteral(" · ") + kindText(item);
+        if (running)
+            text += QStringLiteral("  ") + usageText(item);
+        if (item.disabled)
+            text += QStringLiteral("  disattivato");
+        text += u'\n';
+    }
+    return text;
+}
+
+Json startupJson(const QList<StartupItem> &items)
+{
+    QList<Json> rows;
+    for (const StartupItem &item : items) {
+        rows.append(Json::object({
+            {QStringLiteral("label"), item.label},
+            {QStringLiteral("name"), item.name},
+            {QStringLiteral("vendor"), item.vendor},
+            {QStringLiteral("path"), item.path},
+            {QStringLiteral("program"), item.program},
+            {QStringLiteral("kind"), item.kind == StartupKind::daemon ? u"daemon" : u"agent"},
+            {QStringLiteral("disabled"), item.disabled},
+            {QStringLiteral("pid"), item.pid},
+            {QStringLiteral("mem"), item.mem},
+            {QStringLiteral("cpu"), item.cpu},
+        }));
+    }
+    return Json::object({{QStringLiteral("items"), Json::array(rows)}});
+}
+
+} // namespace zoradoza
