@@ -78,7 +78,8 @@ QString withKey(const QString &text, const QString &key, const QString &value, b
             if (inGroup)
                 break;
             inGroup = line == u"[Desktop Entry]";
-            groupEnd = i + 1;
+            if (inGroup)
+                groupEnd = i + 1;
             continue;
         }
         if (!inGroup)

@@ -70,7 +70,9 @@ QStringList unitListArguments()
 // The units one systemd manager lists, with their details: two runs whatever their number.
 QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
 {
-    const QStringList scope = system ? QStringList{} : QStringList{QStringLiteral("--user")};
+    QStringList scope;
+    if (!system)
+        scope.append(QStringLiteral("--user"));
     const QStringList listArgs = scope + unitListArguments();
     const QString listing = co_await _run(runner, systemctl, listArgs);
     QStringList names;
@@ -95,13 +97,28 @@ QCoro::Task<QList<StartupItem>> loadLinux(StartupEnv env)
     items += unitItems(user, false);
     items += unitItems(system, true);
 
-    const QList<Proc> procs = env.processes ? co_await env.processes->read() : QList<Proc>{};
+    QList<Proc> procs;
+    if (env.processes)
+        procs = co_await env.processes->read();
     LabelPids pids = autostartPids(items, procs);
-    for (const UnitDetails &unit : user + system) {
+    const QList<UnitDetails> units = user + system;
+    for (const UnitDetails &unit : units) {
         if (unit.mainPid > 0)
             pids.insert(unit.id, unit.mainPid);
     }
     attachUsage(items, pids, procs);
+    // A unit whose main process the table does not hold (not readable, or gone between the two
+    // readings) still has the memory systemd accounts to it.
+    QHash<QString, qint64> accounted;
+    for (const UnitDetails &unit : units) {
+        if (unit.memoryCurrent)
+            accounted.insert(unit.id, *unit.memoryCurrent);
+    }
+    for (StartupItem &item : items) {
+        if (item.source == StartupSource::systemd && item.pid > 0 && item.mem == 0)
+            item.mem = accounted.value(item.label, 0);
+    }
+    sortStartup(items);
     co_return items;
 }
 

@@ -230,6 +230,11 @@ void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<P
                 stack.append(*kid);
         }
     }
+    sortStartup(items);
+}
+
+void sortStartup(QList<StartupItem> &items)
+{
     std::stable_sort(items.begin(), items.end(), [](const StartupItem &a, const StartupItem &b) {
         const bool aRuns = a.pid > 0;
         const bool bRuns = b.pid > 0;

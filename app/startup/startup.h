@@ -83,6 +83,9 @@ QString friendlyName(const QString &label, const QString &program);
 // descendants; then puts running items first, larger memory first.
 void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<Proc> &procs);
 
+// Running items first, larger memory first; the order among equals is kept.
+void sortStartup(QList<StartupItem> &items);
+
 // --- display texts ------------------------------------------------------------------------
 
 // "servizio di sistema", "agente (tutti gli utenti)" or "agente (solo tu)".

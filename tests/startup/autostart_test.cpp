@@ -1,0 +1,153 @@
+#include "app/startup/autostart.h"
+#include "app/startup/inventory.h"
+#include "tests/startup/printers.h"
+#include "tests/support/async.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A temporary desktop setup: the user's folder and one system folder.
+struct AutostartTest : ::testing::Test
+{
+    QTemporaryDir home;
+    XdgConfig xdg;
+    QString userFile(const QString &name) const { return xdg.configHome + QStringLiteral("/autostart/") + name; }
+    QString systemFile(const QString &name) const { return xdg.configDirs[0] + QStringLiteral("/autostart/") + name; }
+
+    const QByteArray dropbox = "[Desktop Entry]\n"
+                               "Type=Application\n"
+                               "Name=Dropbox\n"
+                               "Exec=dropbox start -i\n"
+                               "X-GNOME-Autostart-enabled=false\n"
+                               "\n"
+                               "[Desktop Action quit]\n"
+                               "Name=Quit\n"
+                               "Hidden=true\n";
+
+    void SetUp() override
+    {
+        xdg = {.configHome = home.path() + QStringLiteral("/config"), .configDirs = {home.path() + QStringLiteral("/etc/xdg")}};
+        write(systemFile(QStringLiteral("dropbox.desktop")), dropbox);
+    }
+
+    StartupItem item(const QString &label)
+    {
+        for (const StartupItem &listed : readAutostart(xdg)) {
+            if (listed.label == label)
+                return listed;
+        }
+        ADD_FAILURE() << "not listed: " << label.toStdString();
+        return {};
+    }
+};
+
+TEST_F(AutostartTest, OffWritesAHiddenUserCopyAndOnShowsItAgain)
+{
+    const StartupItem listed = item(QStringLiteral("dropbox"));
+    EXPECT_TRUE(listed.allUsers);
+    EXPECT_TRUE(listed.disabled); // the GNOME switch is off
+
+    EXPECT_EQ(setAutostartEnabled(xdg, listed, true), std::nullopt);
+    EXPECT_EQ(read(userFile(QStringLiteral("dropbox.desktop"))),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Dropbox\n"
+              "Exec=dropbox start -i\n"
+              "X-GNOME-Autostart-enabled=true\n"
+              "Hidden=false\n"
+              "\n"
+              "[Desktop Action quit]\n"
+              "Name=Quit\n"
+              "Hidden=true\n");
+    const StartupItem on = item(QStringLiteral("dropbox"));
+    EXPECT_FALSE(on.disabled);
+    EXPECT_FALSE(on.allUsers);
+    EXPECT_EQ(on.path, userFile(QStringLiteral("dropbox.desktop")));
+
+    EXPECT_EQ(setAutostartEnabled(xdg, on, false), std::nullopt);
+    EXPECT_TRUE(read(userFile(QStringLiteral("dropbox.desktop"))).contains("\nHidden=true\n\n[Desktop Action quit]"));
+    EXPECT_TRUE(item(QStringLiteral("dropbox")).disabled);
+
+    // The system's file is never touched, and nothing is deleted.
+    EXPECT_EQ(read(systemFile(QStringLiteral("dropbox.desktop"))), dropbox);
+    EXPECT_EQ(QDir(xdg.configHome + QStringLiteral("/autostart")).entryList(QDir::Files), QStringList{QStringLiteral("dropbox.desktop")});
+}
+
+TEST_F(AutostartTest, TheSwitchGoesThroughSetStartupEnabled)
+{
+    const StartupEnv env{.home = home.path(), .platform = Platform::Linux, .xdg = xdg};
+    const StartupItem listed = item(QStringLiteral("dropbox"));
+    EXPECT_EQ(test::await(setStartupEnabled(env, listed, false)), std::nullopt);
+    EXPECT_TRUE(read(userFile(QStringLiteral("dropbox.desktop"))).contains("Hidden=true"));
+}
+
+TEST_F(AutostartTest, AUserLinkIsReplacedByACopyNotWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(xdg.configHome + QStringLiteral("/autostart")));
+    ASSERT_TRUE(QFile::link(systemFile(QStringLiteral("dropbox.desktop")), userFile(QStringLiteral("dropbox.desktop"))));
+    EXPECT_EQ(setAutostartEnabled(xdg, item(QStringLiteral("dropbox")), false), std::nullopt);
+    EXPECT_FALSE(QFileInfo(userFile(QStringLiteral("dropbox.desktop"))).isSymLink());
+    EXPECT_TRUE(read(userFile(QStringLiteral("dropbox.desktop"))).contains("Hidden=true"));
+    EXPECT_EQ(read(systemFile(QStringLiteral("dropbox.desktop"))), dropbox);
+}
+
+TEST_F(AutostartTest, AnEntryThatCannotBeReadIsNotWritten)
+{
+    const StartupItem gone{.label = QStringLiteral("gone"), .source = StartupSource::autostart};
+    EXPECT_EQ(setAutostartEnabled(xdg, gone, false), QStringLiteral("Voce di avvio non leggibile: gone"));
+    write(systemFile(QStringLiteral("binary.desktop")), "[Desktop Entry]\nName=\xff\xfe\n");
+    const StartupItem binary{.label = QStringLiteral("binary"), .source = StartupSource::autostart};
+    EXPECT_EQ(setAutostartEnabled(xdg, binary, false), QStringLiteral("Voce di avvio non leggibile: binary"));
+    EXPECT_FALSE(QFileInfo::exists(xdg.configHome + QStringLiteral("/autostart")));
+}
+
+TEST_F(AutostartTest, EntriesThatAreNotTextFilesAreSkipped)
+{
+    write(systemFile(QStringLiteral("huge.desktop")), "[Desktop Entry]\nName=Huge\n" + QByteArray(100 * 1024, '#'));
+    write(systemFile(QStringLiteral("latin1.desktop")), "[Desktop Entry]\nName=Caff\xe8\n");
+    write(systemFile(QStringLiteral("nogroup.desktop")), "Name=Loose\n");
+    write(systemFile(QStringLiteral("readme.txt")), "[Desktop Entry]\nName=Text\n");
+    QDir().mkpath(systemFile(QStringLiteral("folder.desktop")));
+    QStringList labels;
+    for (const StartupItem &listed : readAutostart(xdg))
+        labels.append(listed.label);
+    EXPECT_EQ(labels, QStringList{QStringLiteral("dropbox")});
+}
+
+TEST(XdgConfigTest, DefaultsAndVariables)
+{
+    qputenv("XDG_CONFIG_HOME", "relative/ignored");
+    qputenv("XDG_CONFIG_DIRS", "/etc/xdg/xdg-ubuntu:relative:/etc/xdg");
+    XdgConfig xdg = XdgConfig::fromEnvironment(QStringLiteral("/home/ada"));
+    EXPECT_EQ(xdg.configHome, QStringLiteral("/home/ada/.config"));
+    EXPECT_EQ(xdg.configDirs, (QStringList{QStringLiteral("/etc/xdg/xdg-ubuntu"), QStringLiteral("/etc/xdg")}));
+    qputenv("XDG_CONFIG_HOME", "/tmp/cfg");
+    qunsetenv("XDG_CONFIG_DIRS");
+    xdg = XdgConfig::fromEnvironment(QStringLiteral("/home/ada"));
+    EXPECT_EQ(xdg.configHome, QStringLiteral("/tmp/cfg"));
+    EXPECT_EQ(xdg.configDirs, QStringList{QStringLiteral("/etc/xdg")});
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace

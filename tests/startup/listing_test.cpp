@@ -1,0 +1,42 @@
+#include "app/startup/listing.h"
+#include "tests/startup/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+const QList<StartupItem> items{
+    {.label = QStringLiteral("com.docker.vmnetd"), .name = QStringLiteral("Vmnetd"), .vendor = QStringLiteral("Docker"),
+     .path = QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
+     .program = QStringLiteral("/Library/PrivilegedHelperTools/com.docker.vmnetd"), .kind = StartupKind::daemon, .pid = 152,
+     .mem = 1503238553, .cpu = 12.6, .allUsers = true},
+    {.label = QStringLiteral("homebrew.mxcl.redis"), .name = QStringLiteral("Mxcl \"redis\""), .vendor = QStringLiteral("Homebrew"),
+     .path = QStringLiteral("/Users/ada/Library/LaunchAgents/homebrew.mxcl.redis.plist"), .pid = 310, .mem = 367001600, .cpu = 0.25},
+    {.label = QStringLiteral("com.docker.helper"), .name = QStringLiteral("Helper"), .vendor = QStringLiteral("Docker"),
+     .path = QStringLiteral("/Library/LaunchAgents/com.docker.helper.plist"), .disabled = true, .allUsers = true},
+};
+
+TEST(StartupListing, TextOneLinePerItem)
+{
+    EXPECT_EQ(startupText(items), QStringLiteral("● Vmnetd  Docker · servizio di sistema  1,4 GB  13%\n"
+                                                 "● Mxcl \"redis\"  Homebrew · agente (solo tu)  350 MB  0%\n"
+                                                 "○ Helper  Docker · agente (tutti gli utenti)  disattivato\n"));
+    EXPECT_EQ(startupText({}), QString());
+}
+
+TEST(StartupListing, JsonInTheFixedOrder)
+{
+    EXPECT_EQ(startupJson(items).toJson(),
+              QByteArray(R"({"items":[)"
+                         R"({"label":"com.docker.vmnetd","name":"Vmnetd","vendor":"Docker","path":"/Library/LaunchDaemons/com.docker.vmnetd.plist",)"
+                         R"("program":"/Library/PrivilegedHelperTools/com.docker.vmnetd","kind":"daemon","disabled":false,"pid":152,"mem":1503238553,"cpu":12.6},)"
+                         R"({"label":"homebrew.mxcl.redis","name":"Mxcl \"redis\"","vendor":"Homebrew","path":"/Users/ada/Library/LaunchAgents/homebrew.mxcl.redis.plist",)"
+                         R"("program":"","kind":"agent","disabled":false,"pid":310,"mem":367001600,"cpu":0.25},)"
+                         R"({"label":"com.docker.helper","name":"Helper","vendor":"Docker","path":"/Library/LaunchAgents/com.docker.helper.plist",)"
+                         R"("program":"","kind":"agent","disabled":true,"pid":0,"mem":0,"cpu":0}]})"));
+    EXPECT_EQ(startupJson({}).toJson(), QByteArray(R"({"items":[]})"));
+}
+
+} // namespace

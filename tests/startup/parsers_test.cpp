@@ -1,0 +1,168 @@
+#include "app/startup/autostart.h"
+#include "app/startup/systemd.h"
+#include "tests/startup/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+TEST(LaunchctlList, MapsRunningJobsOnly)
+{
+    const QString text = QStringLiteral("PID\tStatus\tLabel\n"
+                                        "-\t0\tcom.apple.SafariHistoryServiceAgent\n"
+                                        "312\t0\tcom.example.agent\n"
+                                        "-\t78\tcom.docker.helper\n"
+                                        "1234\t-9\tus.zoom.agent\n"
+                                        "77\t0\tlabel with spaces\n"
+                                        "88 0 com.spaces.not.tabs\n"
+                                        "99\t0\tcom.trailing\t\n");
+    const LabelPids expected{{QStringLiteral("com.example.agent"), 312}, {QStringLiteral("us.zoom.agent"), 1234}};
+    EXPECT_EQ(parseLaunchctlList(text), expected);
+    EXPECT_TRUE(parseLaunchctlList(u"").isEmpty());
+}
+
+TEST(LaunchctlPrint, ReadsTheServicesBlockOnly)
+{
+    const QString text = QStringLiteral("system = {\n"
+                                        "\ttype = system\n"
+                                        "\t      555      -     com.before.block\n"
+                                        "\tservices = {\n"
+                                        "\t\t        0      -     com.apple.xartstorageremoted\n"
+                                        "\t\t      152      -     com.docker.vmnetd\n"
+                                        "\t\t      411     -9     com.example.daemon  \n"
+                                        "\t\t        0     78     us.zoom.ZoomDaemon\n"
+                                        "\t\tgarbage line\n"
+                                        "\t}\n"
+                                        "\n"
+                                        "\tunmanaged processes = {\n"
+                                        "\t\t      999      -     com.after.block\n"
+                                        "\t}\n"
+                                        "}\n");
+    const LabelPids expected{{QStringLiteral("com.docker.vmnetd"), 152}, {QStringLiteral("com.example.daemon"), 411}};
+    EXPECT_EQ(parseLaunchctlPrint(text), expected);
+}
+
+TEST(LaunchctlPrint, WithoutABlockIsEmptyAndAnUnclosedBlockIsReadToTheEnd)
+{
+    EXPECT_TRUE(parseLaunchctlPrint(u"system = {\n\t\t      152      -     com.docker.vmnetd\n}\n").isEmpty());
+    const QString cut = QStringLiteral("\tservices = {\n\t\t      152      -     com.docker.vmnetd\n\t\t      153      -     com.cut");
+    const LabelPids expected{{QStringLiteral("com.docker.vmnetd"), 152}, {QStringLiteral("com.cut"), 153}};
+    EXPECT_EQ(parseLaunchctlPrint(cut), expected);
+}
+
+TEST(PrintDisabled, DisabledOrTrueMarksALabel)
+{
+    const QString text = QStringLiteral("disabled services = {\n"
+                                        "\t\"com.docker.helper\" => disabled\n"
+                                        "\t\"com.example.on\" => enabled\n"
+                                        "\t\"org.old.style\" => true\n"
+                                        "\t\"org.new.style\" => false\n"
+                                        "}\n");
+    const QSet<QString> expected{QStringLiteral("com.docker.helper"), QStringLiteral("org.old.style")};
+    EXPECT_EQ(parseDisabled(text), expected);
+}
+
+TEST(UnitFiles, ServiceRowsWithoutTemplatesOrUnsafeNames)
+{
+    const QString text = QStringLiteral("UNIT FILE                 STATE    VENDOR PRESET\n"
+                                        "docker.service            enabled  enabled\n"
+                                        "getty@.service            enabled  enabled\n"
+                                        "postgresql@14-main.service disabled enabled\n"
+                                        "ssh.socket                enabled  enabled\n"
+                                        "bad;name.service          enabled  enabled\n"
+                                        "  ollama.service disabled\n"
+                                        "\n"
+                                        "3 unit files listed.\n");
+    const QList<UnitFile> expected{{.name = QStringLiteral("docker.service"), .state = QStringLiteral("enabled")},
+                                   {.name = QStringLiteral("postgresql@14-main.service"), .state = QStringLiteral("disabled")},
+                                   {.name = QStringLiteral("ollama.service"), .state = QStringLiteral("disabled")}};
+    EXPECT_EQ(parseUnitFiles(text), expected);
+}
+
+TEST(UnitDetails, OneRecordPerBlock)
+{
+    const QString text = QStringLiteral(
+        "Id=docker.service\n"
+        "Description=Docker Application Container Engine\n"
+        "FragmentPath=/lib/systemd/system/docker.service\n"
+        "ExecStart={ path=/usr/bin/dockerd ; argv[]=/usr/bin/dockerd -H fd:// ; ignore_errors=no ; start_time=[n/a] }\n"
+        "MainPID=1234\n"
+        "UnitFileState=enabled\n"
+        "MemoryCurrent=73400320\n"
+        "\n"
+        "Id=ollama.service\n"
+        "Description=Ollama Service\n"
+        "MainPID=0\n"
+        "UnitFileState=disabled\n"
+        "MemoryCurrent=[not set]\n"
+        "\n"
+        "Description=a block without Id\n"
+        "\n"
+        "Id=nomem.service\n"
+        "MemoryCurrent=18446744073709551615\n"
+        "MainPID=garbage\n"
+        "Id=glued.service\n");
+    const QList<UnitDetails> expected{
+        {.id = QStringLiteral("docker.service"), .description = QStringLiteral("Docker Application Container Engine"),
+         .fragmentPath = QStringLiteral("/lib/systemd/system/docker.service"), .program = QStringLiteral("/usr/bin/dockerd"),
+         .mainPid = 1234, .unitFileState = QStringLiteral("enabled"), .memoryCurrent = 73400320},
+        {.id = QStringLiteral("ollama.service"), .description = QStringLiteral("Ollama Service"),
+         .unitFileState = QStringLiteral("disabled")},
+        {.id = QStringLiteral("nomem.service")},
+        {.id = QStringLiteral("glued.service")},
+    };
+    EXPECT_EQ(parseUnitDetails(text), expected);
+}
+
+struct DesktopCase
+{
+    const char16_t *text;
+    std::optional<DesktopEntry> expected;
+};
+
+TEST(DesktopEntries, KeysOfTheDesktopEntryGroup)
+{
+    const DesktopCase cases[] = {
+        {u"[Desktop Entry]\nType=Application\nName=Dropbox\nExec=dropbox -i\n",
+         DesktopEntry{.name = QStringLiteral("Dropbox"), .exec = QStringLiteral("dropbox -i")}},
+        {u"[Desktop Entry]\nName=Slack\nName[it]=Slack italiano\nName[de]=Slack deutsch\nExec=/usr/bin/slack\n",
+         DesktopEntry{.name = QStringLiteral("Slack italiano"), .exec = QStringLiteral("/usr/bin/slack")}},
+        {u"# comment\n[Desktop Entry]\n Hidden = true \nExec=x\n",
+         DesktopEntry{.exec = QStringLiteral("x"), .hidden = true}},
+        {u"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\nHidden=false\n", DesktopEntry{.gnomeEnabled = false}},
+        // Keys of another group never count.
+        {u"[Desktop Entry]\nName=Main\n[Desktop Action quit]\nName=Quit\nExec=quit\nHidden=true\n",
+         DesktopEntry{.name = QStringLiteral("Main")}},
+        {u"Name=No group\nExec=x\n", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const DesktopCase &row : cases) {
+        SCOPED_TRACE(QString::fromUtf16(row.text).toStdString());
+        const auto entry = parseDesktopEntry(QString::fromUtf16(row.text));
+        ASSERT_EQ(entry.has_value(), row.expected.has_value());
+        if (!entry)
+            continue;
+        EXPECT_EQ(entry->name, row.expected->name);
+        EXPECT_EQ(entry->exec, row.expected->exec);
+        EXPECT_EQ(entry->hidden, row.expected->hidden);
+        EXPECT_EQ(entry->gnomeEnabled, row.expected->gnomeEnabled);
+    }
+}
+
+TEST(DesktopEntries, ProgramIsTheFirstWordOfExec)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"dropbox start -i", u"dropbox"},
+        {u"  /opt/app/bin/app --hidden %U", u"/opt/app/bin/app"},
+        {u"\"/opt/My App/app\" --tray", u"/opt/My App/app"},
+        {u"\"/opt/quote\\\"d/app\"", u"/opt/quote\"d/app"},
+        {u"single", u"single"},
+        {u"", u""},
+    };
+    for (const auto &[exec, program] : cases)
+        EXPECT_EQ(execProgram(QString::fromUtf16(exec)), QString::fromUtf16(program));
+}
+
+} // namespace

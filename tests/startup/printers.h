@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/startup/startup.h"
+#include "tests/support/printers.h"
+
+#include <ostream>
+
+namespace zoradoza {
+
+// Failing comparisons of items show every field.
+inline void PrintTo(const StartupItem &item, std::ostream *os)
+{
+    *os << "{label=" << item.label.toStdString() << " name=" << item.name.toStdString()
+        << " vendor=" << item.vendor.toStdString() << " path=" << item.path.toStdString()
+        << " program=" << item.program.toStdString() << " kind=" << (item.kind == StartupKind::daemon ? "daemon" : "agent")
+        << " disabled=" << item.disabled << " pid=" << item.pid << " mem=" << item.mem << " cpu=" << item.cpu
+        << " allUsers=" << item.allUsers << " source=" << static_cast<int>(item.source) << '}';
+}
+
+} // namespace zoradoza

@@ -1,0 +1,110 @@
+#include "tests/startup/printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+constexpr qint64 mib = 1048576;
+constexpr qint64 gib = 1073741824;
+
+Proc proc(qint64 pid, qint64 ppid, double cpu, qint64 mem, const char16_t *args)
+{
+    return Proc{.pid = pid, .ppid = ppid, .cpu = cpu, .args = QString::fromUtf16(args), .mem = mem};
+}
+
+StartupItem item(const char16_t *label, const char16_t *program = u"")
+{
+    return StartupItem{.label = QString::fromUtf16(label), .program = QString::fromUtf16(program)};
+}
+
+// A machine where launchd knows some jobs and the process table holds their trees.
+const QList<Proc> procs{
+    proc(1, 0, 0.0, 10 * mib, u"/sbin/launchd"),
+    proc(100, 1, 5.0, 1 * gib, u"/Applications/Docker.app/Contents/MacOS/Docker"),
+    proc(101, 100, 20.0, 512 * mib, u"/Applications/Docker.app/Contents/MacOS/com.docker.backend"),
+    proc(102, 101, 1.5, 512 * mib, u"/Applications/Docker.app/Contents/MacOS/vpnkit"),
+    proc(200, 1, 0.5, 300 * mib, u"/usr/local/bin/redis-server *:6379"),
+    proc(300, 1, 2.0, 40 * mib, u"/opt/tool/bin/server --port 80"),
+    proc(301, 300, 1.0, 60 * mib, u"/opt/tool/bin/server --worker"),
+    proc(302, 300, 0.0, 0, u"/bin/sh -c sleep 1"),
+};
+
+TEST(AttachUsage, SumsTreesFallsBackToTheProgramAndSorts)
+{
+    QList<StartupItem> items{
+        item(u"com.idle.agent", u"/Applications/Idle.app/Contents/MacOS/Idle"),
+        item(u"homebrew.mxcl.redis", u"/usr/local/bin/redis-server"),
+        item(u"com.gone.job"),
+        item(u"com.example.tool", u"/opt/tool/bin/server"),
+        item(u"com.docker.helper", u"/something/else"),
+        item(u"com.empty.program"),
+    };
+    const LabelPids pids{{QStringLiteral("com.docker.helper"), 100}, {QStringLiteral("homebrew.mxcl.redis"), 200},
+                         {QStringLiteral("com.gone.job"), 999}};
+    attachUsage(items, pids, procs);
+
+    const QList<std::tuple<QString, qint64, qint64, double>> expected{
+        {QStringLiteral("com.docker.helper"), 100, 2 * gib, 26.5},
+        {QStringLiteral("homebrew.mxcl.redis"), 200, 300 * mib, 0.5},
+        {QStringLiteral("com.example.tool"), 300, 100 * mib, 3.0},
+        // launchd says it runs, but the process is gone: running, usage 0.
+        {QStringLiteral("com.gone.job"), 999, 0, 0.0},
+    };
+    ASSERT_EQ(items.size(), 6);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const auto &[label, pid, mem, cpu] = expected[i];
+        EXPECT_EQ(items[i].label, label) << i;
+        EXPECT_EQ(items[i].pid, pid) << i;
+        EXPECT_EQ(items[i].mem, mem) << i;
+        EXPECT_DOUBLE_EQ(items[i].cpu, cpu) << i;
+    }
+    for (qsizetype i = expected.size(); i < items.size(); ++i) {
+        EXPECT_EQ(items[i].pid, 0);
+        EXPECT_EQ(items[i].mem, 0);
+    }
+}
+
+TEST(AttachUsage, ReplacesEarlierFiguresAndSurvivesACycle)
+{
+    // A process that lists itself as its own parent's parent, as a racing read can give.
+    const QList<Proc> cyclic{proc(10, 11, 1.0, 5 * mib, u"/a"), proc(11, 10, 2.0, 7 * mib, u"/b")};
+    QList<StartupItem> items{item(u"com.cycle")};
+    items[0].mem = 123;
+    items[0].cpu = 9;
+    attachUsage(items, {{QStringLiteral("com.cycle"), 10}}, cyclic);
+    EXPECT_EQ(items[0].mem, 12 * mib);
+    EXPECT_DOUBLE_EQ(items[0].cpu, 3.0);
+
+    QList<StartupItem> stale{item(u"com.stale")};
+    stale[0].pid = 5;
+    stale[0].mem = 99;
+    attachUsage(stale, {}, cyclic);
+    EXPECT_EQ(stale[0].pid, 0);
+    EXPECT_EQ(stale[0].mem, 0);
+}
+
+TEST(DisplayTexts, KindAndUsage)
+{
+    const std::pair<StartupItem, const char16_t *> kinds[] = {
+        {{.kind = StartupKind::daemon, .allUsers = true}, u"servizio di sistema"},
+        {{.kind = StartupKind::agent, .allUsers = true}, u"agente (tutti gli utenti)"},
+        {{.kind = StartupKind::agent}, u"agente (solo tu)"},
+    };
+    for (const auto &[row, text] : kinds)
+        EXPECT_EQ(kindText(row), QString::fromUtf16(text));
+
+    const std::tuple<qint64, double, const char16_t *> usages[] = {
+        {2 * gib, 12.6, u"2,0 GB  13%"},
+        {gib, 0.4, u"1,0 GB  0%"},
+        {gib - 1, 3.0, u"1023 MB  3%"},
+        {350 * mib + mib - 1, 0.0, u"350 MB  0%"},
+        {0, 0.0, u"0 MB  0%"},
+        {1503238553, 120.5, u"1,4 GB  121%"},
+    };
+    for (const auto &[mem, cpu, text] : usages)
+        EXPECT_EQ(usageText({.mem = mem, .cpu = cpu}), QString::fromUtf16(text));
+}
+
+} // namespace
