@@ -1,6 +1,7 @@
 #include "app/platform/error.h"
 #include "app/startup/inventory.h"
 #include "app/startup/systemd.h"
+#include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
@@ -35,32 +36,6 @@ void write(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
-class FakeSampler final : public MemorySampler
-{
-public:
-    explicit FakeSampler(MemMap memory) : m_memory(std::move(memory)) {}
-    QCoro::Task<> start() override
-    {
-        ++starts;
-        co_return;
-    }
-    MemMap latest() const override { return starts > 0 ? m_memory : MemMap{}; }
-    int starts = 0;
-
-private:
-    MemMap m_memory;
-};
-
-class FakeTable final : public ProcessTable
-{
-public:
-    explicit FakeTable(QList<Proc> procs) : m_procs(std::move(procs)) {}
-    QCoro::Task<QList<Proc>> read() override { co_return m_procs; }
-
-private:
-    QList<Proc> m_procs;
-};
-
 // A recorded Mac: Docker's helper daemon running with a child, a Homebrew redis agent running,
 // Zoom's daemon switched off system-wide, and the operating system's own agent.
 struct MacLoadTest : ::testing::Test
@@ -68,8 +43,8 @@ struct MacLoadTest : ::testing::Test
     test::ToolRoot root;
     QTemporaryDir home;
     StartupEnv env;
-    std::shared_ptr<FakeSampler> sampler =
-        std::make_shared<FakeSampler>(MemMap{{152, 200 * mib}, {153, 100 * mib}, {310, 300 * mib}});
+    std::shared_ptr<test::FakeSampler> sampler =
+        std::make_shared<test::FakeSampler>(MemMap{{152, 200 * mib}, {153, 100 * mib}, {310, 300 * mib}});
 
     QString userAgents() const { return home.path() + QStringLiteral("/Library/LaunchAgents"); }
     QString systemDaemons() const { return root.path() + QStringLiteral("/Library/LaunchDaemons"); }
@@ -78,7 +53,7 @@ struct MacLoadTest : ::testing::Test
     {
         env = {.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Mac, .memory = sampler};
         root.add(id, QStringLiteral("501\n"));
-        root.addScript(launchctl, QStringLiteral(
+        root.addScript(launchctl, test::logInOneWrite + QStringLiteral(
             "case \"$1 $2\" in\n"
             "'list ') printf 'PID\\tStatus\\tLabel\\n310\\t0\\thomebrew.mxcl.redis\\n-\\t0\\tcom.apple.mine\\n' ;;\n"
             "'print system') printf 'system = {\\n\\tservices = {\\n\\t\\t      152      -     com.docker.vmnetd\\n\\t\\t        0      -     us.zoom.ZoomDaemon\\n\\t}\\n}\\n' ;;\n"
@@ -131,9 +106,7 @@ TEST_F(MacLoadTest, RunsTheSpecifiedCommandsWithTheirExactArguments)
 {
     load();
     EXPECT_EQ(root.calls(id), (QList<QStringList>{{QStringLiteral("-u")}}));
-    QList<QStringList> launchctlCalls = root.calls(launchctl);
-    std::sort(launchctlCalls.begin(), launchctlCalls.end());
-    EXPECT_EQ(launchctlCalls,
+    EXPECT_EQ(test::loggedCalls(root.path() + launchctl),
               (QList<QStringList>{{QStringLiteral("list")},
                                   {QStringLiteral("print"), QStringLiteral("system")},
                                   {QStringLiteral("print-disabled"), QStringLiteral("gui/501")},
@@ -228,7 +201,7 @@ struct LinuxLoadTest : ::testing::Test
         env = {.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Linux,
                .xdg = {.configHome = home.path() + QStringLiteral("/.config"),
                        .configDirs = {home.path() + QStringLiteral("/etc/xdg"), home.path() + QStringLiteral("/usr/share/xdg")}},
-               .processes = std::make_shared<FakeTable>(QList<Proc>{
+               .processes = std::make_shared<test::FakeTable>(QList<Proc>{
                    {.pid = 1, .args = QStringLiteral("/sbin/init")},
                    {.pid = 700, .ppid = 1, .cpu = 4.0, .args = QStringLiteral("/usr/bin/dockerd -H fd://"), .mem = 80 * mib},
                    {.pid = 701, .ppid = 700, .cpu = 1.0, .args = QStringLiteral("containerd-shim"), .mem = 20 * mib},
@@ -244,7 +217,7 @@ struct LinuxLoadTest : ::testing::Test
         write(vendorDir() + QStringLiteral("/vendor-only.desktop"),
               "[Desktop Entry]\nName=Vendor\nExec=/opt/v\nX-GNOME-Autostart-enabled=false\n");
 
-        root.addScript(systemctl, QStringLiteral(
+        root.addScript(systemctl, test::logInOneWrite + QStringLiteral(
             "case \"$*\" in\n"
             "'--user list-unit-files'*) printf 'syncthing.service enabled enabled\\npipewire.service enabled enabled\\n' ;;\n"
             "'list-unit-files'*) printf 'docker.service enabled enabled\\nollama.service disabled enabled\\n"
@@ -294,7 +267,7 @@ TEST_F(LinuxLoadTest, AutostartEntriesAndThirdPartyUnitsWithTheirCost)
 
 TEST_F(LinuxLoadTest, AUnitWhoseProcessTheTableLacksKeepsSystemdsAccount)
 {
-    env.processes = std::make_shared<FakeTable>(QList<Proc>{});
+    env.processes = std::make_shared<test::FakeTable>(QList<Proc>{});
     const QList<StartupItem> items = load();
     ASSERT_FALSE(items.isEmpty());
     EXPECT_EQ(items[0].label, QStringLiteral("docker.service"));
@@ -307,9 +280,7 @@ TEST_F(LinuxLoadTest, FourSystemctlRunsWhateverTheNumberOfUnits)
     load();
     const QStringList list{QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
                            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
-    QList<QStringList> calls = root.calls(systemctl);
-    std::sort(calls.begin(), calls.end());
-    EXPECT_EQ(calls, (QList<QStringList>{
+    EXPECT_EQ(test::loggedCalls(root.path() + systemctl), (QList<QStringList>{
                          QStringList{QStringLiteral("--user")} + list,
                          {QStringLiteral("--user"), QStringLiteral("show"), unitProperties(), QStringLiteral("syncthing.service")},
                          list,

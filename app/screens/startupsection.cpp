@@ -1,0 +1,243 @@
+#include "app/screens/startupsection.h"
+
+#include "app/platform/error.h"
+#include "app/screens/dialogs.h"
+#include "app/screens/elements.h"
+#include "app/screens/theme.h"
+
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zoradoza {
+
+namespace {
+
+// A folder outline, drawn so it looks the same on every desktop.
+QIcon folderIcon(const QColor &colour)
+{
+    constexpr int side = 18;
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.4));
+    QPainterPath path;
+    path.moveTo(2.5, 5);
+    path.lineTo(7, 5);
+    path.lineTo(8.5, 6.8);
+    path.lineTo(15.5, 6.8);
+    path.lineTo(15.5, 14);
+    path.lineTo(2.5, 14);
+    path.closeSubpath();
+    painter.drawPath(path);
+    return QIcon(pixmap);
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(color::divider.name()));
+    return line;
+}
+
+} // namespace
+
+ToggleQuestion toggleQuestion(const StartupItem &item)
+{
+    const bool reenable = item.disabled;
+    ToggleQuestion question;
+    question.title = (reenable ? QStringLiteral("Riattivare") : QStringLiteral("Disattivare")) + u' ' + item.name + u'?';
+    if (reenable) {
+        question.body = item.vendor + QStringLiteral(" tornerà ad avviarsi da solo.");
+    } else {
+        question.body = QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: "
+                                       "puoi riattivarlo da qui quando vuoi.");
+        if (item.kind == StartupKind::daemon)
+            question.body += QStringLiteral(" macOS ti chiederà la password di amministratore.");
+    }
+    question.confirm = reenable ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva");
+    return question;
+}
+
+StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+    , m_dot(new Dot(4, item.pid > 0 ? color::ok : color::divider, this))
+    , m_name(new ElidedLabel(this))
+    , m_detail(new ElidedLabel(this))
+    , m_reveal(new QToolButton(this))
+    , m_switch(new QPushButton(item.disabled ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva"), this))
+{
+    m_dot->setFixedSize(8, 8);
+    // Linux units carry long descriptions; the name is cut rather than pushing the buttons out.
+    applyStyle(m_name, sans(15, 600, item.disabled ? color::secondary : color::text));
+    m_name->setFullText(item.name);
+    applyStyle(m_detail, mono(11));
+    m_detail->setFullText(item.vendor + QStringLiteral(" · ") + kindText(item)
+                          + (item.disabled ? QStringLiteral(" · disattivato") : QString()));
+
+    m_reveal->setIcon(folderIcon(color::secondary));
+    m_reveal->setIconSize(QSize(18, 18));
+    m_reveal->setToolTip(QStringLiteral("Mostra nel Finder"));
+    m_reveal->setAutoRaise(true);
+    m_reveal->setCursor(Qt::PointingHandCursor);
+    m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"));
+    m_reveal->setEnabled(!item.path.isEmpty());
+    connect(m_reveal, &QToolButton::clicked, this, [this] { Q_EMIT revealRequested(m_item.path); });
+
+    m_switch->setFlat(true);
+    m_switch->setCursor(Qt::PointingHandCursor);
+    m_switch->setFont(sans(13, 600).font);
+    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accent.name()));
+    // As wide for "Riattiva" as for "Disattiva", so the folder buttons line up from row to row.
+    m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(QStringLiteral("Disattiva")) + 20);
+    connect(m_switch, &QPushButton::clicked, this, [this] { Q_EMIT toggleRequested(m_item); });
+
+    auto *text = new QVBoxLayout;
+    text->setSpacing(2);
+    text->addWidget(m_name);
+    text->addWidget(m_detail);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 10, 0, 10);
+    layout->setSpacing(0);
+    layout->addWidget(m_dot, 0, Qt::AlignVCenter);
+    layout->addSpacing(12);
+    layout->addLayout(text, 1);
+    if (item.pid >= 1) {
+        m_usage = makeLabel(usageText(item), mono(13, color::accent), this);
+        m_usage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addSpacing(10);
+        layout->addWidget(m_usage);
+    }
+    layout->addSpacing(6);
+    layout->addWidget(m_reveal, 0, Qt::AlignVCenter);
+    layout->addWidget(m_switch, 0, Qt::AlignVCenter);
+}
+
+StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_reveal(std::move(reveal))
+    , m_count(makeLabel(QString(), mono(12), this))
+    , m_loading(makeLabel(QStringLiteral("leggo…"), mono(12), this))
+    , m_list(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("startupSection"));
+    if (!m_reveal) {
+        if (m_env.platform == Platform::Mac) {
+            m_reveal = [runner = m_env.runner](const QString &path) {
+                runner.runDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
+            };
+        } else {
+            m_reveal = [](const QString &path) { zoradoza::reveal(path); };
+        }
+    }
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(makeLabel(QStringLiteral("App di avvio"), sans(20, 700), this));
+    header->addStretch();
+    header->addWidget(m_count, 0, Qt::AlignVCenter);
+    m_count->hide();
+
+    auto *description = makeLabel(QStringLiteral("Cosa parte da solo quando accendi il Mac, e quanto pesa adesso."),
+                                  sans(14, 400, color::secondary), this);
+    description->setWordWrap(true);
+
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(header);
+    layout->addWidget(description);
+    layout->addSpacing(8);
+    layout->addWidget(m_loading);
+    layout->addLayout(m_list);
+    layout->addSpacing(14);
+    auto *closing = makeLabel(QStringLiteral("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
+    closing->setWordWrap(true);
+    layout->addWidget(closing);
+    layout->addStretch();
+
+    load();
+}
+
+QCoro::Task<> StartupSection::load()
+{
+    const QPointer<StartupSection> self(this);
+    QList<StartupItem> items;
+    try {
+        items = co_await loadStartup(m_env);
+    } catch (const Error &) {
+        // The screen keeps what it shows: "leggo…" on the first load, the previous list later.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    showItems(std::move(items));
+}
+
+void StartupSection::showItems(QList<StartupItem> items)
+{
+    for (StartupRow *row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows.clear();
+    while (QLayoutItem *child = m_list->takeAt(0)) {
+        if (QWidget *widget = child->widget(); widget && !qobject_cast<StartupRow *>(widget))
+            widget->deleteLater();
+        delete child;
+    }
+    qint64 running = 0;
+    for (const StartupItem &item : items) {
+        if (item.pid > 0)
+            ++running;
+        auto *row = new StartupRow(item, this);
+        connect(row, &StartupRow::revealRequested, this, [this](const QString &path) { m_reveal(path); });
+        connect(row, &StartupRow::toggleRequested, this, [this](const StartupItem &item) { toggle(item); });
+        m_list->addWidget(divider(this));
+        m_list->addWidget(row);
+        m_rows.append(row);
+    }
+    m_count->setText(QString::number(running) + QStringLiteral(" attive su ") + QString::number(items.size()));
+    m_count->show();
+    m_loading->hide();
+    m_items = std::move(items);
+    Q_EMIT loaded();
+}
+
+QCoro::Task<> StartupSection::toggle(StartupItem item)
+{
+    const QPointer<StartupSection> self(this);
+    const ToggleQuestion question = toggleQuestion(item);
+    const bool yes = co_await _confirm(this, question.title, question.body, question.confirm);
+    if (!self || !yes)
+        co_return;
+    const StartupEnv env = m_env;
+    const bool enable = item.disabled;
+    std::optional<QString> error;
+    try {
+        error = co_await setStartupEnabled(env, item, enable);
+    } catch (const Error &) {
+        // The switch ended without a result: nothing to tell, nothing to reload.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (error)
+        _toast(this, QStringLiteral("Non è riuscito: ") + *error);
+    load();
+}
+
+} // namespace zoradoza

@@ -1,0 +1,301 @@
+#include "app/screens/dialogs.h"
+#include "app/screens/elements.h"
+#include "app/screens/startupsection.h"
+#include "app/screens/theme.h"
+#include "tests/screens/canned.h"
+#include "tests/startup/fakes.h"
+#include "tests/support/tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+const QString launchctl = QStringLiteral("/bin/launchctl");
+const QString osascript = QStringLiteral("/usr/bin/osascript");
+
+void write(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A recorded Mac replayed through substitute tools: Docker's daemon at 2 GiB, a sync agent just
+// under 1 GiB, a daemon launchd reports running whose process has ended, a disabled updater for
+// all users and Zoom's daemon not running.
+struct StartupScreen : ::testing::Test
+{
+    test::ToolRoot root;
+    QTemporaryDir home;
+    QWidget window;
+    StartupSection *section = nullptr;
+    QStringList revealed;
+    int shown = 0; // lists put on screen
+
+    void SetUp() override
+    {
+        root.add(QStringLiteral("/usr/bin/id"), QStringLiteral("501\n"));
+        root.addScript(launchctl, QStringLiteral(
+            "case \"$1 $2\" in\n"
+            "'list ') printf 'PID\\tStatus\\tLabel\\n4242\\t0\\tcom.example.sync\\n' ;;\n"
+            "'print system') printf '\\tservices = {\\n\\t\\t      152      -     com.docker.vmnetd\\n\\t\\t       88      -     com.example.gone\\n\\t}\\n' ;;\n"
+            "'print-disabled system') printf '\\t\"com.logi.optionsplus.updater\" => disabled\\n' ;;\n"
+            "esac\n"));
+        root.add(QStringLiteral("/bin/ps"), QStringLiteral("  152     1  12.6   10:00 /Library/PrivilegedHelperTools/com.docker.vmnetd\n"
+                                                           " 4242     1   3.2   05:00 /Applications/Sync.app/Contents/MacOS/Sync\n"));
+        root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
+        write(home.path() + QStringLiteral("/Library/LaunchAgents/com.example.sync.plist"),
+              R"({"Label":"com.example.sync","Program":"/Applications/Sync.app/Contents/MacOS/Sync"})");
+        write(root.path() + QStringLiteral("/Library/LaunchAgents/com.logi.optionsplus.updater.plist"),
+              R"({"Label":"com.logi.optionsplus.updater","Program":"/Library/Application Support/Logi/updater"})");
+        write(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
+              R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
+        write(root.path() + QStringLiteral("/Library/LaunchDaemons/com.example.gone.plist"), R"({"Label":"com.example.gone"})");
+        write(root.path() + QStringLiteral("/Library/LaunchDaemons/us.zoom.ZoomDaemon.plist"),
+              R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
+        window.resize(560, 640);
+        window.show();
+    }
+
+    StartupEnv env()
+    {
+        return {.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Mac,
+                .memory = std::make_shared<test::FakeSampler>(MemMap{{152, 2147483648}, {4242, 1073741823}})};
+    }
+
+    void open()
+    {
+        section = new StartupSection(env(), &window, [this](const QString &path) { revealed.append(path); });
+        QObject::connect(section, &StartupSection::loaded, &window, [this] { ++shown; });
+        section->setGeometry(20, 20, 520, 600);
+        section->show();
+        ASSERT_TRUE(test::waitUntil([this] { return section->items().has_value(); }));
+    }
+
+    StartupRow *row(const QString &label) const
+    {
+        for (StartupRow *row : section->rows()) {
+            if (row->item().label == label)
+                return row;
+        }
+        return nullptr;
+    }
+
+    ConfirmDialog *dialog()
+    {
+        ConfirmDialog *found = nullptr;
+        test::waitUntil([&] {
+            found = window.findChild<ConfirmDialog *>();
+            return found && found->isVisible();
+        });
+        return found;
+    }
+
+    // How many times the list has been read: each load runs `ps` once. (The launchctl listings of
+    // one load run at the same time, so their recorded arguments may interleave.)
+    qsizetype loads() const { return root.calls(QStringLiteral("/bin/ps")).size(); }
+};
+
+TEST_F(StartupScreen, ListsRowsWithCountDotsUsageAndTexts)
+{
+    open();
+    test::savePng(&window, QStringLiteral("startup_list"));
+    EXPECT_EQ(section->count()->text(), QStringLiteral("3 attive su 5"));
+    EXPECT_TRUE(section->count()->isVisible());
+    EXPECT_FALSE(section->loading()->isVisible());
+
+    struct Expected
+    {
+        QString label;
+        QString name;
+        QString detail;
+        std::optional<QString> usage;
+        bool green;
+        QString button;
+    };
+    const QList<Expected> expected{
+        {QStringLiteral("com.docker.vmnetd"), QStringLiteral("Vmnetd"), QStringLiteral("Docker · servizio di sistema"),
+         QStringLiteral("2,0 GB  13%"), true, QStringLiteral("Disattiva")},
+        {QStringLiteral("com.example.sync"), QStringLiteral("Sync"), QStringLiteral("Sync · agente (solo tu)"),
+         QStringLiteral("1023 MB  3%"), true, QStringLiteral("Disattiva")},
+        {QStringLiteral("com.example.gone"), QStringLiteral("Gone"), QStringLiteral("Example · servizio di sistema"),
+         QStringLiteral("0 MB  0%"), true, QStringLiteral("Disattiva")},
+    };
+    const QList<StartupRow *> rows = section->rows();
+    ASSERT_EQ(rows.size(), 5);
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].label.toStdString());
+        EXPECT_EQ(rows[i]->item().label, expected[i].label);
+        EXPECT_EQ(rows[i]->name()->fullText(), expected[i].name);
+        EXPECT_EQ(rows[i]->detail()->fullText(), expected[i].detail);
+        ASSERT_NE(rows[i]->usage(), nullptr);
+        EXPECT_EQ(rows[i]->usage()->text(), *expected[i].usage);
+        EXPECT_EQ(rows[i]->dot()->color(), color::ok);
+        EXPECT_EQ(rows[i]->switchButton()->text(), expected[i].button);
+    }
+
+    StartupRow *updater = row(QStringLiteral("com.logi.optionsplus.updater"));
+    ASSERT_NE(updater, nullptr);
+    EXPECT_EQ(updater->name()->fullText(), QStringLiteral("Aggiornamenti automatici"));
+    EXPECT_EQ(updater->name()->palette().color(QPalette::WindowText), color::secondary);
+    EXPECT_EQ(updater->detail()->fullText(), QStringLiteral("Logitech · agente (tutti gli utenti) · disattivato"));
+    EXPECT_EQ(updater->dot()->color(), color::divider);
+    EXPECT_EQ(updater->usage(), nullptr);
+    EXPECT_EQ(updater->switchButton()->text(), QStringLiteral("Riattiva"));
+    EXPECT_EQ(row(QStringLiteral("us.zoom.ZoomDaemon"))->name()->palette().color(QPalette::WindowText), color::text);
+
+    updater->revealButton()->click();
+    EXPECT_EQ(revealed, QStringList{root.path() + QStringLiteral("/Library/LaunchAgents/com.logi.optionsplus.updater.plist")});
+}
+
+TEST_F(StartupScreen, LoadingShowsLeggoUntilTheListArrivesAndDropsALateOne)
+{
+    auto *gate = new QObject;
+    StartupEnv desktop{.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Linux,
+                     .xdg = {.configHome = home.path() + QStringLiteral("/.config"), .configDirs = {home.path() + QStringLiteral("/etc/xdg")}},
+                     .processes = std::make_shared<test::FakeTable>(QList<Proc>{}, gate)};
+    QPointer<StartupSection> loading = new StartupSection(desktop, &window);
+    loading->setGeometry(20, 20, 520, 600);
+    loading->show();
+    test::savePng(&window, QStringLiteral("startup_loading"));
+    EXPECT_TRUE(loading->loading()->isVisible());
+    EXPECT_EQ(loading->loading()->text(), QStringLiteral("leggo…"));
+    EXPECT_FALSE(loading->count()->isVisible());
+    EXPECT_TRUE(loading->rows().isEmpty());
+    EXPECT_FALSE(loading->items().has_value());
+
+    delete loading.data();
+    delete gate; // the list arrives after the section is gone
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(loading.isNull());
+}
+
+TEST_F(StartupScreen, ALinuxDesktopWithLongUnitDescriptionsKeepsItsButtonsInside)
+{
+    const QString config = home.path() + QStringLiteral("/.config");
+    write(config + QStringLiteral("/autostart/dropbox.desktop"), "[Desktop Entry]\nName=Dropbox\nExec=dropbox -i\nHidden=true\n");
+    root.addScript(QStringLiteral("/usr/bin/systemctl"), QStringLiteral(
+        "case \"$*\" in\n"
+        "'list-unit-files'*) printf 'syncthing-resilio-bridge.service enabled enabled\\n' ;;\n"
+        "'show'*) printf 'Id=syncthing-resilio-bridge.service\\nDescription=Syncthing and Resilio bridge - Open Source Continuous File "
+        "Synchronization between every device you own\\nMainPID=77\\nUnitFileState=enabled\\n' ;;\n"
+        "esac\n"));
+    const StartupEnv desktop{.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Linux,
+                             .xdg = {.configHome = config, .configDirs = {home.path() + QStringLiteral("/etc/xdg")}},
+                             .processes = std::make_shared<test::FakeTable>(QList<Proc>{
+                                 {.pid = 77, .cpu = 1.2, .args = QStringLiteral("/usr/bin/bridge"), .mem = 1610612736}})};
+    section = new StartupSection(desktop, &window, [](const QString &) {});
+    section->setGeometry(20, 20, 520, 600);
+    section->show();
+    ASSERT_TRUE(test::waitUntil([this] { return section->items().has_value(); }));
+    test::savePng(&window, QStringLiteral("startup_linux"));
+    EXPECT_EQ(section->count()->text(), QStringLiteral("1 attive su 2"));
+    for (StartupRow *row : section->rows())
+        EXPECT_LE(row->switchButton()->geometry().right(), row->width()) << row->item().label.toStdString();
+    ASSERT_NE(row(QStringLiteral("syncthing-resilio-bridge.service")), nullptr);
+    EXPECT_EQ(row(QStringLiteral("syncthing-resilio-bridge.service"))->usage()->text(), QStringLiteral("1,5 GB  1%"));
+    EXPECT_EQ(row(QStringLiteral("dropbox"))->detail()->fullText(), QStringLiteral("Dropbox · agente (solo tu) · disattivato"));
+}
+
+TEST_F(StartupScreen, AnEmptyListShowsZeroOfZeroAndNoRows)
+{
+    for (const QString &dir : {QStringLiteral("/Library/LaunchAgents"), QStringLiteral("/Library/LaunchDaemons")})
+        QDir(root.path() + dir).removeRecursively();
+    QDir(home.path() + QStringLiteral("/Library")).removeRecursively();
+    open();
+    test::savePng(&window, QStringLiteral("startup_empty"));
+    EXPECT_EQ(section->count()->text(), QStringLiteral("0 attive su 0"));
+    EXPECT_TRUE(section->rows().isEmpty());
+    EXPECT_FALSE(section->loading()->isVisible());
+}
+
+TEST_F(StartupScreen, SwitchingADaemonAsksWithTheAdministratorSentenceAndReportsAFailure)
+{
+    open();
+    root.addScript(osascript, QStringLiteral("echo 'User canceled. (-128)' >&2\nexit 1\n"));
+    row(QStringLiteral("com.docker.vmnetd"))->switchButton()->click();
+    ConfirmDialog *asked = dialog();
+    ASSERT_NE(asked, nullptr);
+    test::savePng(asked, QStringLiteral("startup_confirm_daemon"));
+    EXPECT_EQ(asked->titleText()->text(), QStringLiteral("Disattivare Vmnetd?"));
+    EXPECT_EQ(asked->bodyText()->text(),
+              QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: puoi riattivarlo da qui "
+                             "quando vuoi. macOS ti chiederà la password di amministratore."));
+    EXPECT_EQ(asked->confirmButton()->text(), QStringLiteral("Disattiva"));
+    asked->confirmButton()->click();
+
+    ASSERT_TRUE(test::waitUntil([&] { return loads() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *toast = window.findChild<Toast *>(QStringLiteral("toast"));
+        return toast && toast->isVisible();
+    }));
+    EXPECT_EQ(window.findChild<Toast *>(QStringLiteral("toast"))->text(), QStringLiteral("Non è riuscito: User canceled. (-128)"));
+    EXPECT_EQ(root.calls(osascript).size(), 1);
+    test::savePng(&window, QStringLiteral("startup_toast"));
+}
+
+TEST_F(StartupScreen, QuestionsOfAnAgentAndOfAReenable)
+{
+    const StartupItem agent{.name = QStringLiteral("Sync"), .vendor = QStringLiteral("Sync")};
+    const ToggleQuestion off = toggleQuestion(agent);
+    EXPECT_EQ(off.title, QStringLiteral("Disattivare Sync?"));
+    EXPECT_FALSE(off.body.contains(u"amministratore"));
+    EXPECT_TRUE(off.body.endsWith(u"quando vuoi."));
+
+    const StartupItem disabledDaemon{.name = QStringLiteral("ZoomDaemon"), .vendor = QStringLiteral("Zoom"),
+                                     .kind = StartupKind::daemon, .disabled = true};
+    const ToggleQuestion on = toggleQuestion(disabledDaemon);
+    EXPECT_EQ(on.title, QStringLiteral("Riattivare ZoomDaemon?"));
+    EXPECT_EQ(on.body, QStringLiteral("Zoom tornerà ad avviarsi da solo."));
+    EXPECT_EQ(on.confirm, QStringLiteral("Riattiva"));
+}
+
+TEST_F(StartupScreen, CancellingRunsNothingAndDoesNotReload)
+{
+    open();
+    root.add(osascript, {});
+    row(QStringLiteral("com.example.sync"))->switchButton()->click();
+    ConfirmDialog *asked = dialog();
+    ASSERT_NE(asked, nullptr);
+    asked->cancelButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !window.findChild<ConfirmDialog *>(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(root.calls(launchctl).size(), 4);
+    EXPECT_TRUE(root.calls(osascript).isEmpty());
+
+    // Leaving the tab and coming back shows the same list without reading it again.
+    section->hide();
+    section->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads(), 1);
+}
+
+TEST_F(StartupScreen, ASuccessfulSwitchOfAnAgentReloadsWithoutMessage)
+{
+    open();
+    row(QStringLiteral("com.example.sync"))->switchButton()->click();
+    ConfirmDialog *asked = dialog();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->bodyText()->text(), QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene "
+                                                        "cancellato: puoi riattivarlo da qui quando vuoi."));
+    asked->confirmButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return loads() == 2 && shown == 2; }));
+    EXPECT_EQ(section->rows().size(), 5);
+    const QList<QStringList> calls = root.calls(launchctl);
+    EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("bootout"), QStringLiteral("gui/501/com.example.sync")}));
+    EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("disable"), QStringLiteral("gui/501/com.example.sync")}));
+    const auto *toast = window.findChild<Toast *>(QStringLiteral("toast"));
+    EXPECT_TRUE(!toast || !toast->isVisible());
+}
+
+} // namespace
+} // namespace zoradoza
