@@ -1,0 +1,57 @@
+#include "app/startup/sources.h"
+
+namespace zoradoza {
+
+namespace {
+
+class TopSample final : public MemorySampler
+{
+public:
+    explicit TopSample(Runner runner) : m_runner(std::move(runner)) {}
+
+    QCoro::Task<> start() override
+    {
+        if (m_latest)
+            co_return;
+        const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
+        const ToolResult result = co_await m_runner.run(QStringLiteral("/usr/bin/top"), args);
+        m_latest = parseTopMem(result.out);
+    }
+
+    MemMap latest() const override { return m_latest.value_or(MemMap{}); }
+
+private:
+    Runner m_runner;
+    std::optional<MemMap> m_latest;
+};
+
+class ProbeTable final : public ProcessTable
+{
+public:
+    explicit ProbeTable(std::shared_ptr<Probe> probe) : m_probe(std::move(probe)) {}
+
+    QCoro::Task<QList<Proc>> read() override
+    {
+        // The probe stays alive for the whole read even if this table is let go meanwhile.
+        const std::shared_ptr<Probe> probe = m_probe;
+        const ReadingPtr reading = co_await probe->read();
+        co_return reading->procs;
+    }
+
+private:
+    std::shared_ptr<Probe> m_probe;
+};
+
+} // namespace
+
+std::shared_ptr<MemorySampler> topSample(Runner runner)
+{
+    return std::make_shared<TopSample>(std::move(runner));
+}
+
+std::shared_ptr<ProcessTable> probeTable(std::shared_ptr<Probe> probe)
+{
+    return std::make_shared<ProbeTable>(std::move(probe));
+}
+
+} // namespace zoradoza

@@ -1,0 +1,49 @@
+#include "host/startupcommand.h"
+
+#include "app/platform/error.h"
+#include "app/startup/listing.h"
+#include "app/startup/sources.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace zoradoza {
+
+QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options)
+{
+    StartupEnv env{.runner = Runner(options.toolRoot), .home = options.home, .platform = options.platform, .xdg = options.xdg};
+    if (options.platform == Platform::Mac)
+        env.memory = topSample(env.runner);
+    else
+        env.processes = probeTable(makeProbe(Platform::Linux));
+    try {
+        const QList<StartupItem> items = co_await loadStartup(env);
+        co_return CommandOutput{.out = options.json ? startupJson(items).toJson(Json::Format::Indented) : startupText(items).toUtf8()};
+    } catch (const Error &error) {
+        co_return CommandOutput{.status = 3,
+                                .err = QStringLiteral("Zoradoza: elenco di avvio non riuscito: %1\n").arg(error.message().simplified()).toUtf8()};
+    }
+}
+
+namespace {
+
+QCoro::Task<> printAndQuit(StartupCommandOptions options)
+{
+    const CommandOutput output = co_await startupCommand(std::move(options));
+    std::fwrite(output.out.constData(), 1, static_cast<std::size_t>(output.out.size()), stdout);
+    std::fflush(stdout);
+    std::fwrite(output.err.constData(), 1, static_cast<std::size_t>(output.err.size()), stderr);
+    QCoreApplication::exit(output.status);
+}
+
+} // namespace
+
+int runStartupCommand(const StartupCommandOptions &options)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [options] { printAndQuit(options); });
+    return QCoreApplication::exec();
+}
+
+} // namespace zoradoza

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/reading/system.h"
+#include "app/startup/autostart.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace zoradoza {
+
+struct StartupCommandOptions
+{
+    bool json = false;
+    Platform platform = hostPlatform();
+    QString toolRoot{};
+    QString home = qEnvironmentVariable("HOME");
+    XdgConfig xdg = XdgConfig::fromEnvironment(qEnvironmentVariable("HOME"));
+};
+
+// What `Zoradoza startup` prints and its exit status.
+struct CommandOutput
+{
+    int status = 0;
+    QByteArray out{};
+    QByteArray err{};
+};
+
+// Makes the startup list, as text or JSON: status 0, or 3 with a one-line message when the
+// list cannot be made. Lists only; nothing is switched.
+QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options);
+
+// `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: runs startupCommand in
+// the application's event loop, prints its output and returns its status.
+int runStartupCommand(const StartupCommandOptions &options);
+
+} // namespace zoradoza
