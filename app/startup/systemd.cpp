@@ -21,6 +21,7 @@ const QStringList &distributionPatterns()
         QStringLiteral("keyboard-setup"), QStringLiteral("setvtrgb"), QStringLiteral("plymouth*"),
         QStringLiteral("grub-*"), QStringLiteral("accounts-daemon"), QStringLiteral("polkit"),
         QStringLiteral("user@*"), QStringLiteral("user-runtime-dir@*"), QStringLiteral("rtkit-daemon"),
+        QStringLiteral("debug-shell"), QStringLiteral("emergency"), QStringLiteral("rescue"), QStringLiteral("gcr-*"),
         // display managers and the desktop's user services
         QStringLiteral("gdm*"), QStringLiteral("lightdm"), QStringLiteral("sddm"), QStringLiteral("lxdm"),
         QStringLiteral("display-manager"), QStringLiteral("xdg-*"), QStringLiteral("at-spi-*"),
