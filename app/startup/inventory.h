@@ -38,7 +38,7 @@ struct StartupEnv
 {
     Runner runner{};
     QString home{};
-    Platform platform = Platform::Mac;
+    Platform platform = hostPlatform();
     XdgConfig xdg{};
     std::shared_ptr<MemorySampler> memory{};
     std::shared_ptr<ProcessTable> processes{};

@@ -63,6 +63,21 @@ QStringView withoutSuffix(QStringView unit)
     return unit.endsWith(serviceSuffix) ? unit.chopped(serviceSuffix.size()) : unit;
 }
 
+// The part of a unit's name that names its maker. A snap's units are "snap.NAME.APP", named
+// after the snap, not "snap"; an instance ("postgresql@14-main") or a role ("redis-server")
+// follows the name.
+QString unitMaker(const QString &unit)
+{
+    const QString name = unit.startsWith(u"snap.") ? unit.mid(5) : unit;
+    qsizetype cut = name.size();
+    for (const QChar separator : {u'@', u'-'}) {
+        const qsizetype at = name.indexOf(separator);
+        if (at > 0)
+            cut = std::min(cut, at);
+    }
+    return name.left(cut);
+}
+
 } // namespace
 
 QList<UnitFile> parseUnitFiles(QStringView text)
@@ -162,7 +177,7 @@ QList<StartupItem> unitItems(const QList<UnitDetails> &units, bool system)
         items.append(StartupItem{
             .label = unit.id,
             .name = unit.description.isEmpty() ? friendlyName(base, unit.program) : unit.description,
-            .vendor = vendorOf(base),
+            .vendor = vendorOf(unitMaker(base)),
             .path = unit.fragmentPath,
             .program = unit.program,
             .kind = system ? StartupKind::daemon : StartupKind::agent,

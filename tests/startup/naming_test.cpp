@@ -124,6 +124,31 @@ TEST(BuildStartup, AReplayedMachineTellsSystemFilesByItsRoot)
                            root + QStringLiteral("/Library/LaunchDaemons")}));
 }
 
+TEST(UnitItems, NamesVendorsAndStatesOfUnits)
+{
+    const QList<UnitDetails> units{
+        {.id = QStringLiteral("snap.lxd.daemon.service"), .description = QStringLiteral("Service for snap application lxd.daemon"),
+         .fragmentPath = QStringLiteral("/etc/systemd/system/snap.lxd.daemon.service"), .program = QStringLiteral("/usr/bin/snap"),
+         .mainPid = 42, .unitFileState = QStringLiteral("enabled")},
+        {.id = QStringLiteral("redis-server.service"), .unitFileState = QStringLiteral("enabled-runtime")},
+        {.id = QStringLiteral("postgresql@14-main.service"), .description = QStringLiteral("PostgreSQL Cluster 14-main"),
+         .unitFileState = QStringLiteral("disabled")},
+        {.id = QStringLiteral("cron.service"), .unitFileState = QStringLiteral("enabled")},
+        {.id = QStringLiteral("bad name.service"), .unitFileState = QStringLiteral("enabled")},
+    };
+    const QList<StartupItem> expected{
+        {.label = QStringLiteral("snap.lxd.daemon.service"), .name = QStringLiteral("Service for snap application lxd.daemon"),
+         .vendor = QStringLiteral("Lxd"), .path = QStringLiteral("/etc/systemd/system/snap.lxd.daemon.service"),
+         .program = QStringLiteral("/usr/bin/snap"), .kind = StartupKind::daemon, .allUsers = true, .source = StartupSource::systemd},
+        {.label = QStringLiteral("redis-server.service"), .name = QStringLiteral("redis-server"), .vendor = QStringLiteral("Redis"),
+         .kind = StartupKind::daemon, .allUsers = true, .source = StartupSource::systemd},
+        {.label = QStringLiteral("postgresql@14-main.service"), .name = QStringLiteral("PostgreSQL Cluster 14-main"),
+         .vendor = QStringLiteral("Postgresql"), .kind = StartupKind::daemon, .disabled = true, .allUsers = true,
+         .source = StartupSource::systemd},
+    };
+    EXPECT_EQ(unitItems(units, true), expected);
+}
+
 TEST(Filters, TheDesktopsOwnEntriesAndTheDistributionsUnitsAreLeftOut)
 {
     const std::pair<const char16_t *, bool> entries[] = {
