@@ -159,7 +159,7 @@ void updateMenuBar(Severity severity, const QString &title, const QStringList &l
     MethodChannel(menuBarChannel.toString()).invoke(QStringLiteral("update"), arguments);
 }
 
-void reveal(const QString &path)
+void reveal(const QString &path, std::shared_ptr<UrlOpener> opener)
 {
     if (hostPlatform() == Platform::Mac) {
         runDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
@@ -172,11 +172,11 @@ void reveal(const QString &path)
     message << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message),
                                                 QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder] {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, opener] {
         watcher->deleteLater();
         // No file manager answers on the bus: open the folder that holds the item instead.
-        if (watcher->isError() && services().urlOpener)
-            services().urlOpener->open(QUrl::fromLocalFile(folder).toString());
+        if (watcher->isError() && opener)
+            opener->open(QUrl::fromLocalFile(folder).toString());
     });
 }
 

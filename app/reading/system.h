@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/services.h"
 #include "app/reading/snapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -59,7 +60,7 @@ inline constexpr QStringView menuBarChannel = u"zoradoza/menubar";
 void updateMenuBar(Severity severity, const QString &title, const QStringList &lines);
 
 // Shows `path` in the file manager (macOS: `open -R`; Linux: the freedesktop file manager
-// interface, else the folder is opened).
-void reveal(const QString &path);
+// interface, else the folder is opened with `opener`).
+void reveal(const QString &path, std::shared_ptr<UrlOpener> opener);
 
 } // namespace zoradoza

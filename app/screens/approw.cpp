@@ -1,6 +1,6 @@
 #include "app/screens/approw.h"
 
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 #include "app/screens/format.h"
 
 #include <QHBoxLayout>
@@ -214,9 +214,9 @@ QList<AppRow *> RowList::rows() const
     return m_pool.first(m_used);
 }
 
-void connectActions(RowList *rows, MacHomeState &state)
+void connectActions(RowList *rows, HomeState &state)
 {
-    QPointer<MacHomeState> target = &state;
+    QPointer<HomeState> target = &state;
     QObject::connect(rows, &RowList::closeRequested, rows, [target](const Group &group, bool force) {
         if (target)
             target->close(group, force);

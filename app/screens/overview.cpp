@@ -1,7 +1,7 @@
 #include "app/screens/overview.h"
 
-#include "app/monitor/main.h"
-#include "app/remote/remote_view.h"
+#include "app/monitor/homestate.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
 #include "app/screens/format.h"
@@ -93,7 +93,7 @@ void VerdictCard::setVerdict(const Verdict &verdict)
     setLabel(m_detail, verdict.detail, color::withOpacity(color::white, 0.7));
 }
 
-OverviewTab::OverviewTab(MacHomeState &state, QWidget *parent)
+OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     : TabBody(parent)
     , m_verdict(new VerdictCard(this))
     , m_tiles(new TileRow(3, this))
@@ -118,14 +118,14 @@ OverviewTab::OverviewTab(MacHomeState &state, QWidget *parent)
     layout->addWidget(m_pairing);
 
     connectActions(m_verdict->rows(), state);
-    QPointer<MacHomeState> target = &state;
+    QPointer<HomeState> target = &state;
     connect(m_findings, &FindingsList::onAction, this, [target](const Finding &finding) {
         if (target)
             target->remedy(finding);
     });
 }
 
-void OverviewTab::sync(const MacHomeState &state)
+void OverviewTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     m_verdict->setVerdict(verdict(reading.stats, reading.groups));

@@ -52,8 +52,8 @@ class OverviewTab final : public TabBody
     Q_DISABLE_COPY_MOVE(OverviewTab)
 
 public:
-    explicit OverviewTab(MacHomeState &state, QWidget *parent = nullptr);
-    void sync(const MacHomeState &state) override;
+    explicit OverviewTab(HomeState &state, QWidget *parent = nullptr);
+    void sync(const HomeState &state) override;
 
     VerdictCard *verdictCard() const { return m_verdict; }
     TileRow *tiles() const { return m_tiles; }

@@ -1,6 +1,6 @@
 #include "app/screens/ram.h"
 
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 #include "app/screens/approw.h"
 #include "app/screens/format.h"
 
@@ -57,7 +57,7 @@ Advice ramAdvice(const Stats &stats)
     return {.text = QStringLiteral("La memoria è in ordine."), .color = color::secondary};
 }
 
-AppListTab::AppListTab(MacHomeState &state, bool byCpu, QWidget *parent)
+AppListTab::AppListTab(HomeState &state, bool byCpu, QWidget *parent)
     : TabBody(parent)
     , m_tiles(new TileRow(2, this))
     , m_advice(makeLabel(QString(), sans(14, 400, color::secondary), this))
@@ -75,12 +75,12 @@ void AppListTab::display(const QList<TileData> &tiles, const Advice &advice, con
     m_rows->setGroups(groups.first(qMin(maxRows, groups.size())), paused);
 }
 
-RamTab::RamTab(MacHomeState &state, QWidget *parent)
+RamTab::RamTab(HomeState &state, QWidget *parent)
     : AppListTab(state, false, parent)
 {
 }
 
-void RamTab::sync(const MacHomeState &state)
+void RamTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     display(ramTiles(reading, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
@@ -126,12 +126,12 @@ Advice cpuAdvice(const QList<Group> &sorted)
             .color = color::secondary};
 }
 
-CpuTab::CpuTab(MacHomeState &state, QWidget *parent)
+CpuTab::CpuTab(HomeState &state, QWidget *parent)
     : AppListTab(state, true, parent)
 {
 }
 
-void CpuTab::sync(const MacHomeState &state)
+void CpuTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     const QList<Group> sorted = byCpu(reading.groups);

@@ -1,4 +1,4 @@
-#include "app/screens/home.h"
+#include "app/screens/homescreen.h"
 
 #include "app/screens/banner.h"
 #include "app/screens/dialogs.h"
@@ -31,9 +31,9 @@ const QStringList &tabLabels()
 
 } // namespace
 
-MacHome::MacHome(MacHomeState::Options options, QWidget *parent)
+HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toastTime, QWidget *parent)
     : QWidget(parent)
-    , m_state(new MacHomeState(std::move(options), this))
+    , m_state(new HomeState(std::move(options), this))
     , m_message(makeLabel(QString(), mono(13), this))
     , m_scroll(new QScrollArea(this))
     , m_page(new QWidget(m_scroll))
@@ -90,13 +90,15 @@ MacHome::MacHome(MacHomeState::Options options, QWidget *parent)
     outer->addWidget(m_message);
     outer->addWidget(m_scroll);
 
-    QPointer<MacHome> screen = this;
+    QPointer<HomeScreen> screen = this;
     m_state->setConfirm([screen](QString title, QString text, QString confirmLabel) {
         return _confirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
     });
-    connect(m_state, &MacHomeState::changed, this, &MacHome::sync);
-    connect(m_state, &MacHomeState::toast, this, [this](const QString &text) { _toast(this, text); });
-    connect(m_tabs, &Tabs::onSelect, m_state, &MacHomeState::selectTab);
+    connect(m_state, &HomeState::changed, this, &HomeScreen::sync);
+    connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
+    connect(m_tabs, &Tabs::onSelect, m_state, &HomeState::selectTab);
+    connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
+    connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);
     for (int i = 0; i < int(tabLabels().size()); ++i) {
         auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
         connect(shortcut, &QShortcut::activated, m_state, [this, i] { m_state->selectTab(i); });
@@ -104,7 +106,7 @@ MacHome::MacHome(MacHomeState::Options options, QWidget *parent)
     sync();
 }
 
-QWidget *MacHome::section(int index) const
+QWidget *HomeScreen::section(int index) const
 {
     if (index == 4)
         return m_cleanup;
@@ -113,7 +115,7 @@ QWidget *MacHome::section(int index) const
     return nullptr;
 }
 
-void MacHome::showEvent(QShowEvent *event)
+void HomeScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_stale) {
@@ -126,7 +128,7 @@ void MacHome::showEvent(QShowEvent *event)
     }
 }
 
-void MacHome::sync()
+void HomeScreen::sync()
 {
     // Nobody sees the screen while the running app keeps it hidden: skip the drawing work
     // until it is shown again.
@@ -134,7 +136,7 @@ void MacHome::sync()
         m_stale = true;
         return;
     }
-    const MacHomeState &state = *m_state;
+    const HomeState &state = *m_state;
     if (!state.reading()) {
         setLabel(m_message, state.error().value_or(QStringLiteral("Sto guardando il Mac…")),
                  state.error() ? color::bad : color::secondary);
@@ -169,7 +171,7 @@ void MacHome::sync()
         m_body->sync(state);
 }
 
-void MacHome::showBody(int tab)
+void HomeScreen::showBody(int tab)
 {
     if (tab == m_bodyTab)
         return;

@@ -1,4 +1,4 @@
-#include "app/remote/remote_view.h"
+#include "app/screens/pairingcard.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,7 +1,6 @@
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 
 #include "app/platform/error.h"
-#include "app/platform/services.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +38,7 @@ QString describe(const std::exception &error)
 
 } // namespace
 
-MacHomeState::MacHomeState(Options options, QObject *parent)
+HomeState::HomeState(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_history(loadHistory(m_options.historyPath))
@@ -48,16 +47,15 @@ MacHomeState::MacHomeState(Options options, QObject *parent)
 {
     if (!m_options.probe)
         m_options.probe = makeProbe(hostPlatform());
+    if (!m_options.notify)
+        m_options.notify = zoradoza::notify;
+    if (!m_options.checkForUpdate)
+        m_options.checkForUpdate = [runner = m_options.runner] { return zoradoza::checkForUpdate(runner); };
     if (m_options.ownPid == 0)
         m_options.ownPid = QCoreApplication::applicationPid();
-    if (!m_options.startUploading) {
-        m_options.startUploading = [](std::function<QCoro::Task<MacSummary>()> provider) {
-            Remote::instance().startUploading(std::move(provider));
-        };
-    }
 }
 
-MacHomeState::~MacHomeState()
+HomeState::~HomeState()
 {
     delete m_refreshTimer.data();
     delete m_slowTimer.data();
@@ -68,7 +66,7 @@ MacHomeState::~MacHomeState()
     }
 }
 
-void MacHomeState::start()
+void HomeState::start()
 {
     if (m_refreshTimer)
         return;
@@ -79,9 +77,9 @@ void MacHomeState::start()
     runStartupDuties();
 }
 
-QCoro::Task<> MacHomeState::refresh()
+QCoro::Task<> HomeState::refresh()
 {
-    QPointer<MacHomeState> self(this);
+    QPointer<HomeState> self(this);
     const std::shared_ptr<Probe> probe = m_options.probe;
     ReadingPtr reading;
     try {
@@ -128,14 +126,15 @@ QCoro::Task<> MacHomeState::refresh()
         QStringList lines;
         for (qsizetype i = 0; i < std::min<qsizetype>(3, r.groups.size()); ++i)
             lines.append(r.groups[i].name + QStringLiteral(" · ") + gb(r.groups[i].mem));
-        m_options.updateMenuBar(v.severity, v.title, lines);
+        if (m_options.statusItem)
+            m_options.statusItem->update(static_cast<int>(v.severity), v.title, lines);
     } catch (const std::exception &error) {
         m_error = describe(error);
         Q_EMIT changed();
     }
 }
 
-void MacHomeState::selectTab(int index)
+void HomeState::selectTab(int index)
 {
     if (index < 0 || index > 5)
         return;
@@ -144,12 +143,12 @@ void MacHomeState::selectTab(int index)
     Q_EMIT changed();
 }
 
-void MacHomeState::setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm)
+void HomeState::setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm)
 {
     m_options.confirm = std::move(confirm);
 }
 
-QCoro::Task<> MacHomeState::close(Group group, bool force)
+QCoro::Task<> HomeState::close(Group group, bool force)
 {
     if (!m_reading || !m_options.confirm)
         co_return;
@@ -162,7 +161,7 @@ QCoro::Task<> MacHomeState::close(Group group, bool force)
         + QStringLiteral(" processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.");
     const QString label = force ? QStringLiteral("Forza chiusura") : QStringLiteral("Chiudi");
 
-    QPointer<MacHomeState> self(this);
+    QPointer<HomeState> self(this);
     const auto confirm = m_options.confirm;
     const bool yes = co_await confirm(title, text, label);
     if (!self || !yes)
@@ -175,7 +174,7 @@ QCoro::Task<> MacHomeState::close(Group group, bool force)
     refresh();
 }
 
-void MacHomeState::togglePause(const Group &group)
+void HomeState::togglePause(const Group &group)
 {
     if (!m_reading)
         return;
@@ -188,24 +187,24 @@ void MacHomeState::togglePause(const Group &group)
     Q_EMIT changed();
 }
 
-void MacHomeState::reveal(const Group &group)
+void HomeState::reveal(const Group &group)
 {
     if (!group.path.isEmpty())
-        zoradoza::reveal(group.path);
+        zoradoza::reveal(group.path, m_options.services.urlOpener);
 }
 
-QCoro::Task<> MacHomeState::remedy(const Finding &finding)
+QCoro::Task<> HomeState::remedy(const Finding &finding)
 {
     Group group = finding.group ? *finding.group : Group{.name = finding.text, .pids = finding.pids};
     co_await close(std::move(group));
 }
 
-QCoro::Task<> MacHomeState::countWin()
+QCoro::Task<> HomeState::countWin()
 {
     // A failing store or prompt never affects the close that was counted.
     try {
-        const std::shared_ptr<Preferences> prefs = services().preferences;
-        const std::shared_ptr<ReviewPrompt> prompt = services().reviewPrompt;
+        const std::shared_ptr<Preferences> prefs = m_options.services.preferences;
+        const std::shared_ptr<ReviewPrompt> prompt = m_options.services.reviewPrompt;
         const qint64 wins = prefs->value(QStringLiteral("wins")).toLongLong() + 1;
         prefs->setValue(QStringLiteral("wins"), wins);
         if (wins > 2 && !prefs->value(QStringLiteral("reviewAsked")).toBool() && prompt && prompt->available()) {
@@ -217,11 +216,17 @@ QCoro::Task<> MacHomeState::countWin()
     co_return;
 }
 
-void MacHomeState::runStartupDuties()
+void HomeState::openUrl(const QString &url)
 {
-    QPointer<MacHomeState> self(this);
+    if (m_options.services.urlOpener)
+        m_options.services.urlOpener->open(url);
+}
+
+void HomeState::runStartupDuties()
+{
+    QPointer<HomeState> self(this);
     if (m_options.startUploading) {
-        m_options.startUploading([self]() -> QCoro::Task<MacSummary> {
+        m_options.startUploading([self]() -> QCoro::Task<MachineSummary> {
             if (!self)
                 throw Error(QStringLiteral("Zoradoza: la schermata principale non c'è più"));
             co_return co_await self->summary();
@@ -229,20 +234,20 @@ void MacHomeState::runStartupDuties()
     }
     runSlowDuties();
     m_slowTimer = new QTimer(this);
-    connect(m_slowTimer, &QTimer::timeout, this, &MacHomeState::runSlowDuties);
+    connect(m_slowTimer, &QTimer::timeout, this, &HomeState::runSlowDuties);
     m_slowTimer->start(m_options.slowInterval);
 }
 
-void MacHomeState::runSlowDuties()
+void HomeState::runSlowDuties()
 {
     if (m_options.measureFolders)
         m_options.measureFolders();
     checkUpdate();
 }
 
-QCoro::Task<> MacHomeState::checkUpdate()
+QCoro::Task<> HomeState::checkUpdate()
 {
-    QPointer<MacHomeState> self(this);
+    QPointer<HomeState> self(this);
     const auto check = m_options.checkForUpdate;
     if (!check)
         co_return;
@@ -253,7 +258,7 @@ QCoro::Task<> MacHomeState::checkUpdate()
     Q_EMIT changed();
 }
 
-QCoro::Task<MacSummary> MacHomeState::summary()
+QCoro::Task<MachineSummary> HomeState::summary()
 {
     ReadingPtr reading = m_reading;
     if (!reading) {
@@ -261,7 +266,7 @@ QCoro::Task<MacSummary> MacHomeState::summary()
         const std::shared_ptr<Probe> probe = m_options.probe;
         reading = co_await probe->read();
     }
-    co_return MacSummary::of(verdict(reading->stats, reading->groups), reading->stats, reading->groups);
+    co_return MachineSummary::of(verdict(reading->stats, reading->groups), reading->stats, reading->groups);
 }
 
 } // namespace zoradoza

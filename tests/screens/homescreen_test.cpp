@@ -1,6 +1,6 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
-#include "app/remote/remote_view.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/banner.h"
 #include "app/screens/dialogs.h"
@@ -33,31 +33,18 @@ public:
     QStringList urls;
 };
 
-// Puts a recording URL opener and a fresh preferences store in place for one test.
-struct ServicesGuard
-{
-    Services saved = services();
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-
-    ServicesGuard()
-    {
-        services().urlOpener = opener;
-        services().preferences = std::make_shared<MemoryPreferences>();
-    }
-    ~ServicesGuard() { services() = saved; }
-};
-
 struct Home : ::testing::Test
 {
     test::HomeFixture fixture;
-    ServicesGuard guard;
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    Home() { fixture.services.urlOpener = opener; }
 
     // Shows the busy machine after `readings` refreshes, the last one being busyDeveloper(0).
-    MacHome &showBusy(int readings)
+    HomeScreen &showBusy(int readings)
     {
         int tick = readings - 1;
         fixture.probe->next = [&tick] { return std::make_shared<const Reading>(test::busyDeveloper(tick)); };
-        MacHome &home = fixture.show();
+        HomeScreen &home = fixture.show();
         for (tick = readings - 2; tick >= 0; --tick)
             fixture.refresh();
         fixture.probe->next = [] { return std::make_shared<const Reading>(test::busyDeveloper(0)); };
@@ -94,7 +81,7 @@ TEST_F(Home, LoadingLineBeforeTheFirstReading)
 {
     fixture.probe->hold = true;
     fixture.update = Update{.version = QStringLiteral("2.0"), .url = QStringLiteral("https://example.test/z"), .notes = QString()};
-    MacHome &home = fixture.show();
+    HomeScreen &home = fixture.show();
     EXPECT_EQ(home.message()->text(), QStringLiteral("Sto guardando il Mac…"));
     EXPECT_TRUE(home.message()->isVisible());
     // Nothing else: no header, no tabs, no banner even though an update was found.
@@ -112,7 +99,7 @@ TEST_F(Home, LoadingLineBeforeTheFirstReading)
 TEST_F(Home, FailureBeforeTheFirstReadingShowsTheError)
 {
     fixture.probe->next = []() -> ReadingPtr { throw Error(QStringLiteral("/bin/ps: non si è avviato")); };
-    MacHome &home = fixture.show();
+    HomeScreen &home = fixture.show();
     EXPECT_EQ(home.message()->text(), QStringLiteral("/bin/ps: non si è avviato"));
     EXPECT_EQ(home.message()->textFormat(), Qt::PlainText);
     EXPECT_FALSE(home.scrollArea()->isVisible());
@@ -129,7 +116,7 @@ TEST_F(Home, FailureBeforeTheFirstReadingShowsTheError)
 
 TEST_F(Home, BusyMachineOverview)
 {
-    MacHome &home = showBusy(40);
+    HomeScreen &home = showBusy(40);
     auto *overview = body<OverviewTab>();
     ASSERT_NE(overview, nullptr);
 
@@ -193,7 +180,7 @@ TEST_F(Home, QuietOverviewWithFewApps)
 
 TEST_F(Home, RefreshUpdatesInPlace)
 {
-    MacHome &home = showBusy(2);
+    HomeScreen &home = showBusy(2);
     home.resize(800, 600);
     auto *overview = body<OverviewTab>();
     const QList<AppRow *> rows = overview->verdictCard()->rows()->rows();
@@ -233,7 +220,7 @@ TEST_F(Home, RamTabListsAtMostTwentyFiveApps)
 
 TEST_F(Home, BusyRamTab)
 {
-    MacHome &home = showBusy(30);
+    HomeScreen &home = showBusy(30);
     select(1);
     auto *ram = body<RamTab>();
     ASSERT_NE(ram, nullptr);
@@ -285,7 +272,7 @@ TEST_F(Home, PausedAppShowsItsBadgeAndResumeEntry)
 
 TEST_F(Home, BusyCpuTab)
 {
-    MacHome &home = showBusy(30);
+    HomeScreen &home = showBusy(30);
     select(2);
     auto *cpu = body<CpuTab>();
     ASSERT_NE(cpu, nullptr);
@@ -302,7 +289,7 @@ TEST_F(Home, BusyCpuTab)
 
 TEST_F(Home, KeyboardSelectsTabs)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &home; }));
     QTest::keyClick(&home, Qt::Key_3, Qt::ControlModifier);
@@ -315,7 +302,7 @@ TEST_F(Home, KeyboardSelectsTabs)
 
 TEST_F(Home, ClickingATabSelectsIt)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     Tabs *tabs = home.tabs();
     EXPECT_EQ(tabs->labels(), (QStringList{QStringLiteral("Panoramica"), QStringLiteral("RAM"), QStringLiteral("CPU"),
                                            QStringLiteral("Disco"), QStringLiteral("Pulizia"), QStringLiteral("Avvio")}));
@@ -327,7 +314,7 @@ TEST_F(Home, ClickingATabSelectsIt)
 
 TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     EXPECT_EQ(home.section(4), nullptr);
     EXPECT_EQ(home.section(5), nullptr);
 
@@ -355,27 +342,27 @@ TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
 TEST_F(Home, UpdateBannerOpensTheDownload)
 {
     fixture.update = Update{.version = QStringLiteral("2.1"), .url = QStringLiteral("https://example.test/zoradoza.dmg"), .notes = QString()};
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     ASSERT_TRUE(home.banner()->isVisible());
     EXPECT_EQ(home.banner()->text()->text(), QStringLiteral("È disponibile Zoradoza 2.1. "));
     EXPECT_EQ(home.banner()->button()->text(), QStringLiteral("Scarica"));
     home.banner()->button()->click();
-    EXPECT_EQ(guard.opener->urls, QStringList{QStringLiteral("https://example.test/zoradoza.dmg")});
+    EXPECT_EQ(opener->urls, QStringList{QStringLiteral("https://example.test/zoradoza.dmg")});
     test::savePng(home.page(), QStringLiteral("update-banner"));
 }
 
 TEST_F(Home, FooterOpensTheMakersSite)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     auto *footer = home.findChild<BrenvaldFooter *>();
     ASSERT_NE(footer, nullptr);
     QTest::mouseClick(footer, Qt::LeftButton);
-    EXPECT_EQ(guard.opener->urls, QStringList{siteUrl()});
+    EXPECT_EQ(opener->urls, QStringList{siteUrl()});
 }
 
 TEST_F(Home, LiveDotPulses)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     auto *live = home.findChild<LiveDot *>();
     ASSERT_NE(live, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return live->opacity() > 0.8; }, 5000));
@@ -384,7 +371,7 @@ TEST_F(Home, LiveDotPulses)
 
 TEST_F(Home, LiveDotRestsWhileTheWindowIsHidden)
 {
-    MacHome &home = showBusy(1);
+    HomeScreen &home = showBusy(1);
     auto *live = home.findChild<LiveDot *>();
     ASSERT_NE(live, nullptr);
     EXPECT_TRUE(live->pulsing());
@@ -397,7 +384,7 @@ TEST_F(Home, LiveDotRestsWhileTheWindowIsHidden)
 TEST_F(Home, AHiddenWindowCatchesUpWhenShownAgain)
 {
     showQuiet({Group{.name = QStringLiteral("Safari"), .mem = GiB, .count = 1, .pids = {900000001}}});
-    MacHome &home = *fixture.home;
+    HomeScreen &home = *fixture.home;
     home.window()->hide();
     const Reading later = test::quietMachine({Group{.name = QStringLiteral("Xcode"), .mem = GiB, .count = 1, .pids = {900000002}}});
     fixture.probe->next = [later] { return std::make_shared<const Reading>(later); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 
 #include <QWidget>
 
@@ -20,15 +20,17 @@ class UpdateBanner;
 // The home screen: a waiting or error line until the first reading, then one scrolling page
 // with the header, the live mark, the update banner, the tabs, the selected tab's body, the
 // kept-alive sections and the footer. It owns its state and redraws in place on every change.
-class MacHome final : public QWidget
+class HomeScreen final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MacHome)
+    Q_DISABLE_COPY_MOVE(HomeScreen)
 
 public:
-    explicit MacHome(MacHomeState::Options options, QWidget *parent = nullptr);
+    // `toastTime`: how long the messages at the bottom of the window stay.
+    explicit HomeScreen(HomeState::Options options, std::chrono::milliseconds toastTime = std::chrono::seconds(3),
+                        QWidget *parent = nullptr);
 
-    MacHomeState &state() const { return *m_state; }
+    HomeState &state() const { return *m_state; }
 
     QLabel *message() const { return m_message; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -47,7 +49,7 @@ private:
     void sync();
     void showBody(int tab);
 
-    MacHomeState *m_state;
+    HomeState *m_state;
     QLabel *m_message;
     QScrollArea *m_scroll;
     QWidget *m_page;

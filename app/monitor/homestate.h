@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/history/history.h"
+#include "app/monitor/statusitem.h"
+#include "app/platform/runner.h"
+#include "app/platform/services.h"
 #include "app/reading/detectors.h"
 #include "app/remote/remote.h"
 #include "app/reading/system.h"
@@ -35,38 +38,46 @@ struct Folder
 
 // The home screen's state: owns the two-second monitor loop and everything the screens show.
 // Screens read it and redraw on `changed`; it never touches a widget.
-class MacHomeState final : public QObject
+class HomeState final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MacHomeState)
+    Q_DISABLE_COPY_MOVE(HomeState)
 
 public:
-    // Everything with an outside effect comes in here, so tests can hand in their own.
+    // Everything with an outside effect comes in here: the host builds the real ones, a test
+    // hands in its own. Nothing is looked up behind the state's back.
     struct Options
     {
+        // Where readings come from.
         std::shared_ptr<Probe> probe;
+        // Starts the tools of notifications and of revealing a file.
+        Runner runner;
+        // Preferences store, review prompt and URL opener.
+        Services services;
+        // The host's status item; none when the app runs without one. Outlives the state.
+        StatusItem *statusItem = nullptr;
         QString historyPath = zoradoza::historyFile();
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-        std::function<void(const QString &title, const QString &detail)> notify = zoradoza::notify;
-        std::function<void(Severity, const QString &, const QStringList &)> updateMenuBar =
-            zoradoza::updateMenuBar;
-        std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate = [] {
-            return zoradoza::checkForUpdate();
-        };
+        // Raises a desktop notification; by default through `runner`.
+        std::function<void(const QString &title, const QString &detail)> notify;
+        // The update check; by default the maker's site, with `runner`'s tools.
+        std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate;
         // Measures the watched folders; nothing is watched yet, so the run does nothing.
         std::function<QCoro::Task<>()> measureFolders = []() -> QCoro::Task<> { co_return; };
-        // Starts the companion uploads with the provider of summaries.
-        std::function<void(std::function<QCoro::Task<MacSummary>()>)> startUploading;
+        // Starts the companion uploads with the provider of summaries; none: no companion.
+        std::function<void(Remote::SummaryProvider)> startUploading;
         // Asks the user to confirm a close: title, text, confirming button; true means yes.
         std::function<QCoro::Task<bool>(QString, QString, QString)> confirm;
         std::chrono::milliseconds refreshInterval = std::chrono::seconds(2);
         std::chrono::milliseconds slowInterval = std::chrono::hours(6);
+        // How long a close waits between asking the processes to exit and killing them.
+        std::chrono::milliseconds closeWait = std::chrono::seconds(3);
         qint64 ownPid = 0; // 0: this process
     };
 
-    explicit MacHomeState(Options options, QObject *parent = nullptr);
+    explicit HomeState(Options options, QObject *parent = nullptr);
     // Cancels both timers and saves the history.
-    ~MacHomeState() override;
+    ~HomeState() override;
 
     // The first showing of the home screen: first refresh, the timer, the start-up duties.
     void start();
@@ -83,6 +94,8 @@ public:
     // The remedy of a finding: close its group, or its pids under a group named after its text.
     QCoro::Task<> remedy(const Finding &finding);
     QCoro::Task<> countWin();
+    // Opens a web address with the platform's handler, when the host provided one.
+    void openUrl(const QString &url);
 
     const ReadingPtr &reading() const { return m_reading; }
     const std::optional<QString> &error() const { return m_error; }
@@ -111,7 +124,7 @@ private:
     void runStartupDuties();
     void runSlowDuties();
     QCoro::Task<> checkUpdate();
-    QCoro::Task<MacSummary> summary();
+    QCoro::Task<MachineSummary> summary();
 
     Options m_options;
     ReadingPtr m_reading;

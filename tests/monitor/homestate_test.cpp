@@ -1,4 +1,4 @@
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "tests/support/async.h"
@@ -78,9 +78,20 @@ Stats diskFull()
 
 struct MenuBarCall
 {
-    Severity severity;
+    qint64 severity;
     QString title;
     QStringList lines;
+};
+
+// Records what the home state shows on the status item.
+struct RecordingStatusItem final : StatusItem
+{
+    QList<MenuBarCall> calls;
+    void update(qint64 severity, const QString &title, const QStringList &lines) override
+    {
+        calls.append({severity, title, lines});
+    }
+    void hide() override {}
 };
 
 struct HomeStateTest : ::testing::Test
@@ -89,34 +100,34 @@ struct HomeStateTest : ::testing::Test
     std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
     QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
     QList<std::pair<QString, QString>> notifications;
-    QList<MenuBarCall> menuBar;
+    RecordingStatusItem statusItem;
+    QList<MenuBarCall> &menuBar = statusItem.calls;
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::optional<Update> nextUpdate;
     int updateChecks = 0;
 
     QString historyPath() const { return home.path() + QStringLiteral("/data/Zoradoza/history.json"); }
 
-    MacHomeState::Options options()
+    HomeState::Options options()
     {
-        MacHomeState::Options o;
+        HomeState::Options o;
         o.probe = probe;
         o.historyPath = historyPath();
         o.now = [this] { return now; };
         o.notify = [this](const QString &title, const QString &detail) { notifications.append({title, detail}); };
-        o.updateMenuBar = [this](Severity s, const QString &title, const QStringList &lines) {
-            menuBar.append({s, title, lines});
-        };
+        o.statusItem = &statusItem;
+        o.services.preferences = preferences;
         o.checkForUpdate = [this]() -> QCoro::Task<std::optional<Update>> {
             ++updateChecks;
             // A copy: QCoro moves from whatever co_return names.
             std::optional<Update> result = nextUpdate;
             co_return result;
         };
-        o.startUploading = [](std::function<QCoro::Task<MacSummary>()>) {};
         o.measureFolders = []() -> QCoro::Task<> { co_return; };
         return o;
     }
 
-    void refresh(MacHomeState &state, Answer answer)
+    void refresh(HomeState &state, Answer answer)
     {
         probe->answers.push_back(std::move(answer));
         test::await(state.refresh());
@@ -125,7 +136,7 @@ struct HomeStateTest : ::testing::Test
 
 TEST_F(HomeStateTest, SampleListsKeepTheLastSixty)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     for (int i = 0; i < 61; ++i) {
         Stats s = calm;
         s.swapUsed = i;
@@ -140,7 +151,7 @@ TEST_F(HomeStateTest, SampleListsKeepTheLastSixty)
 
 TEST_F(HomeStateTest, AFailedRefreshKeepsTheLastReadingAndTheNextSuccessClearsTheError)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     refresh(state, {QStringLiteral("/bin/ps: non si avvia")});
     EXPECT_FALSE(state.reading());
     EXPECT_EQ(state.error(), QStringLiteral("/bin/ps: non si avvia"));
@@ -165,7 +176,7 @@ TEST_F(HomeStateTest, AFailedRefreshKeepsTheLastReadingAndTheNextSuccessClearsTh
 
 TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     refresh(state, {reading(memoryFull())});
     ASSERT_EQ(notifications.size(), 1); // the first critical verdict at once
     EXPECT_EQ(notifications[0].first, QStringLiteral("Il Mac è lento perché la RAM è piena"));
@@ -189,24 +200,24 @@ TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
 
 TEST_F(HomeStateTest, MenuBarGetsTheSeverityTitleAndTheThreeHeaviestApps)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     refresh(state, {reading(diskFull(), {group(QStringLiteral("Xcode"), 4 * GiB), group(QStringLiteral("Safari"), GiB + GiB / 2),
                                          group(QStringLiteral("Slack"), GiB), group(QStringLiteral("Mail"), GiB / 2)})});
     ASSERT_EQ(menuBar.size(), 1);
-    EXPECT_EQ(menuBar[0].severity, Severity::bad);
+    EXPECT_EQ(menuBar[0].severity, 2);
     EXPECT_EQ(menuBar[0].title, QStringLiteral("Il disco è quasi pieno"));
     EXPECT_EQ(menuBar[0].lines, (QStringList{QStringLiteral("Xcode · 4,0 GB"), QStringLiteral("Safari · 1,5 GB"),
                                              QStringLiteral("Slack · 1,0 GB")}));
 
     refresh(state, {reading(calm, {group(QStringLiteral("Xcode"), GiB)})});
-    EXPECT_EQ(menuBar[1].severity, Severity::ok);
+    EXPECT_EQ(menuBar[1].severity, 0);
     EXPECT_EQ(menuBar[1].lines, (QStringList{QStringLiteral("Xcode · 1,0 GB")}));
 }
 
 TEST_F(HomeStateTest, DiskSamplesReachTheFileAfterTenMinutesAndOnDisposal)
 {
     {
-        MacHomeState state(options());
+        HomeState state(options());
         refresh(state, {reading(calm)});
         EXPECT_FALSE(QFile::exists(historyPath()));
         now = now.addSecs(9 * 60 + 59);
@@ -222,7 +233,7 @@ TEST_F(HomeStateTest, DiskSamplesReachTheFileAfterTenMinutesAndOnDisposal)
     }
     // Disposal saves; the next state loads what was saved.
     ASSERT_TRUE(QFile::exists(historyPath()));
-    MacHomeState again(options());
+    HomeState again(options());
     const Series *disk = again.history().find(QStringLiteral("__disk_used__"));
     ASSERT_NE(disk, nullptr);
     EXPECT_EQ(disk->last()[0], now.toSecsSinceEpoch());
@@ -231,7 +242,7 @@ TEST_F(HomeStateTest, DiskSamplesReachTheFileAfterTenMinutesAndOnDisposal)
 
 TEST_F(HomeStateTest, ReadingsThatCompleteOutOfOrderEachApplyTheirOwn)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     const ReadingPtr slow = reading(calm, {group(QStringLiteral("Lento"), GiB)});
     const ReadingPtr fast = reading(calm, {group(QStringLiteral("Veloce"), GiB)});
     probe->answers.push_back({slow, 200ms});
@@ -247,7 +258,7 @@ TEST_F(HomeStateTest, ReadingsThatCompleteOutOfOrderEachApplyTheirOwn)
 
 TEST_F(HomeStateTest, AResultArrivingAfterTheStateWentAwayIsDropped)
 {
-    auto state = std::make_unique<MacHomeState>(options());
+    auto state = std::make_unique<HomeState>(options());
     probe->answers.push_back({reading(memoryFull()), 100ms});
     auto pending = state->refresh();
     state.reset();
@@ -264,7 +275,7 @@ TEST_F(HomeStateTest, StartRunsTheLoopAndTheStartupDutiesAndDisposalStopsThem)
     o.slowInterval = 50ms;
     for (int i = 0; i < 100; ++i)
         probe->answers.push_back({reading(calm)});
-    auto state = std::make_unique<MacHomeState>(o);
+    auto state = std::make_unique<HomeState>(o);
     state->start();
     EXPECT_TRUE(state->refreshTimerActive());
     EXPECT_TRUE(state->slowTimerActive());
@@ -284,16 +295,16 @@ TEST_F(HomeStateTest, StartRunsTheLoopAndTheStartupDutiesAndDisposalStopsThem)
 
 TEST_F(HomeStateTest, TheSummaryProviderTakesItsOwnReadingWhileNoneIsHeld)
 {
-    std::function<QCoro::Task<MacSummary>()> provider;
+    std::function<QCoro::Task<MachineSummary>()> provider;
     auto o = options();
-    o.startUploading = [&](std::function<QCoro::Task<MacSummary>()> p) { provider = std::move(p); };
+    o.startUploading = [&](std::function<QCoro::Task<MachineSummary>()> p) { provider = std::move(p); };
     o.refreshInterval = 1h;
     probe->answers.push_back({reading(calm), 300ms}); // the loop's first reading is slow
     probe->answers.push_back({reading(memoryFull())});
-    MacHomeState state(o);
+    HomeState state(o);
     state.start();
     ASSERT_TRUE(provider);
-    const MacSummary summary = test::await(provider());
+    const MachineSummary summary = test::await(provider());
     EXPECT_EQ(summary.area, QStringLiteral("memoria"));
     EXPECT_EQ(probe->reads, 2);
 }
@@ -305,10 +316,10 @@ TEST_F(HomeStateTest, TheUpdateCheckOfTheSiteInTheEnvironmentFillsUpdate)
             test::HttpResponse::json(200, R"({"version":"99.1.0","url":"https://example.test/dl","notes":"Più veloce."})"));
     qputenv("ZORADOZA_SITE_URL", site.url().toUtf8());
     auto o = options();
-    o.checkForUpdate = MacHomeState::Options().checkForUpdate; // the real check
+    o.checkForUpdate = nullptr; // the real check
     o.refreshInterval = 1h;
     probe->answers.push_back({reading(calm)});
-    MacHomeState state(o);
+    HomeState state(o);
     state.start();
     const bool announced = test::waitUntil([&] { return state.update().has_value(); });
     qunsetenv("ZORADOZA_SITE_URL");
@@ -328,20 +339,18 @@ public:
 
 TEST_F(HomeStateTest, CancellingTheConfirmationSignalsAndCountsNothing)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     QProcess child;
     child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
     refresh(state, {reading(calm)});
-    auto prefs = std::make_shared<MemoryPreferences>();
-    services().preferences = prefs;
     QStringList asked;
     state.setConfirm([&](QString title, QString text, QString label) -> QCoro::Task<bool> {
         asked = {title, text, label};
         co_return false;
     });
     QStringList toasts;
-    QObject::connect(&state, &MacHomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
     const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {child.processId()}};
     test::await(state.close(sleeper, true));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Forzare la chiusura di sleep?"),
@@ -349,22 +358,20 @@ TEST_F(HomeStateTest, CancellingTheConfirmationSignalsAndCountsNothing)
                                   QStringLiteral("Forza chiusura")}));
     EXPECT_FALSE(child.waitForFinished(200));
     EXPECT_TRUE(toasts.isEmpty());
-    EXPECT_FALSE(prefs->value(QStringLiteral("wins")).isValid());
+    EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
     child.kill();
     child.waitForFinished();
-    services().preferences = std::make_shared<MemoryPreferences>();
 }
 
 TEST_F(HomeStateTest, ConfirmedClosesReportTheSpaceAndAskForAReviewFromTheThirdOn)
 {
-    MacHomeState state(options());
-    auto prefs = std::make_shared<MemoryPreferences>();
     auto prompt = std::make_shared<CountingPrompt>();
-    services().preferences = prefs;
-    services().reviewPrompt = prompt;
+    auto o = options();
+    o.services.reviewPrompt = prompt;
+    HomeState state(o);
     state.setConfirm([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
     QStringList toasts;
-    QObject::connect(&state, &MacHomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
     for (int i = 0; i < 4; ++i) {
         // Each close ends with a refresh of its own.
         probe->answers.push_back({reading(calm)});
@@ -376,16 +383,14 @@ TEST_F(HomeStateTest, ConfirmedClosesReportTheSpaceAndAskForAReviewFromTheThirdO
     }
     EXPECT_EQ(toasts.size(), 4);
     EXPECT_EQ(toasts.first(), QStringLiteral("Niente chiuso: circa 1,5 GB liberati"));
-    EXPECT_EQ(prefs->value(QStringLiteral("wins")).toInt(), 4);
+    EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 4);
     EXPECT_EQ(prompt->requests, 1);
-    EXPECT_TRUE(prefs->value(QStringLiteral("reviewAsked")).toBool());
-    services().preferences = std::make_shared<MemoryPreferences>();
-    services().reviewPrompt = std::make_shared<UnavailableReviewPrompt>();
+    EXPECT_TRUE(preferences->value(QStringLiteral("reviewAsked")).toBool());
 }
 
 TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesIt)
 {
-    MacHomeState state(options());
+    HomeState state(options());
     refresh(state, {reading(calm)});
     const Group gone{.name = QStringLiteral("Gradle (build Android)"), .pids = {}};
     state.togglePause(gone);
@@ -398,7 +403,7 @@ TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
 {
     auto o = options();
     o.probe = makeProbe(hostPlatform());
-    MacHomeState state(o);
+    HomeState state(o);
     test::await(state.refresh(), 20000);
     ASSERT_TRUE(state.reading()) << state.error().value_or(QString()).toStdString();
     EXPECT_FALSE(state.reading()->groups.isEmpty());

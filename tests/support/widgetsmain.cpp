@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-// Every test runs inside a Qt application so coroutines, timers, processes and widgets work.
-// Screens are drawn offscreen unless the environment chose a platform.
+// Screen and host tests run inside a widget application. Screens are drawn offscreen unless the
+// environment chose a platform.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
