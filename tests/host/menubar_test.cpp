@@ -228,7 +228,7 @@ TEST_F(MenuBarTest, LinesFollowTheTitleDisabledAndInOrder)
 {
     menuBar.update(2, QStringLiteral("Memoria piena"),
                                    {QStringLiteral("Chrome · 3,1 GB"), QStringLiteral("Xcode · 2,4 GB"),
-                                    QStringLiteral("Docker · 1,0 GB")}));
+                                    QStringLiteral("Docker · 1,0 GB")});
     EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Memoria piena")},
                                                    {.text = QStringLiteral("Chrome · 3,1 GB")},
                                                    {.text = QStringLiteral("Xcode · 2,4 GB")},
@@ -237,14 +237,14 @@ TEST_F(MenuBarTest, LinesFollowTheTitleDisabledAndInOrder)
 
 TEST_F(MenuBarTest, NamesAreShownAsTheyAre)
 {
-    menuBar.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")}));
+    menuBar.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")});
     EXPECT_EQ(rows(menuBar.menu()),
               withFixedRows({{.text = QStringLiteral("R&D")}, {.text = QStringLiteral("Tom & Jerry && co · 1,0 GB")}}));
 }
 
 TEST_F(MenuBarTest, ATabInANameDoesNotBecomeAShortcut)
 {
-    menuBar.update(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")}));
+    menuBar.update(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")});
     const QAction *line = menuBar.menu()->actions().at(1);
     EXPECT_TRUE(line->shortcut().isEmpty());
     EXPECT_FALSE(line->text().contains(u'\t'));
@@ -262,9 +262,9 @@ TEST_F(MenuBarTest, HideWithoutAnItemChangesNothing)
 TEST_F(MenuBarTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
 {
     menuBar.update(2, QStringLiteral("Memoria piena"),
-                                   {QStringLiteral("a · 1,0 GB"), QStringLiteral("b · 1,0 GB"), QStringLiteral("c · 1,0 GB")}));
+                                   {QStringLiteral("a · 1,0 GB"), QStringLiteral("b · 1,0 GB"), QStringLiteral("c · 1,0 GB")});
     const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
-    menuBar.update(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")}));
+    menuBar.update(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")});
     EXPECT_EQ(trays.created, 1);
     EXPECT_EQ(menuBar.statusItem(), first.data());
     EXPECT_EQ(menuBar.statusItem()->contextMenu(), menuBar.menu());
@@ -276,12 +276,12 @@ TEST_F(MenuBarTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
 TEST_F(MenuBarTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
 {
     QSignalSpy changed(&menuBar, &MenuBar::statusItemChanged);
-    menuBar.update(1, QStringLiteral("t"), {}));
+    menuBar.update(1, QStringLiteral("t"), {});
     const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
     menuBar.hide();
     EXPECT_FALSE(menuBar.hasStatusItem());
     EXPECT_TRUE(first.isNull());
-    menuBar.update(1, QStringLiteral("t"), {}));
+    menuBar.update(1, QStringLiteral("t"), {});
     ASSERT_TRUE(menuBar.hasStatusItem());
     EXPECT_EQ(trays.created, 2);
     EXPECT_FALSE(menuBar.statusItem()->icon().isNull());
@@ -295,7 +295,7 @@ TEST_F(MenuBarTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
 TEST_F(MenuBarTest, WithoutATrayThereIsNoItem)
 {
     trays.available = false;
-    menuBar.update(2, QStringLiteral("t"), {QStringLiteral("a")}));
+    menuBar.update(2, QStringLiteral("t"), {QStringLiteral("a")});
     EXPECT_FALSE(menuBar.hasStatusItem());
     EXPECT_EQ(menuBar.menu(), nullptr);
 }
@@ -330,7 +330,7 @@ TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
     window.show();
     window.close();
     ASSERT_TRUE(window.isHidden());
-    menuBar.update(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(window.isVisible());
 }
@@ -338,7 +338,7 @@ TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
 TEST_F(MenuBarTest, QuitAsksToQuit)
 {
     QSignalSpy quit(&menuBar, &MenuBar::quitRequested);
-    menuBar.update(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(3)->trigger();
     EXPECT_EQ(quit.count(), 1);
 }
@@ -351,7 +351,7 @@ TEST(MenuBarWindow, OpenWithoutAWindowDoesNothing)
         QWidget window;
         menuBar.attach(&window);
     }
-    menuBar.update(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(menuBar.hasStatusItem());
 }
