@@ -1,6 +1,7 @@
 #include "app/remote/remote.h"
 
 #include "app/platform/json.h"
+#include "app/platform/words.h"
 
 #include <QCoroNetworkReply>
 #include <QHostInfo>
@@ -227,7 +228,7 @@ QCoro::Task<QString> Remote::deviceId()
     const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
     const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
     if (!answer || !answer->isArray() || !id.isString())
-        throw Error(QStringLiteral("registrazione del Mac: la risposta non è un elenco di righe con un id"));
+        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
     m_preferences->setValue(deviceKey, id.toString());
     co_return id.toString();
 }

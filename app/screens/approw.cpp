@@ -1,6 +1,7 @@
 #include "app/screens/approw.h"
 
 #include "app/monitor/homestate.h"
+#include "app/platform/words.h"
 #include "app/screens/format.h"
 
 #include <QHBoxLayout>
@@ -73,7 +74,7 @@ QList<ActionEntry> actionEntries(const Group &group, bool paused)
         {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
          .value = QStringLiteral("pause"),
          .enabled = open},
-        {.text = QStringLiteral("Mostra nel Finder"), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
+        {.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
     };
 }
 

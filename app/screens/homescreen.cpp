@@ -1,5 +1,6 @@
 #include "app/screens/homescreen.h"
 
+#include "app/platform/words.h"
 #include "app/screens/banner.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/footer.h"
@@ -138,7 +139,7 @@ void HomeScreen::sync()
     }
     const HomeState &state = *m_state;
     if (!state.reading()) {
-        setLabel(m_message, state.error().value_or(QStringLiteral("Sto guardando il Mac…")),
+        setLabel(m_message, state.error().value_or(u"Sto guardando il " % words().machine % u"…"),
                  state.error() ? color::bad : color::secondary);
         m_scroll->hide();
         m_message->show();

@@ -1,5 +1,7 @@
 #include "app/screens/pairingcard.h"
 
+#include "app/platform/words.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,8 +17,8 @@ PairingCard::PairingCard(QWidget *parent)
     , m_error(makeLabel(QString(), sans(13, 500, color::bad), this))
 {
     auto *explanation = makeLabel(
-        QStringLiteral("Guarda lo stato del Mac dall'iPhone e ricevi una notifica quando diventa critico. "
-                       "Dal Mac parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file."),
+        u"Guarda lo stato del " % words().machine % u" dall'iPhone e ricevi una notifica quando diventa critico. Dal "
+            % words().machine % u" parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.",
         sans(14, 400, color::secondary), this);
     explanation->setWordWrap(true);
 

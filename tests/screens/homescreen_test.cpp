@@ -1,3 +1,4 @@
+#include "app/platform/words.h"
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "app/screens/pairingcard.h"
@@ -82,7 +83,7 @@ TEST_F(Home, LoadingLineBeforeTheFirstReading)
     fixture.probe->hold = true;
     fixture.update = Update{.version = QStringLiteral("2.0"), .url = QStringLiteral("https://example.test/z"), .notes = QString()};
     HomeScreen &home = fixture.show();
-    EXPECT_EQ(home.message()->text(), QStringLiteral("Sto guardando il Mac…"));
+    EXPECT_EQ(home.message()->text(), u"Sto guardando il " % words().machine % u"…");
     EXPECT_TRUE(home.message()->isVisible());
     // Nothing else: no header, no tabs, no banner even though an update was found.
     EXPECT_FALSE(home.scrollArea()->isVisible());
@@ -243,7 +244,7 @@ TEST_F(Home, BusyRamTab)
     EXPECT_EQ(textColour(phpunit->second()), color::bad);
     EXPECT_EQ(phpunit->detail()->fullText(), QStringLiteral("avviato da Claude Code · acceso da 47 min"));
 
-    // A protected app offers only "Mostra nel Finder".
+    // A protected app can only be shown in the file manager.
     const AppRow *finder = byName.value(QStringLiteral("Finder"));
     ASSERT_NE(finder, nullptr);
     QList<bool> enabled;
