@@ -1,6 +1,6 @@
-#include "app/platform/words.h"
 #include "app/platform/error.h"
 #include "app/platform/services.h"
+#include "app/platform/words.h"
 #include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/banner.h"
@@ -370,6 +370,42 @@ TEST_F(Home, LiveDotPulses)
     EXPECT_TRUE(test::waitUntil([&] { return live->opacity() < 0.2; }, 5000));
 }
 
+// Every paint event while the live mark pulses, as a rectangle of the window.
+struct PaintedArea final : QObject
+{
+    QRegion area;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = static_cast<QWidget *>(watched);
+            const QRect rect = static_cast<QPaintEvent *>(event)->rect();
+            area += QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+        }
+        return false;
+    }
+};
+
+TEST_F(Home, ThePulseRepaintsOnlyTheDot)
+{
+    showQuiet(test::manyGroups(3));
+    auto *live = fixture.home->findChild<LiveDot *>();
+    ASSERT_NE(live, nullptr);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    PaintedArea painted;
+    qApp->installEventFilter(&painted);
+    const double before = live->opacity();
+    test::waitUntil([&] { return live->opacity() != before; }, 5000);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&painted);
+    ASSERT_FALSE(painted.area.isEmpty());
+    const QWidget *dot = live->findChild<Dot *>();
+    ASSERT_NE(dot, nullptr);
+    const QRect dotRect(dot->mapTo(dot->window(), QPoint(0, 0)), dot->size());
+    EXPECT_TRUE(dotRect.contains(painted.area.boundingRect())) << painted.area.boundingRect().width() << 'x'
+                                                               << painted.area.boundingRect().height();
+}
+
 TEST_F(Home, LiveDotRestsWhileTheWindowIsHidden)
 {
     HomeScreen &home = showBusy(1);
@@ -414,6 +450,68 @@ TEST_F(Home, FindingRemedyAsksAboutTheRightApp)
     EXPECT_TRUE(titles.contains(
         QStringLiteral("Chiudere Swap al 86%: 8,6 GB di memoria stanno su disco. Chiudere Gradle (build Android) e Kotlin daemon aiuta.? / Chiudi")))
         << titles.join(u'\n').toStdString();
+}
+
+
+// Counts the paint events of every widget but the live mark, whose pulse repaints by design.
+struct PaintCounter final : QObject
+{
+    QStringList painted;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            bool live = false;
+            for (QObject *o = watched; o; o = o->parent())
+                live = live || qobject_cast<LiveDot *>(o);
+            if (!live)
+                painted.append(QString::fromLatin1(watched->metaObject()->className()) + u' ' + watched->objectName());
+        }
+        return false;
+    }
+};
+
+struct Repaints : Home
+{
+    // The widgets repainted by one more refresh with the same reading, once the two-minute
+    // series are full of the same sample too.
+    QStringList afterAnUnchangedRefresh(int tab, std::optional<Reading> reading = std::nullopt)
+    {
+        showQuiet(test::manyGroups(6));
+        if (reading)
+            fixture.probe->next = [r = *reading] { return std::make_shared<const Reading>(r); };
+        select(tab);
+        for (int i = 0; i < 61; ++i)
+            fixture.refresh();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        PaintCounter counter;
+        qApp->installEventFilter(&counter);
+        fixture.refresh();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(&counter);
+        return counter.painted;
+    }
+};
+
+TEST_F(Repaints, AnUnchangedReadingRepaintsNothingOnTheOverview)
+{
+    EXPECT_EQ(afterAnUnchangedRefresh(0), QStringList());
+}
+
+TEST_F(Repaints, AnUnchangedBusyReadingWithFindingsRepaintsNothing)
+{
+    EXPECT_EQ(afterAnUnchangedRefresh(0, test::busyDeveloper(0)), QStringList());
+}
+
+TEST_F(Repaints, AnUnchangedReadingRepaintsNothingOnTheRamTab)
+{
+    EXPECT_EQ(afterAnUnchangedRefresh(1), QStringList());
+}
+
+TEST_F(Repaints, AnUnchangedReadingRepaintsNothingOnTheCpuTab)
+{
+    EXPECT_EQ(afterAnUnchangedRefresh(2), QStringList());
 }
 
 } // namespace
