@@ -29,9 +29,9 @@ Header::Header(const QString &subtitle, QWidget *parent)
 }
 
 namespace {
-// One second up, one second down, in steps of an eighth.
+// One second up, one second down, in steps of a fifth.
 constexpr int halfPeriodMs = 1000;
-constexpr int levels = 8;
+constexpr int levels = 5;
 } // namespace
 
 LiveDot::LiveDot(QWidget *parent)
