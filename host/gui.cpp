@@ -97,7 +97,8 @@ int runGui(const CommandLine &options)
 
     MenuBar menuBar;
     MacHomeState::Options stateOptions;
-    stateOptions.probe = makeProbe(options.platform);
+    stateOptions.runner = Runner(options.toolRoot);
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner);
     // The home screen owns the state and starts it when first shown; closing the program
     // deletes the window, and with it the state, whose destructor saves the history.
     auto *home = new MacHome(std::move(stateOptions));

@@ -1,6 +1,6 @@
 #include "host/menubar.h"
 
-#include "app/reading/system.h"
+#include "app/monitor/menubarchannel.h"
 
 #include <QAction>
 #include <QCursor>

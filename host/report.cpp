@@ -68,7 +68,7 @@ namespace {
 QCoro::Task<int> report(CommandLine options)
 {
     try {
-        const std::unique_ptr<Probe> probe = makeProbe(options.platform);
+        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot));
         const ReadingPtr reading = co_await probe->read();
         const Report result = makeReport(reading, {reading->stats.swapUsed});
         const QByteArray out = options.json

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/history/history.h"
-#include "app/reading/detectors.h"
+#include "app/monitor/menubarchannel.h"
+#include "app/platform/runner.h"
+#include "app/reading/actions.h"
+#include "app/reading/probe.h"
+#include "app/reading/records.h"
 #include "app/remote/remote.h"
-#include "app/reading/system.h"
 #include "app/updates/updates.h"
 
 #include <QCoro/QCoroTask>
@@ -18,9 +21,6 @@
 #include <optional>
 
 namespace zoradoza {
-
-// Short age text: "42 min", "5 h", "3 giorni".
-QString age(qint64 seconds);
 
 // Appends a sample and keeps the list at the last 60.
 void push(QList<double> &list, double value);
@@ -44,10 +44,13 @@ public:
     // Everything with an outside effect comes in here, so tests can hand in their own.
     struct Options
     {
+        // Runs the tools of the probe made when none is given, the notification and reveal.
+        Runner runner;
         std::shared_ptr<Probe> probe;
         QString historyPath = zoradoza::historyFile();
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-        std::function<void(const QString &title, const QString &detail)> notify = zoradoza::notify;
+        // Empty: the desktop notification through `runner`.
+        std::function<void(const QString &title, const QString &detail)> notify;
         std::function<void(Severity, const QString &, const QStringList &)> updateMenuBar =
             zoradoza::updateMenuBar;
         std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate = [] {
@@ -62,6 +65,8 @@ public:
         std::chrono::milliseconds refreshInterval = std::chrono::seconds(2);
         std::chrono::milliseconds slowInterval = std::chrono::hours(6);
         qint64 ownPid = 0; // 0: this process
+        // How long a close waits between asking the processes to exit and killing them.
+        std::chrono::milliseconds closeGrace = std::chrono::seconds(3);
     };
 
     explicit MacHomeState(Options options, QObject *parent = nullptr);
