@@ -94,8 +94,7 @@ int runGui(const CommandLine &options)
 
     HomeState::Options stateOptions;
     stateOptions.runner = Runner(options.toolRoot);
-    setToolRoot(options.toolRoot);
-    stateOptions.probe = makeProbe(options.platform);
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner);
     stateOptions.services = services;
     stateOptions.statusItem = &menuBar;
     stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };

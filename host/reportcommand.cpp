@@ -17,7 +17,7 @@ namespace {
 QCoro::Task<int> report(CommandLine options)
 {
     try {
-        const std::unique_ptr<Probe> probe = makeProbe(options.platform);
+        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot));
         const ReadingPtr reading = co_await probe->read();
         const Report result = makeReport(reading, {reading->stats.swapUsed});
         const QByteArray out = options.json
@@ -41,7 +41,6 @@ QCoro::Task<> reportAndQuit(CommandLine options)
 
 int runReport(const CommandLine &options)
 {
-    setToolRoot(options.toolRoot);
     QTimer::singleShot(0, QCoreApplication::instance(), [options] { reportAndQuit(options); });
     return QCoreApplication::exec();
 }

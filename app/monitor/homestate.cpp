@@ -1,21 +1,16 @@
 #include "app/monitor/homestate.h"
 
 #include "app/platform/error.h"
+#include "app/platform/notify.h"
+#include "app/platform/reveal.h"
+#include "app/reading/format.h"
+#include "app/reading/verdict.h"
 
 #include <QCoreApplication>
 
 #include <cmath>
 
 namespace zoradoza {
-
-QString age(qint64 seconds)
-{
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral(" min");
-    if (seconds >= 172800)
-        return QString::number(seconds / 86400) + QStringLiteral(" giorni");
-    return QString::number(seconds / 3600) + QStringLiteral(" h");
-}
 
 void push(QList<double> &list, double value)
 {
@@ -46,9 +41,12 @@ HomeState::HomeState(Options options, QObject *parent)
     , m_lastSavedAt(m_options.now())
 {
     if (!m_options.probe)
-        m_options.probe = makeProbe(hostPlatform());
-    if (!m_options.notify)
-        m_options.notify = zoradoza::notify;
+        m_options.probe = makeProbe(hostPlatform(), m_options.runner);
+    if (!m_options.notify) {
+        m_options.notify = [runner = m_options.runner](const QString &title, const QString &detail) {
+            zoradoza::notify(runner, title, detail);
+        };
+    }
     if (!m_options.checkForUpdate)
         m_options.checkForUpdate = [runner = m_options.runner] { return zoradoza::checkForUpdate(runner); };
     if (m_options.ownPid == 0)
@@ -166,11 +164,22 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     const bool yes = co_await confirm(title, text, label);
     if (!self || !yes)
         co_return;
-    co_await closeGroup(group, decided->procs, force);
+    const ActionOptions actionOptions{.ownPid = m_options.ownPid, .grace = m_options.closeGrace};
+    const ActionOutcome outcome = co_await closeGroup(group, decided->procs, force, actionOptions);
     if (!self)
         co_return;
-    Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
-    countWin();
+    // Processes whose pid now names another process are left alone: the message says so
+    // rather than claiming the app was closed.
+    if (outcome.skipped.isEmpty()) {
+        Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
+        countWin();
+    } else if (outcome.signalled.isEmpty()) {
+        Q_EMIT toast(group.name + QStringLiteral(" non chiuso: i suoi processi non sono più quelli elencati"));
+    } else {
+        Q_EMIT toast(group.name + QStringLiteral(" chiuso in parte: ") + QString::number(outcome.skipped.size())
+                     + QStringLiteral(" processi non erano più quelli elencati"));
+        countWin();
+    }
     refresh();
 }
 
@@ -179,7 +188,7 @@ void HomeState::togglePause(const Group &group)
     if (!m_reading)
         return;
     const bool pause = !m_paused.contains(group.name);
-    pauseGroup(group, m_reading->procs, pause);
+    pauseGroup(group, m_reading->procs, pause, {.ownPid = m_options.ownPid});
     if (pause)
         m_paused.insert(group.name);
     else
@@ -190,7 +199,7 @@ void HomeState::togglePause(const Group &group)
 void HomeState::reveal(const Group &group)
 {
     if (!group.path.isEmpty())
-        zoradoza::reveal(group.path, m_options.services.urlOpener);
+        zoradoza::reveal(m_options.runner, group.path);
 }
 
 QCoro::Task<> HomeState::remedy(const Finding &finding)

@@ -4,9 +4,10 @@
 #include "app/monitor/statusitem.h"
 #include "app/platform/runner.h"
 #include "app/platform/services.h"
-#include "app/reading/detectors.h"
+#include "app/reading/actions.h"
+#include "app/reading/probe.h"
+#include "app/reading/records.h"
 #include "app/remote/remote.h"
-#include "app/reading/system.h"
 #include "app/updates/updates.h"
 
 #include <QCoro/QCoroTask>
@@ -21,9 +22,6 @@
 #include <optional>
 
 namespace zoradoza {
-
-// Short age text: "42 min", "5 h", "3 giorni".
-QString age(qint64 seconds);
 
 // Appends a sample and keeps the list at the last 60.
 void push(QList<double> &list, double value);
@@ -48,9 +46,10 @@ public:
     // hands in its own. Nothing is looked up behind the state's back.
     struct Options
     {
-        // Where readings come from.
+        // Where readings come from; none: the probe of this host, with `runner`.
         std::shared_ptr<Probe> probe;
-        // Starts the tools of notifications and of revealing a file.
+        // Runs the tools of the probe made when none is given, of notifications, of revealing a
+        // file and of the update check.
         Runner runner;
         // Preferences store, review prompt and URL opener.
         Services services;
@@ -71,7 +70,7 @@ public:
         std::chrono::milliseconds refreshInterval = std::chrono::seconds(2);
         std::chrono::milliseconds slowInterval = std::chrono::hours(6);
         // How long a close waits between asking the processes to exit and killing them.
-        std::chrono::milliseconds closeWait = std::chrono::seconds(3);
+        std::chrono::milliseconds closeGrace = std::chrono::seconds(3);
         qint64 ownPid = 0; // 0: this process
     };
 

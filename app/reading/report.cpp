@@ -1,8 +1,10 @@
 #include "app/reading/report.h"
 
-#include <QJsonArray>
+#include "app/reading/detectors.h"
+#include "app/reading/format.h"
+#include "app/reading/verdict.h"
 
-#include <cmath>
+#include <QJsonArray>
 
 namespace zoradoza {
 
@@ -16,11 +18,6 @@ Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory)
 }
 
 namespace {
-
-QString percent(double cpu)
-{
-    return QString::number(std::isfinite(cpu) ? std::llround(cpu) : 0) + u'%';
-}
 
 QString padded(const QString &text, qsizetype width)
 {

@@ -2,7 +2,8 @@
 
 #include "app/monitor/homestate.h"
 #include "app/platform/words.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
+#include "app/reading/rules.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -41,7 +42,7 @@ Badge badge(const Group &group, bool paused, bool dark)
         return {.text = QStringLiteral("in pausa"), .color = color::warn};
     if (group.stuck())
         return {.text = QStringLiteral("bloccato?"), .color = color::bad};
-    if (group.cpu >= 1 || std::isnan(group.cpu) || group.elapsed <= 1800)
+    if (group.cpu >= rules::idleCpu || std::isnan(group.cpu) || group.elapsed <= rules::longRun)
         return {.text = QStringLiteral("CPU ") + percent(group.cpu),
                 .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
     return {.text = QStringLiteral("inattivo"), .color = dark ? color::lightAccent : color::accent};

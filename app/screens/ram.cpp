@@ -1,8 +1,9 @@
 #include "app/screens/ram.h"
 
 #include "app/monitor/homestate.h"
+#include "app/reading/rules.h"
 #include "app/screens/approw.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
 
 #include <QVBoxLayout>
 
@@ -43,7 +44,7 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QStringLiteral("su ") + gb(stats.swapTotal),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > 0.8,
+         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
          .series = std::nullopt},
     };
 }
@@ -101,7 +102,7 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
          .value = percent(cpuHistory.isEmpty() ? 0 : cpuHistory.last()),
          .caption = QStringLiteral("carico ") + oneDecimal(stats.load) + QStringLiteral(" su ") +
                     QString::number(stats.cpus) + QStringLiteral(" core"),
-         .alarm = stats.load / double(stats.cpus) > 1.5,
+         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
          .series = cpuHistory},
         {.label = QStringLiteral("Processi"),
          .value = QString::number(reading.procs.size()),

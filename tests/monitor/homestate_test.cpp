@@ -363,6 +363,33 @@ TEST_F(HomeStateTest, CancellingTheConfirmationSignalsAndCountsNothing)
     child.waitForFinished();
 }
 
+// A pid that names another process than the reading listed is left alone, and the message says
+// so instead of reporting the app closed.
+TEST_F(HomeStateTest, ACloseThatFindsItsProcessesReplacedSaysSoAndCountsNoWin)
+{
+    HomeState state(options());
+    QProcess child;
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    // Listed as started long before the process that now has its pid.
+    Reading listed{.stats = calm, .procs = {{.pid = pid, .ppid = 1, .args = QStringLiteral("/bin/sleep 30"), .started = 1000}},
+                   .groups = {}};
+    probe->answers.push_back({std::make_shared<const Reading>(listed)});
+    test::await(state.refresh());
+    state.setConfirm([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    probe->answers.push_back({reading(calm)});
+    const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {pid}};
+    test::await(state.close(sleeper, true));
+    EXPECT_FALSE(child.waitForFinished(200));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("sleep non chiuso: i suoi processi non sono più quelli elencati")});
+    EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
+    child.kill();
+    child.waitForFinished();
+}
+
 TEST_F(HomeStateTest, ConfirmedClosesReportTheSpaceAndAskForAReviewFromTheThirdOn)
 {
     auto prompt = std::make_shared<CountingPrompt>();
@@ -402,7 +429,7 @@ TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesIt)
 TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
 {
     auto o = options();
-    o.probe = makeProbe(hostPlatform());
+    o.probe = makeProbe(hostPlatform(), Runner());
     HomeState state(o);
     test::await(state.refresh(), 20000);
     ASSERT_TRUE(state.reading()) << state.error().value_or(QString()).toStdString();

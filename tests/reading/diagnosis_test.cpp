@@ -1,4 +1,8 @@
+#include "app/reading/actions.h"
 #include "app/reading/detectors.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 

@@ -1,4 +1,6 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/reading/records.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "app/reading/verdict.h"
 #include "app/remote/remote.h"
 #include "tests/support/printers.h"
 

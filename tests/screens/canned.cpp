@@ -1,5 +1,6 @@
 #include "tests/screens/canned.h"
 
+#include "app/reading/grouping.h"
 #include "app/screens/theme.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/platform/words.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
 #include "app/screens/tile.h"
 #include "tests/screens/canned.h"
 

@@ -1,7 +1,8 @@
 #include "app/reading/processhandle.h"
 
+#include "app/reading/macos/starttime.h"
+
 #include <csignal>
-#include <cstdlib>
 #include <sys/sysctl.h>
 #include <sys/types.h>
 
@@ -13,7 +14,7 @@ namespace {
 qint64 startedOf(qint64 pid)
 {
     int mib[4] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, static_cast<int>(pid)};
-    kinfo_proc info {};
+    kinfo_proc info{};
     size_t size = sizeof(info);
     if (sysctl(mib, 4, &info, &size, nullptr, 0) != 0 || size == 0)
         return -1;
@@ -21,22 +22,19 @@ qint64 startedOf(qint64 pid)
     return qint64(start.tv_sec) * 1000 + start.tv_usec / 1000;
 }
 
-// The reading derives a start time from ps's elapsed time, which has whole-second resolution.
-constexpr qint64 toleranceMs = 2000;
-
-bool same(qint64 pid, qint64 started)
-{
-    const qint64 now = startedOf(pid);
-    return now >= 0 && std::abs(now - started) <= toleranceMs;
-}
-
 } // namespace
 
-// macOS has no process descriptors: the start time is checked before every signal.
-std::optional<ProcessHandle> ProcessHandle::open(const Proc &proc)
+// macOS has no process descriptors: whatever the pinning, the start time is checked before
+// every signal.
+std::variant<ProcessHandle, ProcessHandle::Refusal> ProcessHandle::open(const Proc &proc, Pinning)
 {
-    if (proc.pid < 2 || proc.started <= 0 || !same(proc.pid, proc.started))
-        return std::nullopt;
+    if (proc.pid < 2)
+        return Refusal::replaced;
+    const qint64 started = startedOf(proc.pid);
+    if (started < 0)
+        return Refusal::gone;
+    if (proc.started <= 0 || !sameStart(started, proc.started))
+        return Refusal::replaced;
     return ProcessHandle(proc.pid, proc.started, -1);
 }
 
@@ -53,7 +51,8 @@ ProcessHandle::~ProcessHandle() = default;
 
 bool ProcessHandle::signal(int signal) const
 {
-    return same(m_pid, m_started) && ::kill(static_cast<pid_t>(m_pid), signal) == 0;
+    const qint64 started = startedOf(m_pid);
+    return started >= 0 && sameStart(started, m_started) && ::kill(static_cast<pid_t>(m_pid), signal) == 0;
 }
 
 } // namespace zoradoza

@@ -1,4 +1,6 @@
-#include "app/reading/memo.h"
+#include "app/reading/processmemory.h"
+
+#include <algorithm>
 
 namespace zoradoza {
 
@@ -61,15 +63,23 @@ std::size_t ProcessMemory::lineOf(const QString &args)
     return found->second;
 }
 
-ProcessMemory &processMemory()
+PidMap ProcessMemory::pidMap(const QList<Proc> &procs)
 {
-    thread_local ProcessMemory memory;
-    return memory;
-}
-
-CommandFacts &factsOf(const Proc &proc)
-{
-    return processMemory().factsOf(proc);
+    const auto samePids = [&] {
+        return std::equal(procs.begin(), procs.end(), m_mappedPids.begin(), m_mappedPids.end(),
+                          [](const Proc &proc, qint64 pid) { return proc.pid == pid; });
+    };
+    if (procs.constData() == m_mappedData && samePids())
+        return m_pidMap;
+    m_pidMap.clear();
+    m_pidMap.reserve(procs.size());
+    m_mappedPids.clear();
+    for (const Proc &proc : procs) {
+        m_pidMap.insert(proc.pid, &proc);
+        m_mappedPids.push_back(proc.pid);
+    }
+    m_mappedData = procs.constData();
+    return m_pidMap;
 }
 
 } // namespace zoradoza

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
 
 #include <QHash>
 #include <QString>
@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace zoradoza {
+
+using PidMap = QHash<qint64, const Proc *>;
 
 // What the pattern tables make of one command line. Each field is filled in, the first time it is
 // needed, by the module that owns the table; none means not looked at yet.
@@ -61,7 +63,9 @@ struct TextEqual
 // with its command line. Processes are kept in the order they were first seen, which is the order
 // of the process table, and the readers walk the table in that order: the place after the last one
 // found is looked at first, which spares most look-ups in the index. Up to a bound; past it the
-// memory starts afresh. Each thread has its own.
+// memory starts afresh. Whoever reads the machine again and again owns one (a probe, a screen
+// that runs the detectors) and hands it to the parsers, grouping and detectors it calls; one
+// that is made for a single call remembers nothing for later, with the same results.
 class ProcessMemory
 {
 public:
@@ -71,6 +75,11 @@ public:
 
     // The facts of `proc`'s command line. The reference is valid until the next call.
     CommandFacts &factsOf(const Proc &proc);
+
+    // pid -> process of `procs`. Grouping and the detectors each map the same reading's table:
+    // the last map is kept and handed out again for a table at the same place with the same
+    // pids in the same order, which is the map this would build. A copy shares the kept one.
+    PidMap pidMap(const QList<Proc> &procs);
 
 private:
     struct CommandLine
@@ -93,12 +102,10 @@ private:
     std::vector<Process> m_processes;
     QHash<qint64, std::size_t> m_positions;
     std::size_t m_next = 0;
+
+    const Proc *m_mappedData = nullptr;
+    std::vector<qint64> m_mappedPids;
+    PidMap m_pidMap;
 };
-
-// This thread's memory.
-ProcessMemory &processMemory();
-
-// processMemory().factsOf(proc).
-CommandFacts &factsOf(const Proc &proc);
 
 } // namespace zoradoza

@@ -1,5 +1,7 @@
+#include "app/reading/linux/probe.h"
+
+#include "app/reading/assembly.h"
 #include "app/reading/linux/procreader.h"
-#include "app/reading/system.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -19,7 +21,7 @@ class LinuxProbe final : public Probe
 {
 public:
     LinuxProbe(const QString &procRoot, const QString &home)
-        : m_state(std::make_shared<State>(State{.reader = ProcReader(procRoot, home), .readyAt = std::nullopt}))
+        : m_state(std::make_shared<State>(State{.reader = ProcReader(procRoot, home), .readyAt = std::nullopt, .memory = {}}))
     {
     }
 
@@ -36,7 +38,7 @@ public:
         const auto left = *state->readyAt - std::chrono::steady_clock::now();
         if (left > std::chrono::steady_clock::duration::zero())
             co_await QCoro::sleepFor(left);
-        co_return std::make_shared<const Reading>(state->reader.read());
+        co_return std::make_shared<const Reading>(assembleReading(state->reader.read(), state->memory));
     }
 
 private:
@@ -44,6 +46,7 @@ private:
     {
         ProcReader reader;
         std::optional<std::chrono::steady_clock::time_point> readyAt;
+        ProcessMemory memory;
     };
     std::shared_ptr<State> m_state;
 };

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
-#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -58,6 +55,7 @@ struct Group
     bool stuck() const;
 };
 
+// One whole reading of the machine; never changed once built.
 struct Reading
 {
     Stats stats{};
@@ -66,12 +64,8 @@ struct Reading
 };
 using ReadingPtr = std::shared_ptr<const Reading>;
 
-using PidMap = QHash<qint64, const Proc *>;
-// pid -> listening ports, each pid's ports in order of first appearance, without repeats.
-using PortMap = QHash<qint64, QList<int>>;
-using MemMap = QHash<qint64, qint64>;
-
 enum class Severity { ok = 0, warn = 1, bad = 2 };
+// "ok", "warn" or "bad".
 QString severityName(Severity severity);
 
 struct Verdict
@@ -84,32 +78,18 @@ struct Verdict
     friend bool operator==(const Verdict &, const Verdict &) = default;
 };
 
-// Parsers of the macOS tools' text. Each throws Error naming the tool and what it expected
-// when the text cannot be read.
-QList<Proc> parsePs(QStringView text);
-qint64 parseEtime(QStringView text);
-Stats parseStats(QStringView sysctl, QStringView df);
-PortMap parseLsof(QStringView text);
-MemMap parseTopMem(QStringView text);
-qint64 _size(QStringView number, QChar unit);
+enum class FindingKind { stuck, idleDaemon, runawayAgent, waitLoop, swap, forgottenServer };
+// The kind's name as the report's JSON writes it: "stuck", "idleDaemon", ...
+QString findingKindName(FindingKind kind);
 
-// Grouping by app.
-QList<Group> groupByApp(const QList<Proc> &procs);
-QString appName(QStringView args);
-// appName of the process's command line, remembered per process from one reading to the next.
-QString appName(const Proc &proc);
-std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid);
-PidMap pidMap(const QList<Proc> &procs);
-// The group names that count as developer tools which may run idle or stuck.
-const QSet<QString> &closableNames();
-
-// Display texts shared by every screen.
-QString gb(qint64 bytes);
-
-Verdict verdict(const Stats &stats, const QList<Group> &groups);
-const Verdict &allWell();
-
-// The pids to signal for `group`, children before parents; never pid 0, 1 or `ownPid`.
-QList<qint64> killList(const Group &group, const QList<Proc> &procs, qint64 ownPid);
+struct Finding
+{
+    FindingKind kind = FindingKind::stuck;
+    std::optional<Group> group{};
+    QString text{};
+    Severity severity = Severity::warn;
+    QString action{};
+    QList<qint64> pids{};
+};
 
 } // namespace zoradoza
