@@ -10,6 +10,13 @@ QString gb(qint64 bytes)
         + QStringLiteral(" GB");
 }
 
+QString gbOrMb(qint64 bytes)
+{
+    if (bytes >= 1073741824)
+        return gb(bytes);
+    return QString::number(bytes / 1048576) + QStringLiteral(" MB");
+}
+
 QString age(qint64 seconds)
 {
     if (seconds < 3600)

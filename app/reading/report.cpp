@@ -41,7 +41,7 @@ QString reportText(const Report &report)
     out += QStringLiteral("I 5 CHE PESANO DI PIÙ\n");
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
-        out += u"  " + padded(oneLine(g.name), 28) + gb(g.mem).rightJustified(9) + u"   CPU "
+        out += u"  " + padded(oneLine(g.name), 28) + gbOrMb(g.mem).rightJustified(9) + u"   CPU "
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
             out += u"   avviato da " + oneLine(*g.launcher);

@@ -1,5 +1,6 @@
 #include "app/reading/verdict.h"
 
+#include "app/platform/words.h"
 #include "app/reading/format.h"
 #include "app/reading/grouping.h"
 #include "app/reading/rules.h"
@@ -69,7 +70,7 @@ Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity s
             % (idle.size() == 1 ? QStringView(u"è inattivo") : QStringView(u"sono inattivi")) % u'.';
     }
     return {.area = QStringLiteral("memoria"), .severity = severity,
-            .title = QStringLiteral("Il Mac è lento perché la RAM è piena"), .detail = detail};
+            .title = u"Il " % words().machine % u" è lento perché la RAM è piena", .detail = detail};
 }
 
 Verdict processorVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
@@ -99,7 +100,7 @@ Verdict diskVerdict(const Stats &stats, Severity severity)
 const Verdict &allWell()
 {
     static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
-                                 .title = QStringLiteral("Il Mac sta bene"),
+                                 .title = u"Il " % words().machine % u" sta bene",
                                  .detail = QStringLiteral("Nessun collo di bottiglia in questo momento.")};
     return verdict;
 }

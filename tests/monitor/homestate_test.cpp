@@ -1,6 +1,7 @@
 #include "app/monitor/homestate.h"
 #include "app/platform/error.h"
 #include "app/platform/services.h"
+#include "app/platform/words.h"
 #include "tests/support/async.h"
 #include "tests/support/httpserver.h"
 
@@ -179,7 +180,7 @@ TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
     HomeState state(options());
     refresh(state, {reading(memoryFull())});
     ASSERT_EQ(notifications.size(), 1); // the first critical verdict at once
-    EXPECT_EQ(notifications[0].first, QStringLiteral("Il Mac è lento perché la RAM è piena"));
+    EXPECT_EQ(notifications[0].first, u"Il " % words().machine % u" è lento perché la RAM è piena");
 
     now = now.addSecs(59 * 60);
     refresh(state, {reading(memoryFull())});

@@ -124,7 +124,7 @@ TEST_F(Home, BusyMachineOverview)
     const VerdictCard *card = overview->verdictCard();
     EXPECT_EQ(card->chipLabel()->text(), QStringLiteral("Collo di bottiglia: memoria"));
     EXPECT_EQ(card->chipDot()->color(), color::bad);
-    EXPECT_EQ(card->title()->text(), QStringLiteral("Il Mac è lento perché la RAM è piena"));
+    EXPECT_EQ(card->title()->text(), u"Il " % words().machine % u" è lento perché la RAM è piena");
     EXPECT_EQ(card->detail()->text(),
               QStringLiteral("8,6 GB stanno su disco al posto della RAM. Chiudi Gradle (build Android) e Kotlin daemon: sono inattivi."));
     QStringList heaviest;
