@@ -56,11 +56,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                         QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
                                       QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings});
-    parser.addHelpOption();
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
+    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings, help});
     parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
                                  QStringLiteral("[comando]"));
-    options.usage = parser.helpText();
+    // Without a running application Qt cannot know the program's name.
+    options.usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Zoradoza"));
 
     const auto fail = [&options](const QString &error) {
         options.error = error;
@@ -68,7 +69,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     };
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
+    if (parser.isSet(help)) {
         options.help = true;
         return options;
     }

@@ -4,10 +4,10 @@
 
 #include <QColor>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>

@@ -29,9 +29,9 @@ Header::Header(const QString &subtitle, QWidget *parent)
 }
 
 namespace {
-// One second up, one second down, in steps of a fifth.
+// One second up, one second down, in steps of a quarter.
 constexpr int halfPeriodMs = 1000;
-constexpr int levels = 5;
+constexpr int levels = 4;
 } // namespace
 
 LiveDot::LiveDot(QWidget *parent)
