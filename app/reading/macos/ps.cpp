@@ -2,7 +2,6 @@
 
 #include "app/platform/error.h"
 #include "app/reading/macos/tooltext.h"
-
 #include "app/reading/processmemory.h"
 
 namespace zoradoza {
