@@ -17,7 +17,7 @@ QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options)
     if (options.platform == Platform::Mac)
         env.memory = topSample(env.runner);
     else
-        env.processes = probeTable(makeProbe(Platform::Linux));
+        env.processes = probeTable(makeProbe(Platform::Linux, env.runner));
     try {
         const QList<StartupItem> items = co_await loadStartup(env);
         co_return CommandOutput{.out = options.json ? startupJson(items).toJson(Json::Format::Indented) : startupText(items).toUtf8()};
@@ -40,8 +40,9 @@ QCoro::Task<> printAndQuit(StartupCommandOptions options)
 
 } // namespace
 
-int runStartupCommand(const StartupCommandOptions &options)
+int runStartupCommand(const CommandLine &commandLine)
 {
+    const StartupCommandOptions options{.json = commandLine.json, .platform = commandLine.platform, .toolRoot = commandLine.toolRoot};
     QTimer::singleShot(0, QCoreApplication::instance(), [options] { printAndQuit(options); });
     return QCoreApplication::exec();
 }

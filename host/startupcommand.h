@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 #include "app/startup/autostart.h"
+#include "host/commandline.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -30,8 +31,8 @@ struct CommandOutput
 // list cannot be made. Lists only; nothing is switched.
 QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options);
 
-// `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: runs startupCommand in
-// the application's event loop, prints its output and returns its status.
-int runStartupCommand(const StartupCommandOptions &options);
+// `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: runs startupCommand
+// for this user in the application's event loop, prints its output and returns its status.
+int runStartupCommand(const CommandLine &options);
 
 } // namespace zoradoza

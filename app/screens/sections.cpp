@@ -1,5 +1,7 @@
 #include "app/screens/sections.h"
 
+#include "app/screens/startupsection.h"
+
 #include <QWidget>
 
 namespace zoradoza {
@@ -11,11 +13,9 @@ QWidget *makeCleanupSection(QWidget *parent)
     return section;
 }
 
-QWidget *makeStartupSection(QWidget *parent)
+QWidget *makeStartupSection(StartupEnv env, QWidget *parent)
 {
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("startupSection"));
-    return section;
+    return new StartupSection(std::move(env), parent);
 }
 
 } // namespace zoradoza

@@ -1,6 +1,8 @@
 #include "app/screens/startupsection.h"
 
 #include "app/platform/error.h"
+#include "app/platform/reveal.h"
+#include "app/platform/words.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
@@ -88,7 +90,7 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
 
     m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
-    m_reveal->setToolTip(QStringLiteral("Mostra nel Finder"));
+    m_reveal->setToolTip(words().showInFileManager.toString());
     m_reveal->setAutoRaise(true);
     m_reveal->setCursor(Qt::PointingHandCursor);
     m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"));
@@ -134,15 +136,8 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     , m_list(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("startupSection"));
-    if (!m_reveal) {
-        if (m_env.platform == Platform::Mac) {
-            m_reveal = [runner = m_env.runner](const QString &path) {
-                runner.runDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
-            };
-        } else {
-            m_reveal = [](const QString &path) { zoradoza::reveal(path); };
-        }
-    }
+    if (!m_reveal)
+        m_reveal = [runner = m_env.runner](const QString &path) { zoradoza::reveal(runner, path); };
 
     auto *header = new QHBoxLayout;
     header->addWidget(makeLabel(QStringLiteral("App di avvio"), sans(20, 700), this));
@@ -150,7 +145,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     header->addWidget(m_count, 0, Qt::AlignVCenter);
     m_count->hide();
 
-    auto *description = makeLabel(QStringLiteral("Cosa parte da solo quando accendi il Mac, e quanto pesa adesso."),
+    auto *description = makeLabel(u"Cosa parte da solo quando accendi il " % words().machine % u", e quanto pesa adesso.",
                                   sans(14, 400, color::secondary), this);
     description->setWordWrap(true);
 

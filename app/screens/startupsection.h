@@ -64,8 +64,7 @@ public:
     // Shows a file in the file manager.
     using Reveal = std::function<void(const QString &path)>;
 
-    // Without `reveal`, a Mac's file is shown with `open -R` through the env's runner, and a
-    // Linux file through the desktop's file manager.
+    // Without `reveal`, the file is shown in this platform's file manager (with the env's runner).
     StartupSection(StartupEnv env, QWidget *parent, Reveal reveal = {});
 
     // None while the first load has not finished.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 #include "app/startup/autostart.h"
 #include "app/startup/startup.h"
 

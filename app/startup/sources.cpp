@@ -25,6 +25,23 @@ private:
     std::optional<MemMap> m_latest;
 };
 
+class SharedLiveMem final : public MemorySampler
+{
+public:
+    explicit SharedLiveMem(std::shared_ptr<LiveMem> liveMem) : m_liveMem(std::move(liveMem)) {}
+
+    QCoro::Task<> start() override
+    {
+        const std::shared_ptr<LiveMem> liveMem = m_liveMem;
+        co_await liveMem->start();
+    }
+
+    MemMap latest() const override { return m_liveMem->latest(); }
+
+private:
+    std::shared_ptr<LiveMem> m_liveMem;
+};
+
 class ProbeTable final : public ProcessTable
 {
 public:
@@ -49,9 +66,27 @@ std::shared_ptr<MemorySampler> topSample(Runner runner)
     return std::make_shared<TopSample>(std::move(runner));
 }
 
+std::shared_ptr<MemorySampler> liveMemSampler(std::shared_ptr<LiveMem> liveMem)
+{
+    return std::make_shared<SharedLiveMem>(std::move(liveMem));
+}
+
 std::shared_ptr<ProcessTable> probeTable(std::shared_ptr<Probe> probe)
 {
     return std::make_shared<ProbeTable>(std::move(probe));
+}
+
+StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    StartupEnv env{.runner = runner, .home = home, .platform = platform, .xdg = XdgConfig::fromEnvironment(home)};
+    if (platform == Platform::Mac) {
+        if (liveMem)
+            env.memory = liveMemSampler(std::move(liveMem));
+    } else {
+        env.processes = probeTable(makeProbe(Platform::Linux, std::move(runner)));
+    }
+    return env;
 }
 
 } // namespace zoradoza

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/reading/macos/livemem.h"
 #include "app/startup/inventory.h"
 
 #include <memory>
@@ -10,7 +11,15 @@ namespace zoradoza {
 // sample through `runner` (`/usr/bin/top -l 1 -stats pid,mem`), taken by the first start.
 std::shared_ptr<MemorySampler> topSample(Runner runner);
 
+// The figures of the live sampler the app already runs for its readings (the macOS probe's).
+std::shared_ptr<MemorySampler> liveMemSampler(std::shared_ptr<LiveMem> liveMem);
+
 // The process table of a reading `probe` gives (on Linux, the native /proc reading).
 std::shared_ptr<ProcessTable> probeTable(std::shared_ptr<Probe> probe);
+
+// This user's startup list on `platform`: HOME and the XDG variables of this process, tools
+// through `runner`; the usage from `liveMem` on the macOS path (none: no memory figures), from
+// a native reading of its own on Linux.
+StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem);
 
 } // namespace zoradoza

@@ -1,11 +1,11 @@
 #include "app/startup/startup.h"
 
 #include "app/platform/json.h"
+#include "app/reading/format.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 namespace zoradoza {
 
@@ -253,8 +253,7 @@ QString kindText(const StartupItem &item)
 
 QString usageText(const StartupItem &item)
 {
-    const QString memory = item.mem >= 1073741824 ? gb(item.mem) : QString::number(item.mem / 1048576) + QStringLiteral(" MB");
-    return memory + QStringLiteral("  ") + QString::number(std::lround(item.cpu)) + u'%';
+    return gbOrMb(item.mem) + QStringLiteral("  ") + percent(item.cpu);
 }
 
 bool safeLabel(QStringView label)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/reading/snapshot.h"
+#include "app/reading/macos/parsers.h"
+#include "app/reading/records.h"
 
 #include <QHash>
 #include <QList>

@@ -3,7 +3,6 @@
 #include "app/startup/inventory.h"
 
 #include <QCoroSignal>
-#include <QFile>
 #include <QObject>
 #include <QPointer>
 
@@ -46,21 +45,9 @@ private:
     QPointer<QObject> m_gate;
 };
 
-// The first line of a substitute tool's script that logs its arguments with a single write.
-// Tools that the code runs several at a time need it: ToolRoot's own record writes argument by
-// argument, so the records of concurrent calls can interleave.
-inline const QString logInOneWrite = QStringLiteral("(IFS=$(printf '\\037'); printf '%s\\n' \"$*\") >> \"$0.lines\"\n");
-
-// The calls logged by `logInOneWrite` of the tool at `toolPath`, sorted (concurrent calls have
-// no order).
-inline QList<QStringList> loggedCalls(const QString &toolPath)
+// Calls of a tool the code runs several at a time, sorted: such calls have no order.
+inline QList<QStringList> sorted(QList<QStringList> calls)
 {
-    QFile log(toolPath + QStringLiteral(".lines"));
-    QList<QStringList> calls;
-    if (!log.open(QIODevice::ReadOnly))
-        return calls;
-    for (const QString &line : QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts))
-        calls.append(line.split(QChar(0x1f)));
     std::sort(calls.begin(), calls.end());
     return calls;
 }

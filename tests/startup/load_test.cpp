@@ -53,7 +53,7 @@ struct MacLoadTest : ::testing::Test
     {
         env = {.runner = Runner(root.path()), .home = home.path(), .platform = Platform::Mac, .memory = sampler};
         root.add(id, QStringLiteral("501\n"));
-        root.addScript(launchctl, test::logInOneWrite + QStringLiteral(
+        root.addScript(launchctl, QStringLiteral(
             "case \"$1 $2\" in\n"
             "'list ') printf 'PID\\tStatus\\tLabel\\n310\\t0\\thomebrew.mxcl.redis\\n-\\t0\\tcom.apple.mine\\n' ;;\n"
             "'print system') printf 'system = {\\n\\tservices = {\\n\\t\\t      152      -     com.docker.vmnetd\\n\\t\\t        0      -     us.zoom.ZoomDaemon\\n\\t}\\n}\\n' ;;\n"
@@ -106,7 +106,7 @@ TEST_F(MacLoadTest, RunsTheSpecifiedCommandsWithTheirExactArguments)
 {
     load();
     EXPECT_EQ(root.calls(id), (QList<QStringList>{{QStringLiteral("-u")}}));
-    EXPECT_EQ(test::loggedCalls(root.path() + launchctl),
+    EXPECT_EQ(test::sorted(root.calls(launchctl)),
               (QList<QStringList>{{QStringLiteral("list")},
                                   {QStringLiteral("print"), QStringLiteral("system")},
                                   {QStringLiteral("print-disabled"), QStringLiteral("gui/501")},
@@ -217,7 +217,7 @@ struct LinuxLoadTest : ::testing::Test
         write(vendorDir() + QStringLiteral("/vendor-only.desktop"),
               "[Desktop Entry]\nName=Vendor\nExec=/opt/v\nX-GNOME-Autostart-enabled=false\n");
 
-        root.addScript(systemctl, test::logInOneWrite + QStringLiteral(
+        root.addScript(systemctl, QStringLiteral(
             "case \"$*\" in\n"
             "'--user list-unit-files'*) printf 'syncthing.service enabled enabled\\npipewire.service enabled enabled\\n' ;;\n"
             "'list-unit-files'*) printf 'docker.service enabled enabled\\nollama.service disabled enabled\\n"
@@ -280,7 +280,7 @@ TEST_F(LinuxLoadTest, FourSystemctlRunsWhateverTheNumberOfUnits)
     load();
     const QStringList list{QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
                            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
-    EXPECT_EQ(test::loggedCalls(root.path() + systemctl), (QList<QStringList>{
+    EXPECT_EQ(test::sorted(root.calls(systemctl)), (QList<QStringList>{
                          QStringList{QStringLiteral("--user")} + list,
                          {QStringLiteral("--user"), QStringLiteral("show"), unitProperties(), QStringLiteral("syncthing.service")},
                          list,

@@ -31,7 +31,7 @@ struct StartupCommandTest : ::testing::Test
     {
         options = {.platform = Platform::Mac, .toolRoot = root.path(), .home = home.path()};
         root.add(QStringLiteral("/usr/bin/id"), QStringLiteral("501\n"));
-        root.addScript(QStringLiteral("/bin/launchctl"), test::logInOneWrite + QStringLiteral(
+        root.addScript(QStringLiteral("/bin/launchctl"), QStringLiteral(
             "case \"$1 $2\" in\n"
             "'print system') printf '\\tservices = {\\n\\t\\t      152      -     com.docker.vmnetd\\n\\t}\\n' ;;\n"
             "'print-disabled gui/501') printf '\\t\"homebrew.mxcl.redis\" => disabled\\n' ;;\n"
@@ -85,7 +85,7 @@ TEST_F(StartupCommandTest, JsonListsTheItemsInOrder)
                           "    ]\n"
                           "}\n");
     // Listing only: nothing was switched.
-    for (const QStringList &call : test::loggedCalls(root.path() + QStringLiteral("/bin/launchctl")))
+    for (const QStringList &call : root.calls(QStringLiteral("/bin/launchctl")))
         EXPECT_TRUE(call[0] == u"list" || call[0] == u"print" || call[0] == u"print-disabled") << call.join(u' ').toStdString();
     EXPECT_TRUE(root.calls(QStringLiteral("/usr/bin/osascript")).isEmpty());
     EXPECT_EQ(root.calls(QStringLiteral("/usr/bin/top")),

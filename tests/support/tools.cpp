@@ -36,10 +36,11 @@ void ToolRoot::addScript(const QString &tool, const QString &body)
     QFile script(file);
     if (!script.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write substitute tool");
-    // Each call appends its arguments as one line, separated by the unit separator.
+    // Each call appends its arguments as one line, separated by the unit separator, in a
+    // single write: the lines of calls running at the same time never interleave.
     const QString log = file + QStringLiteral(".calls");
     script.write(QStringLiteral("#!/bin/sh\n"
-                                "first=1; for a in \"$@\"; do if [ $first = 1 ]; then first=0; else printf '\\037' >> '%1'; fi; printf '%s' \"$a\" >> '%1'; done; printf '\\n' >> '%1'\n")
+                                "(IFS=$(printf '\\037'); printf '%s\\n' \"$*\") >> '%1'\n")
                      .arg(log)
                      .toUtf8());
     script.write(body.toUtf8());

@@ -1,0 +1,131 @@
+#include "tests/support/tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString zoradoza = QStringLiteral(ZORADOZA_BINARY);
+
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+void write(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// `Zoradoza startup` run as a user runs it, on a temporary HOME holding a desktop setup: a
+// running entry of the user's, a switched-off one, one for all users and the desktop's own
+// keyring, which is left out. The tool root has no systemctl, as in a container.
+struct StartupCommand : ::testing::Test
+{
+    QTemporaryDir home;
+    QTemporaryDir tools;
+    QProcess running;
+
+    void SetUp() override
+    {
+        write(home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
+        write(home.filePath(QStringLiteral(".config/autostart/vendor-updater.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
+        write(home.filePath(QStringLiteral("xdg/autostart/syncthing.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncthing serve\n");
+        write(home.filePath(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
+              "[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n");
+        // The entry's program, running: the list shows its pid and usage.
+        running.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("120")});
+        ASSERT_TRUE(running.waitForStarted());
+    }
+
+    void TearDown() override
+    {
+        running.kill();
+        running.waitForFinished();
+    }
+
+    Outcome startup(const QStringList &args)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
+        process.setProcessEnvironment(environment);
+        process.start(zoradoza, QStringList{QStringLiteral("startup")} + args);
+        process.waitForFinished(30000);
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+};
+
+TEST_F(StartupCommand, TextListsTheDesktopSetupOneLinePerItem)
+{
+    const Outcome run = startup({QStringLiteral("--platform"), QStringLiteral("linux"), QStringLiteral("--tool-root"), tools.path()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    // The usage of a running process varies; its form does not.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("● Dormiglione  Sleeper · agente (solo tu)  "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(u'%')) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("○ Updater  Vendor-updater · agente (solo tu)  disattivato"),
+                                         QStringLiteral("○ Sync  Syncthing · agente (tutti gli utenti)"), QString()}));
+}
+
+TEST_F(StartupCommand, JsonGivesEveryFieldInOrder)
+{
+    const Outcome run = startup({QStringLiteral("--json"), QStringLiteral("--tool-root"), tools.path()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonArray items = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 3) << run.out.toStdString();
+    const QJsonObject sleeper = items[0].toObject();
+    EXPECT_EQ(sleeper.keys().size(), 10);
+    EXPECT_EQ(sleeper.value(QStringLiteral("label")).toString(), QStringLiteral("sleeper"));
+    EXPECT_EQ(sleeper.value(QStringLiteral("path")).toString(), home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")));
+    EXPECT_EQ(sleeper.value(QStringLiteral("program")).toString(), QStringLiteral("/usr/bin/sleep"));
+    EXPECT_EQ(sleeper.value(QStringLiteral("kind")).toString(), QStringLiteral("agent"));
+    EXPECT_EQ(sleeper.value(QStringLiteral("pid")).toInteger(), running.processId());
+    EXPECT_GT(sleeper.value(QStringLiteral("mem")).toInteger(), 0);
+    EXPECT_EQ(items[1].toObject().value(QStringLiteral("disabled")).toBool(), true);
+    EXPECT_EQ(items[2].toObject().value(QStringLiteral("label")).toString(), QStringLiteral("syncthing"));
+    // The order of the fields is the documented one.
+    const QByteArray first = run.out.mid(run.out.indexOf("{", 1), run.out.indexOf("}") - run.out.indexOf("{", 1));
+    QStringList order;
+    for (const QByteArray &line : first.split('\n')) {
+        const int quote = line.indexOf('"');
+        if (quote >= 0)
+            order.append(QString::fromUtf8(line.mid(quote + 1, line.indexOf('"', quote + 1) - quote - 1)));
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("label"), QStringLiteral("name"), QStringLiteral("vendor"), QStringLiteral("path"),
+                                  QStringLiteral("program"), QStringLiteral("kind"), QStringLiteral("disabled"), QStringLiteral("pid"),
+                                  QStringLiteral("mem"), QStringLiteral("cpu")}));
+}
+
+TEST_F(StartupCommand, AMacWhoseUserIdIsNoNumberFailsWithOneLine)
+{
+    zoradoza::test::ToolRoot root;
+    root.add(QStringLiteral("/usr/bin/top"), QStringLiteral("PID    MEM\n"));
+    root.add(QStringLiteral("/usr/bin/id"), QStringLiteral("nobody\n"));
+    const Outcome run = startup({QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), root.path()});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.startsWith("Zoradoza: elenco di avvio non riuscito: ")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+} // namespace
