@@ -115,6 +115,7 @@ int runGui(const CommandLine &options)
     QObject::connect(&menuBar, &MenuBar::quitRequested, qApp, quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &menuBar, &MenuBar::showWindow);
 
+    state.selectTab(options.tab);
     if (screenshot)
         screenshotAfter(window, state, options.screenshot, options.screenshotReadings);
     if (options.hidden && !screenshot)

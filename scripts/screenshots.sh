@@ -3,7 +3,9 @@
 # few readings:
 #   docs/screenshot-macos-busy.png  the busy developer Mac recorded in demo/macos-busy
 #   docs/screenshot-linux.png       this machine, read live
-# Each run has a temporary home, so the user's history and preferences are untouched.
+#   docs/screenshot-avvio.png       the "Avvio" tab of this machine over a prepared desktop setup
+# Each run has a temporary home, so the user's history and preferences are untouched; `prepare`
+# names a function that fills it first.
 # Environment: ZORADOZA_BIN (default build/bin/Zoradoza), READINGS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +20,9 @@ shoot() {
     shift
     local home
     home=$(mktemp -d)
+    if [ -n "${prepare:-}" ]; then
+        "$prepare" "$home"
+    fi
     local run=()
     # A real X server when there is one to start; otherwise the app draws off screen by itself.
     if command -v xvfb-run >/dev/null; then
@@ -34,3 +39,25 @@ shoot() {
 
 shoot docs/screenshot-macos-busy.png --platform macos --tool-root "$PWD/demo/macos-busy"
 shoot docs/screenshot-linux.png --platform linux
+
+# A desktop (the user's folder in the home, the system's in XDG_CONFIG_DIRS) that starts a few things by itself: this app (running while the picture is taken),
+# a sync client, a switched-off vendor updater, a chat app for all users and the desktop's own
+# keyring, which the tab leaves out.
+startup_desktop() {
+    local home=$1
+    local system=$XDG_CONFIG_DIRS/autostart
+    mkdir -p "$home/.config/autostart" "$system"
+    printf '[Desktop Entry]\nType=Application\nName=Zoradoza\nExec=%s --hidden\n' "$bin" \
+        >"$home/.config/autostart/zoradoza.desktop"
+    printf '[Desktop Entry]\nType=Application\nName=Syncthing\nExec=/usr/bin/syncthing serve --no-browser\n' \
+        >"$home/.config/autostart/syncthing-start.desktop"
+    printf '[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/logi/updater --background\nHidden=true\n' \
+        >"$home/.config/autostart/logi-updater.desktop"
+    printf '[Desktop Entry]\nType=Application\nName=Slack\nExec=/usr/bin/slack --startup\n' \
+        >"$system/slack.desktop"
+    printf '[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n' \
+        >"$system/gnome-keyring-ssh.desktop"
+}
+startup_home=$(mktemp -d)
+prepare=startup_desktop XDG_CONFIG_DIRS="$startup_home/xdg" shoot docs/screenshot-avvio.png --platform linux --tab 5
+rm -rf "$startup_home"
