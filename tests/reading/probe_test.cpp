@@ -144,6 +144,22 @@ TEST_F(ProbeTest, ProbesInFlightTogetherShareOneMemorySample)
     EXPECT_EQ(oneShots, 1);
 }
 
+// The app hands one sampler to its probe and to whoever else shows memory figures: a probe
+// given one takes no sample of its own and reads that sampler's figures.
+TEST_F(ProbeTest, AProbeGivenASharedSamplerReadsItsFigures)
+{
+    const auto liveMem = std::make_shared<LiveMem>(runner);
+    test::await(liveMem->start());
+    const ReadingPtr reading = test::await(makeMacProbe(runner, liveMem)->read());
+    test::await(makeMacProbe(runner, liveMem)->read());
+    const auto calls = root.calls(top);
+    EXPECT_EQ(std::count_if(calls.cbegin(), calls.cend(), [](const QStringList &args) { return args.value(1) == u"1"; }), 1);
+    ASSERT_FALSE(liveMem->latest().isEmpty());
+    ASSERT_FALSE(reading->procs.isEmpty());
+    for (const Proc &proc : reading->procs)
+        EXPECT_EQ(proc.mem, liveMem->latest().value(proc.pid, 0)) << proc.pid;
+}
+
 TEST_F(ProbeTest, StreamingAppliesEachSampleWhenTheNextBeginsAndDropsTheLast)
 {
     // One-shot: pid 10 at 2 MiB. Stream: a sample with pid 10 at 4 MiB, then one at 8 MiB that is
