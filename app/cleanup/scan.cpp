@@ -175,20 +175,33 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     co_return ScanResult{.candidates = candidates};
 }
 
+namespace {
+
+using Outcome = std::variant<ScanResult, QString>;
+
+// The scan with its failure as a value: QCoro::waitFor never returns when the task it waits for
+// throws, and an Error cannot cross a QFuture either.
+QCoro::Task<Outcome> scanOutcome(ScanInput input)
+{
+    try {
+        co_return Outcome(co_await scan(std::move(input)));
+    } catch (const Error &error) {
+        co_return Outcome(error.message());
+    } catch (const std::exception &error) {
+        co_return Outcome(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace
+
 QCoro::Task<ScanResult> scanOffThread(ScanInput input)
 {
-    using Outcome = std::variant<ScanResult, QString>;
-    // The worker waits for its child processes in an event loop of its own; an Error cannot
-    // cross a QFuture, so it comes back as its text and is thrown again here.
-    const Outcome outcome = co_await QtConcurrent::run([input = std::move(input)]() mutable -> Outcome {
-        try {
-            return QCoro::waitFor(scan(std::move(input)));
-        } catch (const Error &error) {
-            return error.message();
-        } catch (const std::exception &error) {
-            return QString::fromLocal8Bit(error.what());
-        }
-    });
+    // The worker waits for its child processes in an event loop of its own.
+    auto work = [input = std::move(input)]() mutable { return QCoro::waitFor(scanOutcome(std::move(input))); };
+    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice, and with
+    // them the copied scan input.
+    QFuture<Outcome> future = QtConcurrent::run(std::move(work));
+    const Outcome outcome = co_await future;
     if (const auto *error = std::get_if<QString>(&outcome))
         throw Error(*error);
     co_return std::get<ScanResult>(outcome);
