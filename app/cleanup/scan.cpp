@@ -6,11 +6,13 @@
 #include "app/platform/error.h"
 
 #include <QCoroFuture>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +71,33 @@ QList<Candidate> withoutNested(const QList<Candidate> &candidates)
             kept.append(candidates[i]);
     }
     return kept;
+}
+
+// A scan's result, or the text of the failure that voided it: an Error cannot cross a QFuture.
+using Outcome = std::variant<ScanResult, QString>;
+
+QCoro::Task<> scanInto(ScanInput input, std::optional<Outcome> &outcome, QEventLoop &loop)
+{
+    try {
+        outcome = co_await scan(std::move(input));
+    } catch (const Error &error) {
+        outcome = error.message();
+    } catch (const std::exception &error) {
+        outcome = QString::fromLocal8Bit(error.what());
+    }
+    loop.quit();
+}
+
+// Runs in the worker thread: the scan waits for its child processes in an event loop of this
+// thread's own.
+Outcome scanInWorker(ScanInput input)
+{
+    QEventLoop loop;
+    std::optional<Outcome> outcome;
+    const QCoro::Task<> running = scanInto(std::move(input), outcome, loop);
+    if (!outcome)
+        loop.exec();
+    return std::move(*outcome);
 }
 
 bool markerFile(const QString &path)
@@ -177,18 +206,7 @@ QCoro::Task<ScanResult> scan(ScanInput input)
 
 QCoro::Task<ScanResult> scanOffThread(ScanInput input)
 {
-    using Outcome = std::variant<ScanResult, QString>;
-    // The worker waits for its child processes in an event loop of its own; an Error cannot
-    // cross a QFuture, so it comes back as its text and is thrown again here.
-    const Outcome outcome = co_await QtConcurrent::run([input = std::move(input)]() mutable -> Outcome {
-        try {
-            return QCoro::waitFor(scan(std::move(input)));
-        } catch (const Error &error) {
-            return error.message();
-        } catch (const std::exception &error) {
-            return QString::fromLocal8Bit(error.what());
-        }
-    });
+    const Outcome outcome = co_await QtConcurrent::run(scanInWorker, std::move(input));
     if (const auto *error = std::get_if<QString>(&outcome))
         throw Error(*error);
     co_return std::get<ScanResult>(outcome);
