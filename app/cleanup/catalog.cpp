@@ -73,6 +73,48 @@ QStringList stringList(const QJsonObject &object, QStringView key)
     return list;
 }
 
+// The number tokens written for the top-level key `key` of a JSON text that already parsed.
+// Qt stores 3.0 like 3, so only the text tells an integer from a number with a fraction.
+QList<QByteArray> topLevelNumbers(const QByteArray &text, QStringView key)
+{
+    QList<QByteArray> numbers;
+    int depth = 0;
+    bool keyMatched = false;
+    bool afterColon = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
+                    ++i;
+            }
+            if (depth == 1 && !afterColon) {
+                const QJsonDocument decoded = QJsonDocument::fromJson('[' + text.mid(start, i - start + 1) + ']');
+                keyMatched = decoded.array().at(0).toString() == key;
+            }
+            afterColon = false;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+            afterColon = false;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ':' && depth == 1) {
+            afterColon = true;
+        } else if (c == ',') {
+            keyMatched = afterColon = false;
+        } else if (depth == 1 && afterColon && keyMatched && (c == '-' || (c >= '0' && c <= '9'))) {
+            qsizetype end = i;
+            while (end < text.size() && QByteArrayView("+-.eE0123456789").contains(text[end]))
+                ++end;
+            numbers.append(text.mid(i, end - i));
+            i = end - 1;
+            afterColon = false;
+        }
+    }
+    return numbers;
+}
+
 } // namespace
 
 Entry Entry::fromJson(const QJsonObject &object)
@@ -106,8 +148,7 @@ Catalog Catalog::fromJson(const QJsonObject &object)
     Catalog catalog;
     const QJsonValue stale = object.value(u"staleMonths");
     if (!absent(stale)) {
-        // Qt keeps a number written without fraction or exponent as an integer; 3.0 stays a
-        // double and is refused like any other non-integer.
+        // Qt keeps an integral number as an integer; parse() has already refused 3.0 by its text.
         const QVariant number = stale.toVariant();
         if (number.typeId() != QMetaType::LongLong)
             throw wrongType(u"staleMonths", u"un numero intero");
@@ -136,6 +177,10 @@ Catalog Catalog::parse(const QByteArray &text)
         throw Error(QStringLiteral("catalogo: JSON non valido (") + error.errorString() + u')');
     if (!document.isObject())
         throw Error(QStringLiteral("catalogo: deve essere un oggetto JSON"));
+    for (const QByteArray &number : topLevelNumbers(text, u"staleMonths")) {
+        if (number.contains('.') || number.contains('e') || number.contains('E'))
+            throw wrongType(u"staleMonths", u"un numero intero");
+    }
     return fromJson(document.object());
 }
 

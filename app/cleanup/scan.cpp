@@ -6,11 +6,13 @@
 #include "app/platform/error.h"
 
 #include <QCoroFuture>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +71,33 @@ QList<Candidate> withoutNested(const QList<Candidate> &candidates)
             kept.append(candidates[i]);
     }
     return kept;
+}
+
+// A scan's result, or the text of the failure that voided it: an Error cannot cross a QFuture.
+using Outcome = std::variant<ScanResult, QString>;
+
+QCoro::Task<> scanInto(ScanInput input, std::optional<Outcome> &outcome, QEventLoop &loop)
+{
+    try {
+        outcome = co_await scan(std::move(input));
+    } catch (const Error &error) {
+        outcome = error.message();
+    } catch (const std::exception &error) {
+        outcome = QString::fromLocal8Bit(error.what());
+    }
+    loop.quit();
+}
+
+// Runs in the worker thread: the scan waits for its child processes in an event loop of this
+// thread's own.
+Outcome scanInWorker(ScanInput input)
+{
+    QEventLoop loop;
+    std::optional<Outcome> outcome;
+    const QCoro::Task<> running = scanInto(std::move(input), outcome, loop);
+    if (!outcome)
+        loop.exec();
+    return std::move(*outcome);
 }
 
 bool markerFile(const QString &path)
@@ -175,33 +204,9 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     co_return ScanResult{.candidates = candidates};
 }
 
-namespace {
-
-using Outcome = std::variant<ScanResult, QString>;
-
-// The scan with its failure as a value: QCoro::waitFor never returns when the task it waits for
-// throws, and an Error cannot cross a QFuture either.
-QCoro::Task<Outcome> scanOutcome(ScanInput input)
-{
-    try {
-        co_return Outcome(co_await scan(std::move(input)));
-    } catch (const Error &error) {
-        co_return Outcome(error.message());
-    } catch (const std::exception &error) {
-        co_return Outcome(QString::fromLocal8Bit(error.what()));
-    }
-}
-
-} // namespace
-
 QCoro::Task<ScanResult> scanOffThread(ScanInput input)
 {
-    // The worker waits for its child processes in an event loop of its own.
-    auto work = [input = std::move(input)]() mutable { return QCoro::waitFor(scanOutcome(std::move(input))); };
-    // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice, and with
-    // them the copied scan input.
-    QFuture<Outcome> future = QtConcurrent::run(std::move(work));
-    const Outcome outcome = co_await future;
+    const Outcome outcome = co_await QtConcurrent::run(scanInWorker, std::move(input));
     if (const auto *error = std::get_if<QString>(&outcome))
         throw Error(*error);
     co_return std::get<ScanResult>(outcome);
