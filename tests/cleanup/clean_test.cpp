@@ -148,7 +148,7 @@ TEST_F(MacCleaning, ANameTakenInTheTrashGetsTheNextFreeMillisecond)
     // (still something that a rename must not replace).
     write(at(QStringLiteral(".Trash/node_modules/old.js")), "old");
     write(at(QStringLiteral(".Trash/node_modules 1718000000000")), "older");
-    QFile::link(at(QStringLiteral("nowhere")), at(QStringLiteral(".Trash/cache")));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("nowhere")), at(QStringLiteral(".Trash/cache"))));
     for (const QString &project : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
         write(at(QStringLiteral("dev/") + project + QStringLiteral("/node_modules/index.js")), project.toUtf8());
     write(at(QStringLiteral("Library/cache")), "cache file");
@@ -167,6 +167,32 @@ TEST_F(MacCleaning, ANameTakenInTheTrashGetsTheNextFreeMillisecond)
     expected = moved(expected, QStringLiteral("dev/c/node_modules"), QStringLiteral(".Trash/node_modules 1718000000003"));
     expected = moved(expected, QStringLiteral("Library/cache"), QStringLiteral(".Trash/cache 1718000000000"));
     EXPECT_EQ(tree(home), expected);
+}
+
+TEST_F(MacCleaning, LinksMoveAsThemselvesAndAwkwardNamesAreJustNames)
+{
+    // A dependency folder holding a link to the home folder, a cache that is itself a link to
+    // a folder elsewhere in the home, and a name no shell would survive.
+    write(at(QStringLiteral("dev/old/node_modules/pkg/index.js")), "pkg");
+    ASSERT_TRUE(QFile::link(home, at(QStringLiteral("dev/old/node_modules/pkg/home"))));
+    write(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
+    QDir().mkpath(at(QStringLiteral("Library/Caches")));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral("Library/Caches/linked"))));
+    const QString awkward = QStringLiteral("Library/Caches/it's \"odd\" \\ $(rm -rf ~)\nline");
+    write(at(awkward + QStringLiteral("/blob")), "blob");
+    const Tree before = tree(home);
+
+    const QList<Candidate> untouched = run({
+        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/node_modules"))}),
+        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/linked")), at(awkward)}),
+    });
+
+    EXPECT_TRUE(untouched.isEmpty()) << labels(untouched).join(u',').toStdString();
+    Tree expected = moved(before, QStringLiteral("dev/old/node_modules"), QStringLiteral(".Trash/node_modules"));
+    expected = moved(expected, QStringLiteral("Library/Caches/linked"), QStringLiteral(".Trash/linked"));
+    expected = moved(expected, awkward, QStringLiteral(".Trash/") + awkward.section(u'/', -1));
+    EXPECT_EQ(tree(home), expected);
+    EXPECT_EQ(QFileInfo(at(QStringLiteral(".Trash/linked"))).symLinkTarget(), at(QStringLiteral("Documents")));
 }
 
 TEST(FinderDeleteScript, CarriesThePathAsOneStringLiteral)
@@ -538,6 +564,23 @@ TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
         expected.insert(folder, QStringLiteral("<dir>"));
     EXPECT_EQ(after, expected);
     EXPECT_TRUE(tree(workDir).isEmpty());
+}
+
+TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
+{
+    write(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
+    QDir().mkpath(at(QStringLiteral(".cache")));
+    ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral(".cache/linked"))));
+
+    const QList<Candidate> untouched
+        = await(clean({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/linked"))})}, input()));
+
+    EXPECT_TRUE(untouched.isEmpty());
+    EXPECT_FALSE(QFileInfo(at(QStringLiteral(".cache/linked"))).isSymLink());
+    const QFileInfoList trashed = QDir(dataHome + QStringLiteral("/Trash/files")).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(trashed.size(), 1);
+    EXPECT_TRUE(trashed.first().isSymLink());
+    EXPECT_EQ(tree(at(QStringLiteral("Documents"))), (Tree{{QStringLiteral("tesi.tex"), QStringLiteral("my thesis")}}));
 }
 
 TEST_F(LinuxCleaning, AnItemThatCannotReachATrashStaysWhereItIs)
