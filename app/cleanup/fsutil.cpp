@@ -28,8 +28,7 @@ bool statPath(const QString &path, bool follow, struct stat *st, const QString &
         return true;
     if (nothingThere(errno))
         return false;
-    throw Error(failure + QStringLiteral(": ") + path + QStringLiteral(" (")
-                + QString::fromLocal8Bit(std::strerror(errno)) + u')');
+    throw Error(failure);
 }
 
 } // namespace

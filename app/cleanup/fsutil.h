@@ -11,7 +11,7 @@ namespace zoradoza::cleanup::fs {
 enum class Type { None, Directory, Link, Other };
 
 // The object's type without following a final symbolic link; None when nothing is there.
-// Throws Error with `failure` as its message when the check fails for another reason.
+// Throws Error with the message `failure` when the check fails for another reason.
 Type typeAt(const QString &path, const QString &failure);
 // True when a directory is at `path`, symbolic links followed. Throws Error(`failure`) when
 // the check fails for a reason other than nothing being there.

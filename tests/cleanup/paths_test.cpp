@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +120,60 @@ TEST(Blacklist, PicturesFolderFromUserDirs)
     EXPECT_FALSE(blacklisted(kHome + u"/code"_s, kHome, Platform::Linux, disabled));
 }
 
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnv
+{
+public:
+    explicit ScopedEnv(std::initializer_list<std::pair<const char *, QString>> values)
+    {
+        for (const auto &[name, value] : values) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value.toUtf8());
+        }
+    }
+    ~ScopedEnv()
+    {
+        for (const auto &[name, value, wasSet] : m_saved) {
+            if (wasSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QList<Saved> m_saved;
+};
+
+TEST(XdgDirs, FromTheEnvironmentWithRealDefaults)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    {
+        const ScopedEnv env{{"XDG_DATA_HOME", QString()}, {"XDG_CACHE_HOME", QString()}, {"XDG_CONFIG_HOME", QString()}};
+        const XdgDirs dirs = XdgDirs::fromEnvironment(home);
+        EXPECT_EQ(dirs.dataHome, home + u"/.local/share"_s);
+        EXPECT_EQ(dirs.cacheHome, home + u"/.cache"_s);
+        EXPECT_EQ(dirs.pictures, home + u"/Pictures"_s);
+    }
+    test::writeFile(home + u"/conf/user-dirs.dirs"_s, "XDG_PICTURES_DIR=\"$HOME/Immagini\"\n");
+    const ScopedEnv env{{"XDG_DATA_HOME", u"/srv/data"_s}, {"XDG_CACHE_HOME", u"relative/cache"_s},
+                        {"XDG_CONFIG_HOME", home + u"/conf"_s}};
+    const XdgDirs dirs = XdgDirs::fromEnvironment(home);
+    EXPECT_EQ(dirs.dataHome, u"/srv/data"_s);
+    EXPECT_EQ(dirs.cacheHome, home + u"/.cache"_s) << "a relative value is ignored";
+    EXPECT_EQ(dirs.pictures, home + u"/Immagini"_s);
+}
+
 class Glob : public testing::Test
 {
 protected:
@@ -169,6 +224,21 @@ TEST_F(Glob, Patterns)
         EXPECT_EQ(rel(glob(root + QString::fromUtf8(row.pattern))), row.expected) << row.pattern;
 }
 
+// A name that is not UTF-8 cannot be named back exactly: decoding "bad\xff" gives the same
+// text as the real, different name "bad\uFFFD", so it is never offered.
+TEST_F(Glob, NamesThatAreNotUtf8AreLeftOut)
+{
+    const QByteArray folder = QFile::encodeName(root + u"/n"_s);
+    test::makeDir(root + u"/n"_s);
+    for (const QByteArray &name : {QByteArray("bad\xff.dmg"), QByteArray("bad\xef\xbf\xbd.dmg"), QByteArray("ok.dmg")}) {
+        const QByteArray path = folder + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(rel(glob(root + u"/n/*.dmg"_s)), (QStringList{u"/n/bad\uFFFD.dmg"_s, u"/n/ok.dmg"_s}));
+}
+
 TEST_F(Glob, UnlistableFolderFailsTheExpansion)
 {
     if (::geteuid() == 0)
@@ -176,6 +246,12 @@ TEST_F(Glob, UnlistableFolderFailsTheExpansion)
     ASSERT_EQ(::chmod(QFile::encodeName(root + u"/a"_s).constData(), 0), 0);
     EXPECT_THROW(glob(root + u"/a/*"_s), Error);
     EXPECT_THROW(glob(root + u"/a/*/x"_s), Error);
+    try {
+        glob(root + u"/a/one.txt"_s);
+        ADD_FAILURE() << "a name below an unreadable folder cannot be checked";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), u"Exists failed"_s);
+    }
     ::chmod(QFile::encodeName(root + u"/a"_s).constData(), 0755);
 }
 
