@@ -25,7 +25,9 @@ struct Entry
     // mode is accepted and yields nothing.
     QString mode;
     Risk risk = Risk::green;
-    QStringList paths;  // patterns of "trash" and "report", "~" and wildcards unexpanded
+    // Patterns of "trash" and "report", kept unexpanded: a leading "~" (the home folder),
+    // "$XDG_DATA_HOME" or "$XDG_CACHE_HOME", and "*" and "?" within one name.
+    QStringList paths;
     QStringList marker; // file names that mark a project folder ("projects")
     std::optional<QString> kind; // folder name searched inside projects ("projects")
     bool each = false; // "trash"/"report": one candidate per match instead of one for all

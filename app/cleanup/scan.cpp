@@ -8,7 +8,6 @@
 #include <QCoroFuture>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -29,10 +28,14 @@ QString expand(const QString &pattern, const ScanInput &input)
 {
     if (pattern.startsWith(u'~'))
         return input.home + pattern.mid(1);
-    if (pattern.startsWith(u"$XDG_DATA_HOME"))
-        return input.xdg.dataHome + pattern.mid(14);
-    if (pattern.startsWith(u"$XDG_CACHE_HOME"))
-        return input.xdg.cacheHome + pattern.mid(15);
+    const std::pair<QStringView, const QString &> variables[] = {
+        {u"$XDG_DATA_HOME", input.xdg.dataHome},
+        {u"$XDG_CACHE_HOME", input.xdg.cacheHome},
+    };
+    for (const auto &[name, folder] : variables) {
+        if (pattern == name || pattern.startsWith(name + u'/'))
+            return folder + pattern.mid(name.size());
+    }
     return pattern;
 }
 
@@ -53,7 +56,8 @@ bool inside(const QString &path, const QString &other)
     return path.startsWith(other + u'/');
 }
 
-// Candidates lying wholly inside another candidate, judged on the list before any removal.
+// The candidates without those lying wholly inside another candidate, judged on the list as
+// it was before any removal. Candidates without paths always stay.
 QList<Candidate> withoutNested(const QList<Candidate> &candidates)
 {
     QList<Candidate> kept;

@@ -162,8 +162,9 @@ TEST_F(Simulators, RuntimeRules)
         }
         const auto found = test::await(_simRuntimes(Runner(own.path()), entry("R", "simruntime"), Platform::Mac));
         ASSERT_EQ(found.size(), row.candidates) << row.what;
-        if (row.candidates)
+        if (row.candidates) {
             EXPECT_FALSE(found[0].identifier.has_value());
+        }
     }
     test::ToolRoot failing;
     addXcrun(failing, {}, writeJson("r.json", R"({"k":{"deletable":true,"sizeBytes":5}})"), {});
