@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 
 #include <QString>
 

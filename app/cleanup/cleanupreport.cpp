@@ -1,6 +1,6 @@
 #include "app/cleanup/cleanupreport.h"
 
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
 
 #include <algorithm>
 #include <utility>

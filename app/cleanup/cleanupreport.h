@@ -5,7 +5,7 @@
 #include "app/cleanup/scan.h"
 #include "app/platform/json.h"
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "app/cleanup/candidate.h"
 #include "app/cleanup/catalog.h"
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -1,6 +1,9 @@
 #include "app/screens/cleanupsection.h"
 
 #include "app/cleanup/cleanupreport.h"
+#include "app/platform/reveal.h"
+#include "app/platform/words.h"
+#include "app/reading/format.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
@@ -144,14 +147,6 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
-void revealInFileManager(const Runner &runner, Platform platform, const QString &path)
-{
-    if (platform == Platform::Mac)
-        runner.runDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
-    else
-        reveal(path);
-}
-
 } // namespace
 
 CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &catalogFile)
@@ -163,7 +158,7 @@ CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &c
         .clean = {.home = home, .platform = platform, .runner = runner, .xdg = xdg},
         // The coroutine gets its own copies: the section may go while the scan runs.
         .scan = [=] { return cleanup::scanHome(home, platform, runner, xdg, catalogFile); },
-        .reveal = [=](const QString &path) { revealInFileManager(runner, platform, path); },
+        .reveal = [runner](const QString &path) { reveal(runner, path); },
     };
 }
 
@@ -381,7 +376,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     layout->addLayout(column, 1);
     layout->addWidget(size, 0, Qt::AlignTop);
     if (!candidate.paths.isEmpty()) {
-        auto *show = iconButton(folderIcon(color::secondary), QStringLiteral("Mostra nel Finder"), row);
+        auto *show = iconButton(folderIcon(color::secondary), words().showInFileManager.toString(), row);
         show->setObjectName(QStringLiteral("cleanupReveal"));
         const QString first = candidate.paths.first();
         connect(show, &QToolButton::clicked, this, [this, first] {

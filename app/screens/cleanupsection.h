@@ -3,7 +3,7 @@
 #include "app/cleanup/clean.h"
 #include "app/cleanup/scan.h"
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "host/gui.h"
+#include "host/commandline.h"
+#include "host/display.h"
 #include "host/platformservices.h"
-#include "host/report.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@ struct OptionsCase
     bool hidden = false;
     QString screenshot;
     int readings = 5;
+    int tab = 0;
     bool error = false;
 };
 
@@ -33,10 +34,11 @@ TEST_P(WindowOptionsTest, Parses)
     EXPECT_EQ(!options.error.isEmpty(), row.error) << options.error.toStdString();
     if (row.error)
         return;
-    EXPECT_FALSE(options.report);
+    EXPECT_EQ(options.subcommand, nullptr);
     EXPECT_EQ(options.hidden, row.hidden);
     EXPECT_EQ(options.screenshot, row.screenshot);
     EXPECT_EQ(options.screenshotReadings, row.readings);
+    EXPECT_EQ(options.tab, row.tab);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,16 +57,100 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "withThePlatform",
                     .arguments = {QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--hidden")},
                     .hidden = true},
+        OptionsCase{.name = "screenshotOfTheCleanupTab",
+                    .arguments = {QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--tab"),
+                                  QStringLiteral("4")},
+                    .screenshot = QStringLiteral("a.png"),
+                    .tab = 4},
+        OptionsCase{.name = "lastTab", .arguments = {QStringLiteral("--tab=5")}, .tab = 5},
+        OptionsCase{.name = "tabPastTheLast", .arguments = {QStringLiteral("--tab"), QStringLiteral("6")}, .error = true},
+        OptionsCase{.name = "negativeTab", .arguments = {QStringLiteral("--tab=-1")}, .error = true},
+        OptionsCase{.name = "tabNotANumber", .arguments = {QStringLiteral("--tab"), QStringLiteral("Pulizia")}, .error = true},
+        OptionsCase{.name = "tabOfACommand", .arguments = {QStringLiteral("cleanup"), QStringLiteral("--tab"), QStringLiteral("4")},
+                    .error = true},
+        OptionsCase{.name = "catalogWithoutACommand", .arguments = {QStringLiteral("--catalog"), QStringLiteral("c.json")},
+                    .error = true},
+        OptionsCase{.name = "catalogOfTheReport",
+                    .arguments = {QStringLiteral("report"), QStringLiteral("--catalog"), QStringLiteral("c.json")},
+                    .error = true},
         OptionsCase{.name = "screenshotWithoutFile", .arguments = {QStringLiteral("--screenshot")}, .error = true},
         OptionsCase{.name = "zeroReadings", .arguments = {QStringLiteral("--readings"), QStringLiteral("0")}, .error = true},
         OptionsCase{.name = "readingsNotANumber", .arguments = {QStringLiteral("--readings"), QStringLiteral("tre")},
                     .error = true},
         OptionsCase{.name = "hiddenReport", .arguments = {QStringLiteral("report"), QStringLiteral("--hidden")},
                     .error = true},
+        OptionsCase{.name = "jsonWithoutACommand", .arguments = {QStringLiteral("--json")}, .error = true},
+        OptionsCase{.name = "unknownCommand", .arguments = {QStringLiteral("repor")}, .error = true},
+        OptionsCase{.name = "twoCommands", .arguments = {QStringLiteral("report"), QStringLiteral("report")}, .error = true},
+        OptionsCase{.name = "unknownOption", .arguments = {QStringLiteral("--hiden")}, .error = true},
+        OptionsCase{.name = "badPlatform", .arguments = {QStringLiteral("--platform"), QStringLiteral("windows")},
+                    .error = true},
         OptionsCase{.name = "screenshotReport",
                     .arguments = {QStringLiteral("report"), QStringLiteral("--screenshot"), QStringLiteral("a.png")},
                     .error = true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The options every subcommand shares, wherever they stand on the line.
+TEST(CommandLine, ASubcommandTakesTheCommonOptions)
+{
+    struct Row
+    {
+        QStringList arguments;
+        bool json;
+        Platform platform;
+        QString toolRoot;
+    };
+    const Row rows[] = {
+        {.arguments = {QStringLiteral("report")}, .json = false, .platform = hostPlatform(), .toolRoot = QString()},
+        {.arguments = {QStringLiteral("report"), QStringLiteral("--json"), QStringLiteral("--platform"),
+                       QStringLiteral("macos"), QStringLiteral("--tool-root"), QStringLiteral("/tmp/mac")},
+         .json = true,
+         .platform = Platform::Mac,
+         .toolRoot = QStringLiteral("/tmp/mac")},
+        {.arguments = {QStringLiteral("--platform=linux"), QStringLiteral("--tool-root=/r"), QStringLiteral("report"),
+                       QStringLiteral("--json")},
+         .json = true,
+         .platform = Platform::Linux,
+         .toolRoot = QStringLiteral("/r")},
+    };
+    for (const Row &row : rows) {
+        const CommandLine options = parseCommandLine(QStringList{QStringLiteral("Zoradoza")} + row.arguments);
+        ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+        ASSERT_NE(options.subcommand, nullptr);
+        EXPECT_EQ(options.subcommand->name, QStringLiteral("report"));
+        EXPECT_EQ(options.json, row.json);
+        EXPECT_EQ(options.platform, row.platform);
+        EXPECT_EQ(options.toolRoot, row.toolRoot);
+    }
+}
+
+TEST(CommandLine, CleanupTakesItsCatalogBesideTheCommonOptions)
+{
+    const CommandLine options = parseCommandLine({QStringLiteral("Zoradoza"), QStringLiteral("--catalog"),
+                                                  QStringLiteral("/tmp/my catalog.json"), QStringLiteral("cleanup"),
+                                                  QStringLiteral("--json"), QStringLiteral("--platform=macos"),
+                                                  QStringLiteral("--tool-root"), QStringLiteral("/tmp/mac")});
+    ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+    ASSERT_NE(options.subcommand, nullptr);
+    EXPECT_EQ(options.subcommand->name, QStringLiteral("cleanup"));
+    EXPECT_EQ(options.catalog, QStringLiteral("/tmp/my catalog.json"));
+    EXPECT_TRUE(options.json);
+    EXPECT_EQ(options.platform, Platform::Mac);
+    EXPECT_EQ(options.toolRoot, QStringLiteral("/tmp/mac"));
+}
+
+TEST(CommandLine, HelpListsEverySubcommand)
+{
+    const CommandLine options = parseCommandLine({QStringLiteral("Zoradoza"), QStringLiteral("--help")});
+    EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.error.isEmpty());
+    for (const Subcommand &subcommand : subcommands()) {
+        EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
+        EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
+    }
+    for (const char *option : {"--json", "--platform", "--tool-root", "--catalog", "--hidden", "--screenshot", "--readings", "--tab"})
+        EXPECT_TRUE(options.usage.contains(QLatin1String(option))) << option;
+}
 
 TEST(HasDisplay, NeedsAnX11OrWaylandDisplayOrAChosenQtPlatform)
 {

@@ -1,9 +1,11 @@
 #include "app/platform/error.h"
+#include "app/platform/words.h"
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
+#include "tests/support/environment.h"
 #include "tests/support/tools.h"
 
 #include <QCheckBox>
@@ -202,7 +204,7 @@ TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
         auto *reveal = rows()[i]->findChild<QToolButton *>(QStringLiteral("cleanupReveal"));
         EXPECT_EQ(reveal != nullptr, expected[i].reveal);
         if (reveal) {
-            EXPECT_EQ(reveal->toolTip(), QStringLiteral("Mostra nel Finder"));
+            EXPECT_EQ(reveal->toolTip(), words().showInFileManager);
         }
     }
     EXPECT_EQ(cleanButton()->text(), QStringLiteral("Scegli cosa pulire"));
@@ -362,8 +364,12 @@ TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)
     EXPECT_EQ(scan.calls, 2);
 }
 
+// The button reveals through the platform's file manager: on a Mac, the Finder (elsewhere the
+// desktop's file manager over D-Bus, which a test cannot stand in for).
 TEST(CleanupSetup, OnAMacTheFinderShowsTheItemSelected)
 {
+    if (hostPlatform() != Platform::Mac)
+        GTEST_SKIP() << "the Finder is a Mac's";
     test::ToolRoot tools;
     tools.add(QStringLiteral("/usr/bin/open"), QString());
     const QString path = QStringLiteral("/Users/ada/Library/Developer/Xcode/DerivedData/App-\"x\" y");
@@ -374,45 +380,17 @@ TEST(CleanupSetup, OnAMacTheFinderShowsTheItemSelected)
     EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/open")), (QList<QStringList>{{QStringLiteral("-R"), path}}));
 }
 
-// Sets environment variables (an empty value unsets one) for one test and restores them after.
-class Environment
-{
-public:
-    explicit Environment(const QList<std::pair<const char *, QString>> &values)
-    {
-        for (const auto &[name, value] : values) {
-            m_saved.append({name, qgetenv(name)});
-            if (value.isEmpty())
-                qunsetenv(name);
-            else
-                qputenv(name, QFile::encodeName(value));
-        }
-    }
-    ~Environment()
-    {
-        for (const auto &[name, value] : std::as_const(m_saved)) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    Q_DISABLE_COPY_MOVE(Environment)
-
-private:
-    QList<std::pair<const char *, QByteArray>> m_saved;
-};
-
 // The real scan and cleaning on a Linux home of the test's own: the packaged catalog finds an
 // old project, a cache and the Trash; the cache goes to the freedesktop Trash.
 TEST(SectionOnLinux, ScansAndCleansARealHome)
 {
     QTemporaryDir dir;
     const QString home = dir.path();
-    const Environment environment({{"HOME", home},
-                                   {"XDG_DATA_HOME", {}},
-                                   {"XDG_CACHE_HOME", {}},
-                                   {"XDG_CONFIG_HOME", home + QStringLiteral("/.config")}});
+    ::test::Environment environment;
+    environment.set("HOME", home);
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("XDG_CACHE_HOME");
+    environment.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
     const QDateTime old = QDateTime::currentDateTime().addDays(-200);
     for (const auto &[path, size] : {std::pair{QStringLiteral("Progetti/sito-2022/package.json"), 10},
                                      std::pair{QStringLiteral("Progetti/sito-2022/node_modules/react/index.js"), 3000000},

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+// renameatx_np and its flags.
+#include <sys/stdio.h>
 
 namespace zoradoza::cleanup {
 

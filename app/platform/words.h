@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringView>
+
+namespace zoradoza {
+
+// How the texts name this machine and its file manager: the Mac and the Finder on macOS, the
+// computer and the folder elsewhere. "Mac" and "computer" take the same Italian articles and
+// prepositions ("il", "del", "dal", "questo"), so a text swaps the noun alone.
+struct Words
+{
+    QStringView machine;
+    QStringView showInFileManager;
+    QStringView openInFileManager;
+};
+
+inline constexpr Words macWords{
+    .machine = u"Mac",
+    .showInFileManager = u"Mostra nel Finder",
+    .openInFileManager = u"Apri nel Finder",
+};
+inline constexpr Words linuxWords{
+    .machine = u"computer",
+    .showInFileManager = u"Mostra nella cartella",
+    .openInFileManager = u"Apri nella cartella",
+};
+
+// The words of the platform the app is built for. One file per platform.
+const Words &words();
+
+} // namespace zoradoza
