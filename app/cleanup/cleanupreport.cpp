@@ -60,14 +60,14 @@ QString cleanupText(const QList<Candidate> &candidates)
     qsizetype sizeWidth = 0;
     qsizetype riskWidth = 0;
     for (const Candidate &candidate : candidates) {
-        sizeWidth = std::max(sizeWidth, gb(candidate.sizeBytes).size());
+        sizeWidth = std::max(sizeWidth, gbOrMb(candidate.sizeBytes).size());
         riskWidth = std::max(riskWidth, riskText(candidate).size());
     }
     for (const Candidate &candidate : candidates) {
-        text += gb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
+        text += gbOrMb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
             + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
     }
-    text += QStringLiteral("Totale: ") + gb(realTotal(candidates)) + QStringLiteral(" reali\n");
+    text += QStringLiteral("Totale: ") + gbOrMb(realTotal(candidates)) + QStringLiteral(" reali\n");
     return text;
 }
 

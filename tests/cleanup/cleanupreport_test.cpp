@@ -52,7 +52,15 @@ TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
                                                       " 3,0 GB  da valutare · solo segnalato  Cestino\n"
                                                       " 1,0 GB  da valutare                   Runtime: iOS 17.0 (21A328)\n"
                                                       "Totale: 13,5 GB reali\n"));
-    EXPECT_EQ(cleanupText({}), QStringLiteral("Niente da pulire: bel lavoro.\nTotale: 0,0 GB reali\n"));
+    // Under a gibibyte a line reads in whole mebibytes, never "0,0 GB".
+    const QList<Candidate> small = {
+        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di npm"), 9662464),
+        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), 512 * 1024),
+    };
+    EXPECT_EQ(cleanupText(small), QStringLiteral("9 MB  si rigenera  Cache di npm\n"
+                                                 "0 MB  si rigenera  Cache di pip\n"
+                                                 "Totale: 9 MB reali\n"));
+    EXPECT_EQ(cleanupText({}), QStringLiteral("Niente da pulire: bel lavoro.\nTotale: 0 MB reali\n"));
 }
 
 TEST(CleanupJson, EveryCandidateWithItsFieldsInOrderAndTheRealTotal)
