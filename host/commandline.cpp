@@ -1,5 +1,6 @@
 #include "host/commandline.h"
 
+#include "host/cleanupcommand.h"
 #include "host/reportcommand.h"
 #include "host/startupcommand.h"
 
@@ -17,6 +18,14 @@ const QList<Subcommand> &subcommands()
         {.name = QStringLiteral("startup"),
          .description = QStringLiteral("cosa parte da solo all'accensione e quanto pesa adesso"),
          .run = runStartupCommand},
+        {.name = QStringLiteral("cleanup"),
+         .description = QStringLiteral("cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
+         .run = [](const CommandLine &options) {
+             return runCleanupCommand({.json = options.json,
+                                       .platform = options.platform,
+                                       .toolRoot = options.toolRoot,
+                                       .catalog = options.catalog});
+         }},
     };
     return table;
 }
@@ -55,15 +64,18 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption toolRoot(QStringLiteral("tool-root"),
                                       QStringLiteral("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
                                       QStringLiteral("DIR"));
+    const QCommandLineOption catalog(QStringLiteral("catalog"),
+                                     QStringLiteral("Con cleanup: usa il catalogo FILE invece di quello della piattaforma."),
+                                     QStringLiteral("FILE"));
     const QCommandLineOption hidden(QStringLiteral("hidden"), QStringLiteral("Parte con la finestra nascosta."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
                                       QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la scheda N (0-5, 0 la panoramica)."),
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N (0-5)."),
                                  QStringLiteral("N"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
-    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings, tab, help});
+    parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, help});
     parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
                                  QStringLiteral("[comando]"));
     // Without a running application Qt cannot know the program's name.
@@ -100,6 +112,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return fail(QStringLiteral("--platform vuole macos o linux, non ") + name);
     }
     options.toolRoot = parser.value(toolRoot);
+    options.catalog = parser.value(catalog);
     options.hidden = parser.isSet(hidden);
     options.screenshot = parser.value(screenshot);
     if (parser.isSet(readings)) {
@@ -114,6 +127,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (!ok || options.tab < 0 || options.tab > 5)
             return fail(QStringLiteral("--tab vuole un numero da 0 a 5, non ") + parser.value(tab));
     }
+    if (parser.isSet(catalog) && (!options.subcommand || options.subcommand->name != u"cleanup"))
+        return fail(QStringLiteral("--catalog vale solo con cleanup"));
     if (options.json && !options.subcommand)
         return fail(QStringLiteral("--json vale solo con un comando"));
     if (options.subcommand && (options.hidden || !options.screenshot.isEmpty() || parser.isSet(tab)))

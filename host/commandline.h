@@ -34,11 +34,13 @@ struct CommandLine
     bool json = false;
     Platform platform = hostPlatform();
     QString toolRoot;
+    // Options of `cleanup`.
+    QString catalog; // --catalog FILE: replaces the platform's packaged catalog
     // Options of the window.
     bool hidden = false;        // start with the window hidden, the monitor running
     QString screenshot;         // save a picture of the window to this file, then quit
     int screenshotReadings = 5; // readings to wait for before the picture
-    int tab = 0;                // the tab shown first
+    int tab = 0;                // the tab shown first, 0 to 5
     // --help: print `usage` and stop.
     bool help = false;
     // A bad command line: what was wrong; `usage` goes with it.

@@ -95,6 +95,7 @@ int runGui(const CommandLine &options)
     Remote remote(builtRemoteConfig(), std::make_shared<KeychainStore>(), services.preferences);
 
     HomeState::Options stateOptions;
+    stateOptions.platform = options.platform;
     stateOptions.runner = Runner(options.toolRoot);
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;

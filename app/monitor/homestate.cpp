@@ -41,7 +41,7 @@ HomeState::HomeState(Options options, QObject *parent)
     , m_lastSavedAt(m_options.now())
 {
     if (!m_options.probe)
-        m_options.probe = makeProbe(hostPlatform(), m_options.runner);
+        m_options.probe = makeProbe(m_options.platform, m_options.runner);
     if (!m_options.notify) {
         m_options.notify = [runner = m_options.runner](const QString &title, const QString &detail) {
             zoradoza::notify(runner, title, detail);

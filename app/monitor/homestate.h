@@ -47,10 +47,13 @@ public:
     // hands in its own. Nothing is looked up behind the state's back.
     struct Options
     {
-        // Where readings come from; none: the probe of this host, with `runner`.
+        // Where readings come from; none: the probe of `platform`, with `runner`.
         std::shared_ptr<Probe> probe;
+        // Whose tools and folders are read (the probe made when none is given, the cleanup
+        // scan): this host's, or a recorded Mac's replayed through `runner`.
+        Platform platform = hostPlatform();
         // Runs the tools of the probe made when none is given, of notifications, of revealing a
-        // file and of the update check.
+        // file, of the update check and of the sections.
         Runner runner;
         // Preferences store, review prompt and URL opener.
         Services services;
@@ -103,6 +106,9 @@ public:
     const StartupEnv &startupEnv() const { return m_options.startup; }
     const ReadingPtr &reading() const { return m_reading; }
     const std::optional<QString> &error() const { return m_error; }
+    // What the sections are set up with.
+    Platform platform() const { return m_options.platform; }
+    const Runner &runner() const { return m_options.runner; }
     int tab() const { return m_tab; }
     const QSet<int> &visited() const { return m_visited; }
     const std::optional<Update> &update() const { return m_update; }

@@ -1,16 +1,15 @@
 #include "app/screens/sections.h"
 
+#include "app/screens/cleanupsection.h"
 #include "app/screens/startupsection.h"
 
 #include <QWidget>
 
 namespace zoradoza {
 
-QWidget *makeCleanupSection(QWidget *parent)
+QWidget *makeCleanupSection(Platform platform, const Runner &runner, QWidget *parent)
 {
-    auto *section = new QWidget(parent);
-    section->setObjectName(QStringLiteral("cleanupSection"));
-    return section;
+    return new CleanupSection(userCleanupSetup(platform, runner), parent);
 }
 
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent)

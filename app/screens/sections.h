@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/runner.h"
+#include "app/reading/probe.h"
 #include "app/startup/inventory.h"
 
 class QWidget;
@@ -8,7 +10,9 @@ namespace zoradoza {
 
 // The sections kept alive in the home screen once their tab has been opened: "Pulizia" (4)
 // and "Avvio" (5). Each is created the first time its tab is selected.
-QWidget *makeCleanupSection(QWidget *parent);
+// The cleanup of the user in HOME with the packaged catalog of `platform`, its tools run by
+// `runner`.
+QWidget *makeCleanupSection(Platform platform, const Runner &runner, QWidget *parent);
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 

@@ -61,9 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
                     .arguments = {QStringLiteral("--tab"), QStringLiteral("5"), QStringLiteral("--screenshot"), QStringLiteral("a.png")},
                     .screenshot = QStringLiteral("a.png"),
                     .tab = 5},
-        OptionsCase{.name = "tabPastTheLast", .arguments = {QStringLiteral("--tab"), QStringLiteral("6")}, .error = true},
-        OptionsCase{.name = "tabNotANumber", .arguments = {QStringLiteral("--tab"), QStringLiteral("avvio")}, .error = true},
         OptionsCase{.name = "tabOfAReport", .arguments = {QStringLiteral("startup"), QStringLiteral("--tab"), QStringLiteral("1")},
+                    .error = true},
+        OptionsCase{.name = "screenshotOfTheCleanupTab",
+                    .arguments = {QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--tab"),
+                                  QStringLiteral("4")},
+                    .screenshot = QStringLiteral("a.png"),
+                    .tab = 4},
+        OptionsCase{.name = "lastTab", .arguments = {QStringLiteral("--tab=5")}, .tab = 5},
+        OptionsCase{.name = "tabPastTheLast", .arguments = {QStringLiteral("--tab"), QStringLiteral("6")}, .error = true},
+        OptionsCase{.name = "negativeTab", .arguments = {QStringLiteral("--tab=-1")}, .error = true},
+        OptionsCase{.name = "tabNotANumber", .arguments = {QStringLiteral("--tab"), QStringLiteral("Pulizia")}, .error = true},
+        OptionsCase{.name = "tabOfACommand", .arguments = {QStringLiteral("cleanup"), QStringLiteral("--tab"), QStringLiteral("4")},
+                    .error = true},
+        OptionsCase{.name = "catalogWithoutACommand", .arguments = {QStringLiteral("--catalog"), QStringLiteral("c.json")},
+                    .error = true},
+        OptionsCase{.name = "catalogOfTheReport",
+                    .arguments = {QStringLiteral("report"), QStringLiteral("--catalog"), QStringLiteral("c.json")},
                     .error = true},
         OptionsCase{.name = "screenshotWithoutFile", .arguments = {QStringLiteral("--screenshot")}, .error = true},
         OptionsCase{.name = "zeroReadings", .arguments = {QStringLiteral("--readings"), QStringLiteral("0")}, .error = true},
@@ -116,6 +130,21 @@ TEST(CommandLine, ASubcommandTakesTheCommonOptions)
     }
 }
 
+TEST(CommandLine, CleanupTakesItsCatalogBesideTheCommonOptions)
+{
+    const CommandLine options = parseCommandLine({QStringLiteral("Zoradoza"), QStringLiteral("--catalog"),
+                                                  QStringLiteral("/tmp/my catalog.json"), QStringLiteral("cleanup"),
+                                                  QStringLiteral("--json"), QStringLiteral("--platform=macos"),
+                                                  QStringLiteral("--tool-root"), QStringLiteral("/tmp/mac")});
+    ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+    ASSERT_NE(options.subcommand, nullptr);
+    EXPECT_EQ(options.subcommand->name, QStringLiteral("cleanup"));
+    EXPECT_EQ(options.catalog, QStringLiteral("/tmp/my catalog.json"));
+    EXPECT_TRUE(options.json);
+    EXPECT_EQ(options.platform, Platform::Mac);
+    EXPECT_EQ(options.toolRoot, QStringLiteral("/tmp/mac"));
+}
+
 TEST(CommandLine, HelpListsEverySubcommand)
 {
     const CommandLine options = parseCommandLine({QStringLiteral("Zoradoza"), QStringLiteral("--help")});
@@ -125,7 +154,7 @@ TEST(CommandLine, HelpListsEverySubcommand)
         EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
         EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
     }
-    for (const char *option : {"--json", "--platform", "--tool-root", "--hidden", "--screenshot", "--readings"})
+    for (const char *option : {"--json", "--platform", "--tool-root", "--catalog", "--hidden", "--screenshot", "--readings", "--tab"})
         EXPECT_TRUE(options.usage.contains(QLatin1String(option))) << option;
 }
 

@@ -161,6 +161,7 @@ HomeScreen &HomeFixture::build()
     options.historyPath = dir.filePath(QStringLiteral("history.json"));
     options.notify = [](const QString &, const QString &) {};
     options.services = services;
+    options.runner = runner;
     const std::optional<Update> announced = update;
     options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
     options.measureFolders = []() -> QCoro::Task<> { co_return; };

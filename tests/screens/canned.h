@@ -48,6 +48,8 @@ struct HomeFixture
     std::optional<Update> update;
     // The services the screen gets: in-memory preferences, no opener unless a test sets one.
     Services services;
+    // Runs the sections' tools (the cleanup scan's); a test points it at substitute tools.
+    Runner runner;
     std::chrono::milliseconds toastTime = std::chrono::seconds(3);
     std::unique_ptr<HomeScreen> home;
 

@@ -4,6 +4,7 @@
 #include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/banner.h"
+#include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/findings.h"
 #include "app/screens/footer.h"
@@ -13,6 +14,8 @@
 #include "app/screens/startupsection.h"
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
+#include "tests/support/environment.h"
+#include "tests/support/tools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -319,13 +322,24 @@ TEST_F(Home, ClickingATabSelectsIt)
 
 TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
 {
+    // The cleanup section scans the user's home: here an empty one, with no tools to find.
+    QTemporaryDir userHome;
+    test::ToolRoot tools;
+    ::test::Environment environment;
+    environment.set("HOME", userHome.path());
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("XDG_CACHE_HOME");
+    environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
+    fixture.runner = Runner(tools.path());
     HomeScreen &home = showBusy(1);
     EXPECT_EQ(home.section(4), nullptr);
     EXPECT_EQ(home.section(5), nullptr);
 
     home.state().selectTab(4);
-    QWidget *cleanup = home.section(4);
+    auto *cleanup = qobject_cast<CleanupSection *>(home.section(4));
     ASSERT_NE(cleanup, nullptr);
+    ASSERT_TRUE(test::waitUntil([cleanup] { return cleanup->candidates().has_value(); }));
+    EXPECT_TRUE(cleanup->candidates()->isEmpty());
     EXPECT_EQ(home.body(), nullptr);
     EXPECT_FALSE(cleanup->isHidden());
     EXPECT_EQ(home.section(5), nullptr);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/reading/probe.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zoradoza::cleanup {
+
+// How risky removing a candidate is. The index is what the screen keys its dot and text on
+// ("si rigenera", "da valutare", "dati tuoi").
+enum class Risk { green = 0, yellow = 1, red = 2 };
+
+// One kind of regenerable or reportable data the catalog describes.
+struct Entry
+{
+    QString name;
+    QString after; // shown under each candidate: what follows its removal
+    // "projects", "worktrees", "trash", "report", "simctl", "simruntime", "docker"; any other
+    // mode is accepted and yields nothing.
+    QString mode;
+    Risk risk = Risk::green;
+    // Patterns of "trash" and "report", kept unexpanded: a leading "~" (the home folder),
+    // "$XDG_DATA_HOME" or "$XDG_CACHE_HOME", and "*" and "?" within one name.
+    QStringList paths;
+    QStringList marker; // file names that mark a project folder ("projects")
+    std::optional<QString> kind; // folder name searched inside projects ("projects")
+    bool each = false; // "trash"/"report": one candidate per match instead of one for all
+
+    // Strict: the first key of the wrong type or value throws Error naming it.
+    static Entry fromJson(const QJsonObject &object);
+};
+
+// The parsed catalog. Parsing is all-or-nothing: any violation rejects the whole document.
+struct Catalog
+{
+    int staleMonths = 3;      // a project idle longer than staleMonths × 30 days is inactive
+    QStringList projectRoots; // "~" stands for the home folder
+    QList<Entry> items;       // catalog order, which is the scan's order
+
+    // `text` is UTF-8 JSON whose top level must be an object. Throws Error.
+    static Catalog parse(const QByteArray &text);
+    static Catalog fromJson(const QJsonObject &object);
+};
+
+// The catalog packaged with the app for `platform` ("catalog.json" for macOS,
+// "catalog-linux.json" for Linux), or the file at `file` when given. Throws Error when the
+// file cannot be read or does not parse.
+Catalog loadCatalog(Platform platform, const QString &file = {});
+
+} // namespace zoradoza::cleanup

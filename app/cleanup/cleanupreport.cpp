@@ -1,0 +1,98 @@
+#include "app/cleanup/cleanupreport.h"
+
+#include "app/reading/format.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zoradoza::cleanup {
+
+QCoro::Task<ScanResult> scanHome(QString home, Platform platform, Runner runner, XdgDirs xdg, QString catalogFile)
+{
+    ScanInput input{
+        .catalog = loadCatalog(platform, catalogFile),
+        .home = std::move(home),
+        .platform = platform,
+        .runner = std::move(runner),
+        .xdg = std::move(xdg),
+    };
+    co_return co_await scanOffThread(std::move(input));
+}
+
+QString riskText(Risk risk)
+{
+    switch (risk) {
+    case Risk::green:
+        return QStringLiteral("si rigenera");
+    case Risk::yellow:
+        return QStringLiteral("da valutare");
+    case Risk::red:
+        return QStringLiteral("dati tuoi");
+    }
+    return {};
+}
+
+QString riskText(const Candidate &candidate)
+{
+    const QString text = riskText(candidate.risk());
+    return candidate.cleanable() ? text : text + QStringLiteral(" · solo segnalato");
+}
+
+QString riskName(Risk risk)
+{
+    switch (risk) {
+    case Risk::green:
+        return QStringLiteral("green");
+    case Risk::yellow:
+        return QStringLiteral("yellow");
+    case Risk::red:
+        return QStringLiteral("red");
+    }
+    return {};
+}
+
+QString cleanupText(const QList<Candidate> &candidates)
+{
+    QString text;
+    if (candidates.isEmpty())
+        text += QStringLiteral("Niente da pulire: bel lavoro.\n");
+    // Sizes right-aligned and risks padded to the longest, so the labels start in one column.
+    qsizetype sizeWidth = 0;
+    qsizetype riskWidth = 0;
+    for (const Candidate &candidate : candidates) {
+        sizeWidth = std::max(sizeWidth, gbOrMb(candidate.sizeBytes).size());
+        riskWidth = std::max(riskWidth, riskText(candidate).size());
+    }
+    for (const Candidate &candidate : candidates) {
+        text += gbOrMb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
+            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
+    }
+    text += QStringLiteral("Totale: ") + gbOrMb(realTotal(candidates)) + QStringLiteral(" reali\n");
+    return text;
+}
+
+Json cleanupJson(const QList<Candidate> &candidates)
+{
+    QList<Json> rows;
+    for (const Candidate &candidate : candidates) {
+        QList<Json> paths;
+        for (const QString &path : candidate.paths)
+            paths.append(path);
+        rows.append(Json::object({
+            {QStringLiteral("label"), candidate.label},
+            {QStringLiteral("mode"), candidate.mode()},
+            {QStringLiteral("risk"), riskName(candidate.risk())},
+            {QStringLiteral("sizeBytes"), candidate.sizeBytes},
+            {QStringLiteral("paths"), Json::array(paths)},
+            {QStringLiteral("identifier"), candidate.identifier ? Json(*candidate.identifier) : Json()},
+            {QStringLiteral("cleanable"), candidate.cleanable()},
+            {QStringLiteral("after"), candidate.after()},
+        }));
+    }
+    return Json::object({
+        {QStringLiteral("candidates"), Json::array(rows)},
+        {QStringLiteral("total"), realTotal(candidates)},
+    });
+}
+
+} // namespace zoradoza::cleanup

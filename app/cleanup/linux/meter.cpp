@@ -1,0 +1,128 @@
+#include "app/cleanup/meter.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Linux has no clone data in its status call: every file counts its allocated blocks. Each
+// object costs one statx relative to its open directory, so depth never makes a path too long.
+
+namespace zoradoza::cleanup {
+
+namespace {
+
+constexpr unsigned kMask = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BLOCKS;
+constexpr int kStatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::optional<Attrs> statAt(int dirFd, const char *name)
+{
+    struct statx s {};
+    if (statx(dirFd, name, kStatFlags, kMask, &s) != 0)
+        return std::nullopt;
+    return Attrs{
+        .dev = qint64(makedev(s.stx_dev_major, s.stx_dev_minor)),
+        .objType = S_ISDIR(s.stx_mode) ? Attrs::kDirectory : 1,
+        .fileId = s.stx_ino,
+        .linkCount = s.stx_nlink,
+        .allocSize = qint64(s.stx_blocks) * 512,
+    };
+}
+
+// An open directory, closed when the last entry waiting to be opened from it is gone.
+struct DirFd
+{
+    explicit DirFd(int descriptor) : fd(descriptor) {}
+    ~DirFd() { ::close(fd); }
+    DirFd(const DirFd &) = delete;
+    DirFd &operator=(const DirFd &) = delete;
+    int fd;
+};
+
+struct Pending
+{
+    std::shared_ptr<const DirFd> parent;
+    std::string name;
+};
+
+} // namespace
+
+Meter::Meter(const QString &home)
+{
+    if (const auto a = attrs(home))
+        m_device = a->dev;
+}
+
+std::optional<Attrs> Meter::attrs(const QString &path)
+{
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= qsizetype(m_path.size()) || bytes.contains('\0'))
+        return std::nullopt;
+    std::memcpy(m_path.data(), bytes.constData(), bytes.size());
+    m_path[bytes.size()] = '\0';
+    return statAt(AT_FDCWD, m_path.data());
+}
+
+qint64 Meter::measure(const QString &path)
+{
+    const auto top = attrs(path);
+    if (!top)
+        return 0;
+    if (top->dev != m_device)
+        return -1;
+    if (!top->isDirectory())
+        return count(*top);
+
+    const int rootFd = ::open(m_path.data(), kOpenDir);
+    if (rootFd < 0)
+        return 0;
+    qint64 sum = 0;
+    std::vector<Pending> stack;
+    std::shared_ptr<const DirFd> current = std::make_shared<DirFd>(rootFd);
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        for (;;) {
+            const ssize_t got = getdents64(current->fd, buffer.data(), buffer.size());
+            if (got <= 0)
+                break; // end, or an unreadable directory: its rest counts 0
+            for (ssize_t at = 0; at < got;) {
+                const auto *entry = reinterpret_cast<const dirent64 *>(buffer.data() + at);
+                at += entry->d_reclen;
+                const char *name = entry->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                    continue;
+                const auto b = statAt(current->fd, name);
+                if (!b)
+                    continue;
+                if (b->dev != m_device)
+                    return -1;
+                if (b->isDirectory())
+                    stack.push_back({current, name});
+                else
+                    sum += count(*b);
+            }
+        }
+        current.reset();
+        std::shared_ptr<const DirFd> next;
+        while (!next && !stack.empty()) {
+            const Pending pending = std::move(stack.back());
+            stack.pop_back();
+            const int fd = ::openat(pending.parent->fd, pending.name.c_str(), kOpenDir);
+            if (fd >= 0)
+                next = std::make_shared<DirFd>(fd);
+        }
+        if (!next)
+            return sum;
+        current = std::move(next);
+    }
+}
+
+} // namespace zoradoza::cleanup

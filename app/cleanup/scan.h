@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/cleanup/blacklist.h"
+#include "app/cleanup/candidate.h"
+#include "app/cleanup/catalog.h"
+#include "app/platform/runner.h"
+#include "app/reading/probe.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace zoradoza::cleanup {
+
+// Everything a scan touches, copied into its worker.
+struct ScanInput
+{
+    Catalog catalog;
+    QString home;   // the user's home folder ("HOME")
+    Platform platform = Platform::Mac;
+    Runner runner;  // starts git, xcrun and docker (under its tool root)
+    XdgDirs xdg;    // Linux folders: Trash, cache, pictures
+    QDateTime now = QDateTime::currentDateTime(); // projects idle since before now − staleness are inactive
+};
+
+struct ScanResult
+{
+    QList<Candidate> candidates; // largest first, each with sizeBytes > 0
+};
+
+// The whole scan on the calling thread: finds, protects, drops nested candidates, measures
+// and sorts. Child processes are waited for one at a time. Throws Error on the failures that
+// void the whole scan (a pattern that cannot be expanded, an unreadable worktree marker, a
+// "projects" entry without kind, a tool that cannot start, unexpected tool JSON).
+QCoro::Task<ScanResult> scan(ScanInput input);
+
+// Runs scan(input) in a background worker with its own event loop and hands back its result
+// or rethrows its Error here. Await it from the interface thread.
+QCoro::Task<ScanResult> scanOffThread(ScanInput input);
+
+// Existing paths matching an absolute pattern ("*" and "?" within one name), sorted. Throws
+// Error when a directory on the way cannot be checked or listed.
+QStringList glob(const QString &pattern);
+
+} // namespace zoradoza::cleanup

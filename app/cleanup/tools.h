@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/cleanup/candidate.h"
+#include "app/cleanup/catalog.h"
+#include "app/platform/runner.h"
+#include "app/reading/probe.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zoradoza::cleanup {
+
+// A tool found on disk and the runner that starts it: fixed system locations go through the
+// caller's runner (its tool root); one inside the home folder is started as it is.
+struct ToolAt
+{
+    Runner runner;
+    QString path;
+};
+
+// The container tool: the first of its install locations where something other than a
+// directory exists. Cleaning looks it up the same way.
+std::optional<ToolAt> _docker(const Runner &runner, const QString &home, Platform platform);
+
+// Unavailable simulators: at most one candidate holding their device folders (unmeasured).
+QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, Platform platform);
+// Deletable simulator runtimes that no simulator uses, sized by the tool.
+QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform platform);
+// The container tool's reclaimable data, volumes excluded: at most one candidate.
+QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString home, Platform platform);
+
+// Bytes of the first "<number><unit>" in a size the container tool prints ("2.345GB (67%)"),
+// decimal units; 0 without one. Throws Error when the digits and dots are not a number.
+qint64 parseDockerSize(const QString &text);
+
+} // namespace zoradoza::cleanup

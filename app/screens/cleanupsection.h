@@ -1,0 +1,80 @@
+#pragma once
+
+#include "app/cleanup/clean.h"
+#include "app/cleanup/scan.h"
+#include "app/platform/runner.h"
+#include "app/reading/probe.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zoradoza {
+
+// What the "Pulizia" tab works on.
+struct CleanupSetup
+{
+    cleanup::CleanInput clean; // home, platform, runner and protected folders for cleaning
+    // Reads the catalog and scans with it, away from the interface thread. Throws Error.
+    std::function<QCoro::Task<cleanup::ScanResult>()> scan;
+    // Shows one item selected in the file manager.
+    std::function<void(const QString &path)> reveal;
+};
+
+// The setup for the user in HOME: the platform's packaged catalog, or the one in `catalogFile`.
+CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &catalogFile = {});
+
+// The body of the "Pulizia" tab: "Cosa posso cancellare?" answered with the candidates of a scan,
+// their real sizes and risks; the user ticks some, confirms, and they go to the Trash (or to
+// their tools' delete commands); then it scans again. It scans as soon as it is created and
+// keeps its state while hidden; results that arrive after it is gone are dropped.
+class CleanupSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CleanupSection)
+
+public:
+    CleanupSection(CleanupSetup setup, QWidget *parent);
+
+    // The last scan's candidates, largest first; none while a scan runs.
+    const std::optional<QList<cleanup::Candidate>> &candidates() const { return m_candidates; }
+    // The ticked candidates, in the order they were ticked.
+    QList<cleanup::Candidate> selected() const;
+    bool busy() const { return m_busy; }
+
+    // Reads the catalog and scans again; the action of "Rianalizza".
+    QCoro::Task<> rescan();
+    // Asks for confirmation, cleans the ticked candidates, reports and scans again.
+    QCoro::Task<> confirmAndClean();
+
+private:
+    void showCandidates();
+    void updateControls();
+    QWidget *makeRow(qsizetype index);
+    void setTicked(qsizetype index, bool ticked);
+
+    CleanupSetup m_setup;
+    std::optional<QList<cleanup::Candidate>> m_candidates;
+    std::optional<QString> m_error;
+    QList<qsizetype> m_selected; // indices into m_candidates, in ticking order
+    bool m_busy = false;
+
+    QLabel *m_total;
+    QToolButton *m_refresh;
+    QLabel *m_errorLine;
+    QWidget *m_scanning;
+    QLabel *m_empty;
+    QWidget *m_list;
+    QVBoxLayout *m_rows;
+    QPushButton *m_clean;
+};
+
+} // namespace zoradoza

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/reading/probe.h"
+
+#include <QString>
+
+namespace zoradoza {
+
+struct CleanupCommandOptions
+{
+    bool json = false;
+    Platform platform = hostPlatform();
+    QString toolRoot;
+    QString catalog; // --catalog FILE: replaces the platform's packaged catalog
+    QString home = qEnvironmentVariable("HOME");
+};
+
+// `Zoradoza cleanup`: scans the home with the platform's catalog and prints the candidates,
+// largest first, with their real sizes and risks, then the total; `json` prints them for
+// scripts. It never cleans anything. Returns 0, or 3 after one line on the standard error when
+// the catalog does not load or the scan fails.
+int runCleanupCommand(const CleanupCommandOptions &options);
+
+} // namespace zoradoza

@@ -1,0 +1,285 @@
+#include "app/cleanup/tools.h"
+#include "app/platform/error.h"
+#include "tests/cleanup/files.h"
+#include "tests/support/async.h"
+#include "tests/support/printers.h"
+#include "tests/support/tools.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+using namespace zoradoza::cleanup;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kXcrun = u"/usr/bin/xcrun"_s;
+const QStringList kUnavailable{u"simctl"_s, u"list"_s, u"devices"_s, u"unavailable"_s, u"-j"_s};
+const QStringList kRuntimes{u"simctl"_s, u"runtime"_s, u"list"_s, u"-j"_s};
+const QStringList kDevices{u"simctl"_s, u"list"_s, u"devices"_s, u"-j"_s};
+const QStringList kDockerDf{u"system"_s, u"df"_s, u"--format"_s, u"{{.Type}}\t{{.Reclaimable}}"_s};
+
+QString fixturePath(const char *name)
+{
+    return QStringLiteral(ZORADOZA_FIXTURES "/cleanup/") + QString::fromUtf8(name);
+}
+
+// A substitute xcrun answering each simctl command with the given file ("" fails the call).
+void addXcrun(test::ToolRoot &tools, const QString &unavailable, const QString &runtimes, const QString &devices)
+{
+    const auto answer = [](const QString &file) {
+        return file.isEmpty() ? u"exit 1"_s : u"cat '"_s + file + u'\'';
+    };
+    tools.addScript(kXcrun, u"case \"$*\" in\n"_s
+                                u"'simctl list devices unavailable -j') "_s + answer(unavailable) + u";;\n"_s
+                                u"'simctl runtime list -j') "_s + answer(runtimes) + u";;\n"_s
+                                u"'simctl list devices -j') "_s + answer(devices) + u";;\n"_s
+                                u"*) exit 2;;\nesac\n"_s);
+}
+
+Entry entry(const char *name, const char *mode)
+{
+    return Entry{.name = QString::fromUtf8(name), .after = u"dopo"_s, .mode = QString::fromUtf8(mode)};
+}
+
+class Simulators : public testing::Test
+{
+protected:
+    QString writeJson(const char *name, const QByteArray &json)
+    {
+        const QString path = home.path() + u"/"_s + QString::fromUtf8(name);
+        test::writeFile(path, json);
+        return path;
+    }
+    test::ToolRoot tools;
+    QTemporaryDir home;
+    Runner runner{tools.path()};
+};
+
+TEST_F(Simulators, UnavailableSimulatorsMakeOneCandidate)
+{
+    addXcrun(tools, fixturePath("simctl-unavailable.json"), {}, {});
+    const auto found = test::await(_simctl(runner, entry("Simulatori", "simctl"), home.path(), Platform::Mac));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].label, u"Simulatori (3)"_s);
+    EXPECT_EQ(found[0].mode(), u"simctl"_s);
+    EXPECT_EQ(found[0].sizeBytes, 0);
+    QStringList paths = found[0].paths;
+    paths.sort();
+    const QString devices = home.path() + u"/Library/Developer/CoreSimulator/Devices/"_s;
+    EXPECT_EQ(paths, (QStringList{devices + u"5A1C2D3E-0000-4000-8000-000000000001"_s,
+                                  devices + u"5A1C2D3E-0000-4000-8000-000000000002"_s,
+                                  devices + u"5A1C2D3E-0000-4000-8000-000000000003"_s}));
+    EXPECT_EQ(tools.calls(kXcrun), QList<QStringList>{kUnavailable});
+}
+
+TEST_F(Simulators, NothingWhenNoneOrTheToolFails)
+{
+    struct Row
+    {
+        const char *what;
+        QByteArray output; // empty: the tool fails
+    };
+    const Row rows[] = {
+        {"no unavailable simulator", R"({"devices":{"a":[],"b":[]}})"},
+        {"tool fails", ""},
+        {"not JSON", "xcrun: error: unable to find utility \"simctl\""},
+    };
+    for (const Row &row : rows) {
+        test::ToolRoot own;
+        addXcrun(own, row.output.isEmpty() ? QString() : writeJson("u.json", row.output), {}, {});
+        EXPECT_TRUE(test::await(_simctl(Runner(own.path()), entry("S", "simctl"), home.path(), Platform::Mac)).isEmpty())
+            << row.what;
+    }
+    EXPECT_TRUE(test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Mac)).isEmpty())
+        << "no xcrun at all";
+}
+
+TEST_F(Simulators, UnexpectedShapeFailsTheScan)
+{
+    for (const QByteArray &json : {QByteArray(R"({"devices":[]})"), QByteArray(R"({"device":{}})"),
+                                   QByteArray(R"({"devices":{"a":[{"name":"x"}]}})"),
+                                   QByteArray(R"({"devices":{"a":{"udid":"x"}}})"), QByteArray("[1]")}) {
+        test::ToolRoot own;
+        addXcrun(own, writeJson("u.json", json), {}, {});
+        EXPECT_THROW(test::await(_simctl(Runner(own.path()), entry("S", "simctl"), home.path(), Platform::Mac)), Error)
+            << json.toStdString();
+    }
+}
+
+// A device id that would lead out of the devices folder is not made into a path.
+TEST_F(Simulators, DeviceIdCannotLeaveTheDevicesFolder)
+{
+    addXcrun(tools, writeJson("u.json", R"({"devices":{"a":[{"udid":"../../../Documents"},{"udid":".."},{"udid":"OK-1"}]}})"), {}, {});
+    const auto found = test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Mac));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].label, u"S (3)"_s);
+    EXPECT_EQ(found[0].paths, QStringList{home.path() + u"/Library/Developer/CoreSimulator/Devices/OK-1"_s});
+}
+
+TEST_F(Simulators, RuntimesNoSimulatorUses)
+{
+    addXcrun(tools, {}, fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
+    auto found = test::await(_simRuntimes(runner, entry("Runtime", "simruntime"), Platform::Mac));
+    std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.label < b.label; });
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].label, u"Runtime: com.apple.platform.watchsimulator 10.5 (21R355)"_s);
+    EXPECT_EQ(found[0].sizeBytes, 0);
+    EXPECT_EQ(found[1].label, u"Runtime: com.apple.platform.xrsimulator 1.0 (21N301)"_s);
+    EXPECT_EQ(found[1].sizeBytes, 8120000000);
+    EXPECT_EQ(found[2].label, u"Runtime: iOS 16.4 (20E247)"_s);
+    EXPECT_EQ(found[2].sizeBytes, 6803968000);
+    EXPECT_EQ(found[2].identifier, u"1E2F0000-0000-4000-8000-00000000A002"_s);
+    EXPECT_TRUE(found[2].paths.isEmpty());
+    EXPECT_EQ(tools.calls(kXcrun), (QList<QStringList>{kRuntimes, kDevices}));
+}
+
+TEST_F(Simulators, RuntimeRules)
+{
+    const QString devices = writeJson("d.json", R"({"devices":{}})");
+    struct Row
+    {
+        const char *what;
+        QByteArray runtimes;
+        bool throws;
+        int candidates;
+    };
+    const Row rows[] = {
+        {"size missing", R"({"k":{"deletable":true,"runtimeIdentifier":"r"}})", true, 0},
+        {"size a string", R"({"k":{"deletable":true,"runtimeIdentifier":"r","sizeBytes":"5"}})", true, 0},
+        {"size missing but not deletable", R"({"k":{"deletable":false,"runtimeIdentifier":"r"}})", false, 0},
+        {"deletable as a string", R"({"k":{"deletable":"true","runtimeIdentifier":"r","sizeBytes":5}})", false, 0},
+        {"no identifier", R"({"k":{"deletable":true,"runtimeIdentifier":"r","sizeBytes":5}})", false, 1},
+    };
+    for (const Row &row : rows) {
+        test::ToolRoot own;
+        addXcrun(own, {}, writeJson("r.json", row.runtimes), devices);
+        if (row.throws) {
+            EXPECT_THROW(test::await(_simRuntimes(Runner(own.path()), entry("R", "simruntime"), Platform::Mac)), Error) << row.what;
+            continue;
+        }
+        const auto found = test::await(_simRuntimes(Runner(own.path()), entry("R", "simruntime"), Platform::Mac));
+        ASSERT_EQ(found.size(), row.candidates) << row.what;
+        if (row.candidates) {
+            EXPECT_FALSE(found[0].identifier.has_value());
+        }
+    }
+    test::ToolRoot failing;
+    addXcrun(failing, {}, writeJson("r.json", R"({"k":{"deletable":true,"sizeBytes":5}})"), {});
+    EXPECT_TRUE(test::await(_simRuntimes(Runner(failing.path()), entry("R", "simruntime"), Platform::Mac)).isEmpty())
+        << "device list fails";
+}
+
+TEST_F(Simulators, LinuxHasNoSimulatorTool)
+{
+    addXcrun(tools, fixturePath("simctl-unavailable.json"), fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
+    EXPECT_TRUE(test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Linux)).isEmpty());
+    EXPECT_TRUE(test::await(_simRuntimes(runner, entry("R", "simruntime"), Platform::Linux)).isEmpty());
+    EXPECT_TRUE(tools.calls(kXcrun).isEmpty());
+}
+
+TEST(ParseDockerSize, DecimalUnits)
+{
+    const std::pair<const char *, qint64> rows[] = {
+        {"2.345GB (67%)", 2'345'000'000},
+        {"512kB", 512'000},
+        {"512KB", 512'000},
+        {"0B", 0},
+        {"1.5 MB", 1'500'000},
+        {"3TB", 3'000'000'000'000},
+        {"12B", 12},
+        {"0.0000005MB", 1},
+        {"", 0},
+        {"n/a", 0},
+        {"12", 0},
+        {"1.2GiB", 0},
+    };
+    for (const auto &[text, bytes] : rows)
+        EXPECT_EQ(parseDockerSize(QString::fromUtf8(text)), bytes) << text;
+    EXPECT_THROW(parseDockerSize(u"1.2.3GB"_s), Error);
+}
+
+class Docker : public testing::Test
+{
+protected:
+    test::ToolRoot tools;
+    QTemporaryDir home;
+    Runner runner{tools.path()};
+};
+
+TEST_F(Docker, ReclaimableDataWithoutVolumes)
+{
+    tools.add(u"/usr/local/bin/docker"_s, test::fixture(u"cleanup/docker-df.txt"_s));
+    const auto found = test::await(_dockerScan(runner, entry("Docker", "docker"), home.path(), Platform::Mac));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].label, u"Docker"_s);
+    EXPECT_EQ(found[0].sizeBytes, 2'345'512'000);
+    EXPECT_TRUE(found[0].paths.isEmpty());
+    EXPECT_EQ(tools.calls(u"/usr/local/bin/docker"_s), QList<QStringList>{kDockerDf});
+}
+
+TEST_F(Docker, NothingToOffer)
+{
+    struct Row
+    {
+        const char *what;
+        QString output;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"only volumes reclaimable", u"Images\t0B (0%)\r\nLocal Volumes\t9GB (100%)\r\n"_s, 0},
+        {"daemon not running", u"Cannot connect to the Docker daemon"_s, 1},
+        {"empty output", QString(), 0},
+    };
+    for (const Row &row : rows) {
+        test::ToolRoot own;
+        own.add(u"/opt/homebrew/bin/docker"_s, row.output, row.exitCode);
+        EXPECT_TRUE(test::await(_dockerScan(Runner(own.path()), entry("D", "docker"), home.path(), Platform::Mac)).isEmpty())
+            << row.what;
+    }
+    EXPECT_TRUE(test::await(_dockerScan(runner, entry("D", "docker"), home.path(), Platform::Mac)).isEmpty())
+        << "no container tool";
+}
+
+TEST_F(Docker, LookedUpInOrderUnderTheToolRoot)
+{
+    // Linux also looks in /usr/bin; macOS does not.
+    tools.add(u"/usr/bin/docker"_s, u"Images\t1GB\n"_s);
+    EXPECT_FALSE(_docker(runner, home.path(), Platform::Mac).has_value());
+    const auto onLinux = _docker(runner, home.path(), Platform::Linux);
+    ASSERT_TRUE(onLinux.has_value());
+    EXPECT_EQ(onLinux->path, u"/usr/bin/docker"_s);
+    EXPECT_EQ(onLinux->runner.toolRoot(), tools.path());
+    // A folder where the tool should be does not count.
+    test::makeDir(tools.path() + u"/usr/local/bin/docker"_s);
+    EXPECT_EQ(_docker(runner, home.path(), Platform::Linux)->path, u"/usr/bin/docker"_s);
+    tools.add(u"/opt/homebrew/bin/docker"_s, QString());
+    EXPECT_EQ(_docker(runner, home.path(), Platform::Mac)->path, u"/opt/homebrew/bin/docker"_s);
+}
+
+TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
+{
+    test::ToolRoot homeTools;
+    const QString inHome = home.path() + u"/.docker/bin/docker"_s;
+    homeTools.add(inHome, u"Build Cache\t5MB\n"_s);
+    // The substitute lives at homeTools.path() + inHome; point HOME there.
+    const QString fakeHome = homeTools.path() + home.path();
+    const auto tool = _docker(runner, fakeHome, Platform::Mac);
+    ASSERT_TRUE(tool.has_value());
+    EXPECT_EQ(tool->path, fakeHome + u"/.docker/bin/docker"_s);
+    EXPECT_TRUE(tool->runner.toolRoot().isEmpty());
+    const auto found = test::await(_dockerScan(runner, entry("D", "docker"), fakeHome, Platform::Mac));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].sizeBytes, 5'000'000);
+    EXPECT_EQ(homeTools.calls(inHome), QList<QStringList>{kDockerDf});
+}
+
+TEST_F(Docker, ToolThatCannotStartFailsTheScan)
+{
+    test::writeFile(tools.path() + u"/usr/local/bin/docker"_s, "not executable");
+    EXPECT_THROW(test::await(_dockerScan(runner, entry("D", "docker"), home.path(), Platform::Mac)), Error);
+}
+
+} // namespace

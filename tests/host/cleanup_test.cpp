@@ -1,0 +1,160 @@
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// `Zoradoza cleanup` run as a user runs it, in a Linux home of its own: an old project with
+// its dependencies and build products, a live one, a cache and a full Trash. No tool outside
+// the test is found (the tool root is empty) and no folder outside the home is read.
+class CleanupProgram : public ::testing::Test
+{
+protected:
+    CleanupProgram()
+    {
+        const QDateTime old = QDateTime::currentDateTime().addDays(-200);
+        write(QStringLiteral("progetti/negozio/package.json"), "{}", old);
+        write(QStringLiteral("progetti/negozio/node_modules/react/index.js"), QByteArray(600000, 'r'), old);
+        write(QStringLiteral("progetti/motore/Cargo.toml"), "[package]", old);
+        write(QStringLiteral("progetti/motore/target/debug/motore"), QByteArray(900000, 'm'), old);
+        write(QStringLiteral("progetti/vivo/package.json"), "{}");
+        write(QStringLiteral("progetti/vivo/node_modules/vue/index.js"), QByteArray(400000, 'v'));
+        write(QStringLiteral(".cache/pip/http/wheel"), QByteArray(300000, 'p'));
+        write(QStringLiteral(".local/share/Trash/files/vecchio.iso"), QByteArray(1200000, 't'));
+    }
+
+    QString at(const QString &relative) const { return m_home.path() + u'/' + relative; }
+
+    Outcome cleanup(const QStringList &args) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.remove(QStringLiteral("XDG_DATA_HOME"));
+        environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at(QStringLiteral(".config")));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(ZORADOZA_BINARY),
+                      QStringList{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
+                                  QStringLiteral("--tool-root"), m_tools.path()}
+                          + args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+private:
+    void write(const QString &relative, const QByteArray &content, const QDateTime &modified = {})
+    {
+        const QString path = at(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
+            throw std::runtime_error("cannot write the test home");
+        if (modified.isValid())
+            file.setFileTime(modified, QFileDevice::FileModificationTime);
+    }
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_tools;
+};
+
+TEST_F(CleanupProgram, JsonListsTheCandidatesLargestFirstAndCleansNothing)
+{
+    const Outcome run = cleanup({QStringLiteral("--json")});
+
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(run.out).object();
+    EXPECT_EQ(document.keys(), (QStringList{QStringLiteral("candidates"), QStringLiteral("total")}));
+    QStringList found;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    qint64 cleanable = 0;
+    for (const QJsonValue &value : document.value(u"candidates").toArray()) {
+        const QJsonObject row = value.toObject();
+        const QJsonArray paths = row.value(u"paths").toArray();
+        ASSERT_EQ(paths.size(), 1);
+        found.append(paths[0].toString().mid(at(QString()).size()) + u' ' + row.value(u"mode").toString() + u' '
+                     + row.value(u"risk").toString());
+        const qint64 size = row.value(u"sizeBytes").toInteger();
+        EXPECT_GT(size, 0);
+        EXPECT_LE(size, previous) << "largest first";
+        previous = size;
+        if (row.value(u"cleanable").toBool())
+            cleanable += size;
+    }
+    // The live project is not offered; the Trash only reported.
+    EXPECT_EQ(found, (QStringList{QStringLiteral(".local/share/Trash report red"),
+                                  QStringLiteral("progetti/motore/target projects green"),
+                                  QStringLiteral("progetti/negozio/node_modules projects green"),
+                                  QStringLiteral(".cache/pip trash green")}));
+    EXPECT_EQ(document.value(u"total").toInteger(), cleanable);
+    for (const char *kept : {"progetti/negozio/node_modules/react/index.js", "progetti/motore/target/debug/motore",
+                             ".cache/pip/http/wheel", ".local/share/Trash/files/vecchio.iso"})
+        EXPECT_TRUE(QFileInfo::exists(at(QString::fromLatin1(kept)))) << kept;
+}
+
+TEST_F(CleanupProgram, TextGivesOneLinePerCandidateThenTheRealTotal)
+{
+    const Outcome run = cleanup({});
+
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("solo segnalato"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Cestino"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("target · ~/progetti/motore"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("node_modules · ~/progetti/negozio"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("Cache di pip"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("Totale: ")) && lines[4].endsWith(QStringLiteral(" reali")))
+        << lines[4].toStdString();
+}
+
+TEST_F(CleanupProgram, ABadCatalogExitsThreeWithOneLineAndNothingListed)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray catalog; // empty: no file at all
+    } rows[] = {
+        {"missing file", {}},
+        {"not JSON", "catalogo"},
+        {"fractional staleMonths", R"({"staleMonths": 2.5, "items": []})"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = at(QStringLiteral("catalogo.json"));
+        QFile::remove(file);
+        if (!row.catalog.isEmpty()) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(row.catalog);
+        }
+
+        for (const QStringList &format : {QStringList{}, QStringList{QStringLiteral("--json")}}) {
+            const Outcome run = cleanup(format + QStringList{QStringLiteral("--catalog"), file});
+            EXPECT_EQ(run.status, 3);
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.startsWith("Zoradoza: analisi della pulizia non riuscita: ")) << run.err.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// The few declarations of macOS's <sys/attr.h> and the getattrlist(2) call that the meter uses,
+// written from the getattrlist(2) manual page, so that the meter compiles on any system. Compile
+// only: nothing built against this folder is ever linked or run.
+
+#include <stddef.h>
+#include <stdint.h>
+
+typedef uint32_t attrgroup_t;
+
+struct attrlist
+{
+    unsigned short bitmapcount;
+    uint16_t reserved;
+    attrgroup_t commonattr;
+    attrgroup_t volattr;
+    attrgroup_t dirattr;
+    attrgroup_t fileattr;
+    attrgroup_t forkattr;
+};
+
+#define ATTR_BIT_MAP_COUNT 5
+
+#define ATTR_CMN_DEVID 0x00000002
+#define ATTR_CMN_OBJTYPE 0x00000008
+#define ATTR_CMN_FILEID 0x02000000
+#define ATTR_CMN_RETURNED_ATTRS 0x80000000
+
+#define ATTR_FILE_LINKCOUNT 0x00000001
+#define ATTR_FILE_ALLOCSIZE 0x00000004
+
+// Extended common attributes, asked for in `forkattr` under FSOPT_ATTR_CMN_EXTENDED.
+#define ATTR_CMNEXT_PRIVATESIZE 0x00000008
+#define ATTR_CMNEXT_CLONEID 0x00000100
+
+#define FSOPT_NOFOLLOW 0x00000001
+#define FSOPT_PACK_INVAL_ATTRS 0x00000008
+#define FSOPT_ATTR_CMN_EXTENDED 0x00000020
+
+// Declared by <unistd.h> on a Mac.
+extern "C" int getattrlist(const char *path, struct attrlist *attrList, void *attrBuf, size_t attrBufSize,
+                           unsigned long options);

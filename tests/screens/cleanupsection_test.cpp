@@ -1,0 +1,446 @@
+#include "app/platform/error.h"
+#include "app/platform/words.h"
+#include "app/screens/cleanupsection.h"
+#include "app/screens/dialogs.h"
+#include "app/screens/elements.h"
+#include "app/screens/theme.h"
+#include "tests/screens/canned.h"
+#include "tests/support/environment.h"
+#include "tests/support/tools.h"
+
+#include <QCheckBox>
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+using cleanup::Candidate;
+using cleanup::Risk;
+using cleanup::ScanResult;
+using test::GiB;
+
+// Hands the section whatever the test decides; `hold` keeps a scan waiting until `release`.
+class FakeScan final : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::function<QList<Candidate>()> answer = [] { return QList<Candidate>{}; };
+    bool hold = false;
+    int calls = 0;
+
+    QCoro::Task<ScanResult> run()
+    {
+        ++calls;
+        if (hold)
+            co_await qCoro(this, &FakeScan::released);
+        co_return ScanResult{.candidates = answer()};
+    }
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
+};
+
+Candidate candidate(const QString &mode, Risk risk, const QString &label, qint64 size, QStringList paths = {})
+{
+    return {
+        .entry = {.name = label, .after = QStringLiteral("Si rigenera da solo quando serve."), .mode = mode, .risk = risk},
+        .label = label,
+        .paths = std::move(paths),
+        .identifier = mode == u"simruntime" ? std::optional<QString>(QStringLiteral("7D1C0A42")) : std::nullopt,
+        .sizeBytes = size,
+    };
+}
+
+void write(const QString &path, const QByteArray &content = "data")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write test file");
+    file.write(content);
+}
+
+// The section in a window of the app's width, over a temporary home with a macOS Trash (the
+// macOS way of cleaning runs everywhere) and a fake scan.
+struct Section : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString home = dir.filePath(QStringLiteral("home"));
+    test::ToolRoot tools;
+    FakeScan scan;
+    QStringList revealed;
+    std::unique_ptr<QWidget> window;
+    QPointer<CleanupSection> section;
+
+    Section() { QDir().mkpath(home + QStringLiteral("/.Trash")); }
+
+    QString at(const QString &relative) const { return home + u'/' + relative; }
+
+    CleanupSection &show()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(560, 760);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(24, 24, 24, 24);
+        CleanupSetup setup{
+            .clean = {.home = home, .platform = Platform::Mac, .runner = Runner(tools.path()),
+                      .xdg = cleanup::XdgDirs::defaults(home)},
+            .scan = [this] { return scan.run(); },
+            .reveal = [this](const QString &path) { revealed.append(path); },
+        };
+        section = new CleanupSection(std::move(setup), window.get());
+        layout->addWidget(section);
+        layout->addStretch();
+        window->show();
+        return *section;
+    }
+
+    // Shows the section with these candidates, the scan finished.
+    CleanupSection &showListed(QList<Candidate> candidates)
+    {
+        scan.answer = [candidates] { return candidates; };
+        CleanupSection &shown = show();
+        EXPECT_TRUE(test::waitUntil([&] { return shown.candidates().has_value(); }));
+        return shown;
+    }
+
+    template<typename T>
+    T *child(const QString &name) const
+    {
+        return section->findChild<T *>(name);
+    }
+    QList<QWidget *> rows() const { return section->findChildren<QWidget *>(QStringLiteral("cleanupRow")); }
+    QCheckBox *tick(int row) const { return rows().at(row)->findChild<QCheckBox *>(); }
+    QString rowText(int row, const QString &name) const { return rows().at(row)->findChild<QLabel *>(name)->text(); }
+    QPushButton *cleanButton() const { return child<QPushButton>(QStringLiteral("cleanupClean")); }
+    QToolButton *refreshButton() const { return child<QToolButton>(QStringLiteral("cleanupRefresh")); }
+    QLabel *total() const { return child<QLabel>(QStringLiteral("cleanupTotal")); }
+
+    ConfirmDialog *dialog() const
+    {
+        ConfirmDialog *found = nullptr;
+        test::waitUntil([&] {
+            found = window->findChild<ConfirmDialog *>();
+            return found && found->isVisible();
+        });
+        return found;
+    }
+    QString toast() const
+    {
+        const auto *shown = window->findChild<Toast *>();
+        return shown && shown->isVisible() ? shown->text() : QString();
+    }
+};
+
+const QList<Candidate> kMixed = {
+    candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime del simulatore: iOS 16.4 (20E247)"), 7 * GiB),
+    candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero"),
+              GiB, {QStringLiteral("/Users/ada/Progetti/vecchio-sito/node_modules")}),
+    candidate(QStringLiteral("report"), Risk::red, QStringLiteral("Cestino"), GiB / 2 + GiB / 4, {QStringLiteral("/Users/ada/.Trash")}),
+    candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker: immagini, container fermi e cache"), GiB / 2),
+};
+
+TEST_F(Section, WhileScanningThereIsNoTotalNoCleanButtonAndNoRescan)
+{
+    scan.hold = true;
+    show();
+
+    EXPECT_FALSE(total()->isVisible());
+    EXPECT_FALSE(refreshButton()->isEnabled());
+    EXPECT_EQ(refreshButton()->toolTip(), QStringLiteral("Rianalizza"));
+    EXPECT_FALSE(cleanButton()->isVisible());
+    EXPECT_TRUE(rows().isEmpty());
+    QStringList shown;
+    for (const QLabel *label : section->findChildren<QLabel *>())
+        if (label->isVisible())
+            shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Misuro lo spazio reale…")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Cosa posso cancellare?")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, "
+                                              "dischi montati esclusi.")));
+    test::savePng(window.get(), QStringLiteral("cleanup-scanning"));
+    scan.release();
+    EXPECT_TRUE(test::waitUntil([&] { return refreshButton()->isEnabled(); }));
+}
+
+TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
+{
+    showListed(kMixed);
+
+    // 7 + 1 + 0,5 GB: the reported Trash counts in no total.
+    EXPECT_EQ(total()->text(), QStringLiteral("8,5 GB reali"));
+    ASSERT_EQ(rows().size(), 4);
+    const struct
+    {
+        QString risk;
+        QString size;
+        bool tickable;
+        bool reveal;
+    } expected[] = {
+        {QStringLiteral("da valutare"), QStringLiteral("7,0 GB"), true, false},
+        {QStringLiteral("si rigenera"), QStringLiteral("1,0 GB"), true, true},
+        {QStringLiteral("dati tuoi · solo segnalato"), QStringLiteral("0,8 GB"), false, true},
+        {QStringLiteral("da valutare"), QStringLiteral("0,5 GB"), true, false},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows()[i]->findChild<ElidedLabel *>()->fullText(), kMixed[i].label);
+        EXPECT_EQ(rowText(i, QStringLiteral("cleanupRisk")), expected[i].risk);
+        EXPECT_EQ(rowText(i, QStringLiteral("cleanupSize")), expected[i].size);
+        EXPECT_EQ(tick(i)->isEnabled(), expected[i].tickable);
+        auto *reveal = rows()[i]->findChild<QToolButton *>(QStringLiteral("cleanupReveal"));
+        EXPECT_EQ(reveal != nullptr, expected[i].reveal);
+        if (reveal) {
+            EXPECT_EQ(reveal->toolTip(), words().showInFileManager);
+        }
+    }
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Scegli cosa pulire"));
+    EXPECT_FALSE(cleanButton()->isEnabled());
+    EXPECT_TRUE(refreshButton()->isEnabled());
+    test::savePng(window.get(), QStringLiteral("cleanup-list"));
+
+    rows()[1]->findChild<QToolButton *>(QStringLiteral("cleanupReveal"))->click();
+    EXPECT_EQ(revealed, QStringList{QStringLiteral("/Users/ada/Progetti/vecchio-sito/node_modules")});
+}
+
+TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
+{
+    showListed(kMixed);
+
+    tick(1)->setChecked(true);
+    tick(3)->setChecked(true);
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,5 GB reali"));
+    EXPECT_TRUE(cleanButton()->isEnabled());
+    tick(1)->setChecked(false);
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 0,5 GB reali"));
+    tick(1)->setChecked(true);
+    test::savePng(window.get(), QStringLiteral("cleanup-ticked"));
+
+    cleanButton()->click();
+    ConfirmDialog *asked = dialog();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->titleText()->text(), QStringLiteral("Libererai 1,5 GB reali"));
+    // In the order they were ticked.
+    EXPECT_EQ(asked->bodyText()->text(),
+              QStringLiteral("• Docker: immagini, container fermi e cache — 0,5 GB\n"
+                             "• node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero — 1,0 GB\n\n"
+                             "I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. "
+                             "Simulatori, runtime e Docker sono rimossi con i loro comandi."));
+    EXPECT_EQ(asked->confirmButton()->text(), QStringLiteral("Sposta nel Cestino"));
+    test::savePng(asked, QStringLiteral("cleanup-confirm"));
+    asked->cancelButton()->click();
+    EXPECT_TRUE(test::waitUntil([&] { return !window->findChild<ConfirmDialog *>(); }));
+
+    EXPECT_EQ(section->selected().size(), 2);
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,5 GB reali"));
+    EXPECT_EQ(scan.calls, 1);
+    EXPECT_TRUE(tools.calls(QStringLiteral("/usr/local/bin/docker")).isEmpty());
+}
+
+TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAgain)
+{
+    write(at(QStringLiteral("Progetti/vecchio/node_modules/index.js")), "module");
+    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    write(at(QStringLiteral("Library/Caches/keep")), "keep");
+    // The container tool answers only when the test lets it, so the busy state can be seen.
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    tools.addScript(QStringLiteral("/usr/local/bin/docker"),
+                    QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1\n").arg(gate));
+    showListed({
+        candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio"), GiB,
+                  {at(QStringLiteral("Progetti/vecchio/node_modules"))}),
+        candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), GiB / 4),
+        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+                  {at(QStringLiteral("Library/Caches/pip"))}),
+    });
+    tick(0)->setChecked(true);
+    tick(1)->setChecked(true);
+    cleanButton()->click();
+    dialog()->confirmButton()->click();
+
+    ASSERT_TRUE(test::waitUntil([&] { return section->busy(); }));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisco…"));
+    EXPECT_FALSE(cleanButton()->isEnabled());
+    EXPECT_FALSE(refreshButton()->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(tick(i)->isEnabled());
+    test::savePng(window.get(), QStringLiteral("cleanup-busy"));
+    write(gate);
+
+    ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), QStringLiteral("Liberati 1,0 GB. Non toccati: Docker."));
+    EXPECT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
+    EXPECT_FALSE(section->busy());
+    EXPECT_TRUE(section->selected().isEmpty());
+    // Only the ticked folder moved; the unticked cache is where it was.
+    EXPECT_TRUE(QFile::exists(at(QStringLiteral(".Trash/node_modules/index.js"))));
+    EXPECT_FALSE(QFile::exists(at(QStringLiteral("Progetti/vecchio/node_modules"))));
+    EXPECT_TRUE(QFile::exists(at(QStringLiteral("Library/Caches/pip/wheel"))));
+    EXPECT_TRUE(QFile::exists(at(QStringLiteral("Library/Caches/keep"))));
+    EXPECT_EQ(tools.calls(QStringLiteral("/usr/local/bin/docker")),
+              (QList<QStringList>{{QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}}));
+}
+
+TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
+{
+    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    showListed({candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+                          {at(QStringLiteral("Library/Caches/pip"))})});
+    tick(0)->setChecked(true);
+    cleanButton()->click();
+    dialog()->confirmButton()->click();
+
+    ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
+    EXPECT_EQ(toast(), QStringLiteral("Liberati 0,5 GB. Svuota il Cestino per riaverli davvero."));
+    EXPECT_TRUE(QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))));
+}
+
+TEST_F(Section, AFailedScanShowsItsReasonAndAnEmptyListThatCanBeScannedAgain)
+{
+    scan.answer = [] () -> QList<Candidate> {
+        throw Error(QStringLiteral("catalogo: \"risk\" deve essere green, yellow o red"));
+    };
+    show();
+    ASSERT_TRUE(test::waitUntil([&] { return section->candidates().has_value(); }));
+
+    auto *error = child<QLabel>(QStringLiteral("cleanupError"));
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QStringLiteral("Scansione non riuscita: catalogo: \"risk\" deve essere green, yellow o red"));
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), color::bad);
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("cleanupEmpty"))->text(), QStringLiteral("Niente da pulire: bel lavoro."));
+    EXPECT_EQ(total()->text(), QStringLiteral("0,0 GB reali"));
+    EXPECT_FALSE(cleanButton()->isVisible());
+    test::savePng(window.get(), QStringLiteral("cleanup-failed"));
+
+    scan.answer = [] { return QList<Candidate>{}; };
+    ASSERT_TRUE(refreshButton()->isEnabled());
+    refreshButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
+    EXPECT_FALSE(error->isVisible());
+    EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
+}
+
+TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)
+{
+    scan.hold = true;
+    show();
+    delete section;
+    scan.release();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(section, nullptr);
+
+    // A cleaning still running when the window goes: the items it moves still move, and its
+    // result reaches nobody.
+    scan.hold = false;
+    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    const QString gate = dir.filePath(QStringLiteral("gate"));
+    tools.addScript(QStringLiteral("/usr/local/bin/docker"),
+                    QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 0\n").arg(gate));
+    showListed({candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), GiB),
+                candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB,
+                          {at(QStringLiteral("Library/Caches/pip"))})});
+    tick(0)->setChecked(true);
+    tick(1)->setChecked(true);
+    cleanButton()->click();
+    dialog()->confirmButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return section->busy(); }));
+    window.reset();
+    write(gate);
+    EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))); }));
+    EXPECT_EQ(scan.calls, 2);
+}
+
+// The button reveals through the platform's file manager: on a Mac, the Finder (elsewhere the
+// desktop's file manager over D-Bus, which a test cannot stand in for).
+TEST(CleanupSetup, OnAMacTheFinderShowsTheItemSelected)
+{
+    if (hostPlatform() != Platform::Mac)
+        GTEST_SKIP() << "the Finder is a Mac's";
+    test::ToolRoot tools;
+    tools.add(QStringLiteral("/usr/bin/open"), QString());
+    const QString path = QStringLiteral("/Users/ada/Library/Developer/Xcode/DerivedData/App-\"x\" y");
+
+    userCleanupSetup(Platform::Mac, Runner(tools.path())).reveal(path);
+
+    EXPECT_TRUE(test::waitUntil([&] { return !tools.calls(QStringLiteral("/usr/bin/open")).isEmpty(); }));
+    EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/open")), (QList<QStringList>{{QStringLiteral("-R"), path}}));
+}
+
+// The real scan and cleaning on a Linux home of the test's own: the packaged catalog finds an
+// old project, a cache and the Trash; the cache goes to the freedesktop Trash.
+TEST(SectionOnLinux, ScansAndCleansARealHome)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    ::test::Environment environment;
+    environment.set("HOME", home);
+    environment.unset("XDG_DATA_HOME");
+    environment.unset("XDG_CACHE_HOME");
+    environment.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    const QDateTime old = QDateTime::currentDateTime().addDays(-200);
+    for (const auto &[path, size] : {std::pair{QStringLiteral("Progetti/sito-2022/package.json"), 10},
+                                     std::pair{QStringLiteral("Progetti/sito-2022/node_modules/react/index.js"), 3000000},
+                                     std::pair{QStringLiteral(".cache/pip/http/wheel"), 5000000},
+                                     std::pair{QStringLiteral(".local/share/Trash/files/vecchio.iso"), 2000000}}) {
+        const QString file = home + u'/' + path;
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(size, 'x'));
+        out.flush();
+        out.setFileTime(old, QFileDevice::FileModificationTime);
+    }
+    test::ToolRoot tools; // no docker or xcrun from this machine
+
+    QWidget window;
+    window.resize(560, 700);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *section = new CleanupSection(userCleanupSetup(Platform::Linux, Runner(tools.path())), &window);
+    layout->addWidget(section);
+    layout->addStretch();
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return section->candidates().has_value(); }, 30000));
+    QStringList labels;
+    for (const Candidate &c : *section->candidates())
+        labels.append(c.label);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Cache di pip"), QStringLiteral("node_modules · ~/Progetti/sito-2022"),
+                                   QStringLiteral("Cestino")}))
+        << labels.join(u'|').toStdString();
+    test::savePng(&window, QStringLiteral("cleanup-linux-home"));
+
+    const QList<QCheckBox *> ticks = section->findChildren<QCheckBox *>();
+    ASSERT_EQ(ticks.size(), 3);
+    ticks[0]->setChecked(true);
+    section->findChild<QPushButton *>(QStringLiteral("cleanupClean"))->click();
+    ConfirmDialog *dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (dialog = window.findChild<ConfirmDialog *>()) && dialog->isVisible(); }));
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !section->busy() && section->candidates() && section->candidates()->size() == 2;
+    }, 30000));
+    const QStringList trashed = QDir(home + QStringLiteral("/.local/share/Trash/files")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(trashed.size(), 1);
+    EXPECT_TRUE(trashed.value(0).startsWith(QStringLiteral("pip")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.cache/pip")));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Progetti/sito-2022/node_modules/react/index.js")));
+}
+
+} // namespace
+} // namespace zoradoza
+
+#include "cleanupsection_test.moc"
