@@ -34,12 +34,7 @@ bool isInteger(const QJsonValue &value)
     return value.toVariant().typeId() == QMetaType::LongLong;
 }
 
-struct SignIn
-{
-    QString accessToken;
-    qint64 expiresIn = 0;
-    QString refreshToken;
-};
+} // namespace
 
 SignIn parseSignIn(const std::optional<QJsonValue> &answer)
 {
@@ -53,7 +48,27 @@ SignIn parseSignIn(const std::optional<QJsonValue> &answer)
     return {.accessToken = access.toString(), .expiresIn = expires.toInteger(), .refreshToken = refresh.toString()};
 }
 
-} // namespace
+QString parseDeviceId(const std::optional<QJsonValue> &answer)
+{
+    const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
+    const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
+    if (!answer || !answer->isArray() || !id.isString())
+        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
+    return id.toString();
+}
+
+std::optional<QJsonValue> decodeAnswer(const QByteArray &answer, QStringView request)
+{
+    if (!answer.isValidUtf8())
+        throw Error(request % QStringLiteral(": la risposta non è testo UTF-8"));
+    if (answer.isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Error(request % QStringLiteral(": la risposta non è JSON"));
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
 
 QString isoUtc(SummaryTime at)
 {
@@ -225,12 +240,9 @@ QCoro::Task<QString> Remote::deviceId()
     const Headers prefer{{"Prefer", "return=representation"}};
     const std::optional<QJsonValue> answer =
         co_await req("POST", QStringLiteral("/rest/v1/devices"), registration, true, prefer);
-    const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
-    const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
-    if (!answer || !answer->isArray() || !id.isString())
-        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
-    m_preferences->setValue(deviceKey, id.toString());
-    co_return id.toString();
+    const QString id = parseDeviceId(answer);
+    m_preferences->setValue(deviceKey, id);
+    co_return id;
 }
 
 QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString path, QByteArray body, bool auth,
@@ -253,22 +265,17 @@ QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString pa
     const std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString what = QString::fromLatin1(method) + u' ' + url;
     if (!status.isValid())
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
+        throw Error(what + QStringLiteral(": ") + reply->errorString());
     const QByteArray answer = reply->readAll();
     if (!answer.isValidUtf8())
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è testo UTF-8"));
+        throw Error(what + QStringLiteral(": la risposta non è testo UTF-8"));
     if (status.toInt() >= 300)
         throw RemoteError(status.toInt(), QString::fromUtf8(answer));
     if (reply->error() != QNetworkReply::NoError)
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
-    if (answer.isEmpty())
-        co_return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è JSON"));
-    co_return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        throw Error(what + QStringLiteral(": ") + reply->errorString());
+    co_return decodeAnswer(answer, what);
 }
 
 } // namespace zoradoza
