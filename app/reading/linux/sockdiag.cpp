@@ -22,6 +22,9 @@ DiagBatch parseDiagBatch(std::span<const char> batch, QList<ListeningSocket> &so
             return DiagBatch::done;
         if (header->nlmsg_type == NLMSG_ERROR)
             return DiagBatch::failed;
+        // A message too short to describe a socket is not one of the dump's answers.
+        if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+            continue;
         const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
         const int port = ntohs(socket->id.idiag_sport);
         if (socket->idiag_inode != 0 && port > 0)

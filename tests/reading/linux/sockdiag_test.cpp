@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cstring>
+#include <memory>
+
 #include <linux/inet_diag.h>
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
@@ -52,9 +55,9 @@ QByteArray failed()
     return message(NLMSG_ERROR, QByteArray(reinterpret_cast<const char *>(&error), sizeof error));
 }
 
-QByteArray recorded()
+QByteArray recorded(const char *name)
 {
-    QFile file(QStringLiteral(ZORADOZA_FIXTURES "/sockdiag/listeners.bin"));
+    QFile file(QStringLiteral(ZORADOZA_FIXTURES "/sockdiag/") + QLatin1StringView(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -72,13 +75,13 @@ class DiagBatches : public testing::TestWithParam<DiagCase>
 
 TEST_P(DiagBatches, ListListenersUntilTheDumpEnds)
 {
-    // The buffer is aligned as the receive buffer is.
-    std::vector<nlmsghdr> aligned(std::size_t(GetParam().batch.size()) / sizeof(nlmsghdr) + 1);
-    std::memcpy(aligned.data(), GetParam().batch.constData(), std::size_t(GetParam().batch.size()));
+    // Aligned as the receive buffer is, and no larger than the batch, so that the sanitizer build
+    // sees any read past its end.
+    const auto size = std::size_t(GetParam().batch.size());
+    const auto batch = std::make_unique<char[]>(size);
+    std::memcpy(batch.get(), GetParam().batch.constData(), size);
     QList<ListeningSocket> sockets;
-    const DiagBatch result = procfs::parseDiagBatch(
-        std::span<const char>(reinterpret_cast<const char *>(aligned.data()), std::size_t(GetParam().batch.size())),
-        sockets);
+    const DiagBatch result = procfs::parseDiagBatch(std::span<const char>(batch.get(), size), sockets);
     EXPECT_EQ(sockets, GetParam().sockets);
     EXPECT_EQ(result, GetParam().result);
 }
@@ -86,7 +89,17 @@ TEST_P(DiagBatches, ListListenersUntilTheDumpEnds)
 INSTANTIATE_TEST_SUITE_P(
     Answers, DiagBatches,
     testing::Values(
-        DiagCase{"recorded", recorded(), {{.port = 5432, .inode = 48151}, {.port = 3000, .inode = 62342}}, DiagBatch::done},
+        DiagCase{"recorded", recorded("listeners.bin"), {{.port = 5432, .inode = 48151}, {.port = 3000, .inode = 62342}},
+                 DiagBatch::done},
+        // found by the fuzzer: the closing message's type garbled into an unknown one, four bytes
+        // long, was read as a socket far past the end of the batch
+        DiagCase{"unknown_short_message", recorded("unknown-short-message.bin"),
+                 {{.port = 5432, .inode = 48151}, {.port = 3000, .inode = 62342}}, DiagBatch::more},
+        // a socket message too short to hold a socket, where reading one anyway would take its
+        // port and inode from the message after it
+        DiagCase{"short_message",
+                 message(SOCK_DIAG_BY_FAMILY, QByteArray(8, '\x7f')) + message(NLMSG_DONE, QByteArray(80, '\x7f')), {},
+                 DiagBatch::done},
         // a dump longer than one receive buffer goes on in the next batch
         DiagCase{"more", listener(8080, 7) + listener(8081, 8), {{.port = 8080, .inode = 7}, {.port = 8081, .inode = 8}},
                  DiagBatch::more},
