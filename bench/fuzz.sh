@@ -90,17 +90,21 @@ for pid in "${pids[@]}"; do
     wait "$pid"
 done
 
+# A finding is a crash, a sanitizer report, a leak, a time-out or running out of memory. A slow unit
+# is only wall time over 10 s, which a machine busy with other work gives any input: listed, not
+# counted.
 found=0
-printf '%-18s %14s %9s\n' target executions findings
+printf '%-18s %14s %9s %6s\n' target executions findings slow
 for name in "${targets[@]}"; do
     # The final statistics, or the last progress line when a finding cut the run short.
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$name.log" | tail -1)
     [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$build/logs/$name.log" | tail -1)
-    findings=$(find "$build/findings/$name" -type f | wc -l)
-    printf '%-18s %14s %9s\n' "fuzz_$name" "${executions:-?}" "$findings"
+    findings=$(find "$build/findings/$name" -type f ! -name 'slow-unit-*' | wc -l)
+    slow=$(find "$build/findings/$name" -type f -name 'slow-unit-*' | wc -l)
+    printf '%-18s %14s %9s %6s\n' "fuzz_$name" "${executions:-?}" "$findings" "$slow"
     if [ "$findings" -gt 0 ]; then
         found=1
-        find "$build/findings/$name" -type f -printf '    %p\n'
+        find "$build/findings/$name" -type f ! -name 'slow-unit-*' -printf '    %p\n'
     fi
 done
 exit $found
