@@ -26,7 +26,8 @@ const QString deviceKey = QStringLiteral("remote.device");
 constexpr qsizetype maxCulprits = 5;
 // The sign-in is renewed this long before the backend says it expires.
 constexpr std::chrono::seconds renewEarly{60};
-// Bounds an announced lifetime so that adding it to the clock cannot overflow.
+// Bounds an announced lifetime (a negative one is already over) so that adding it to the clock
+// cannot overflow.
 constexpr qint64 longestLifetime = 10LL * 365 * 86400;
 
 bool isInteger(const QJsonValue &value)
@@ -224,7 +225,7 @@ QCoro::Task<> Remote::session()
     const SignIn signIn = parseSignIn(answer);
     m_accessToken = signIn.accessToken;
     m_expiresAt = std::chrono::system_clock::now()
-        + std::chrono::seconds(std::min(signIn.expiresIn, longestLifetime)) - renewEarly;
+        + std::chrono::seconds(std::clamp(signIn.expiresIn, qint64(0), longestLifetime)) - renewEarly;
     co_await m_keys->write(refreshKey, signIn.refreshToken);
 }
 
