@@ -94,14 +94,14 @@ done
 # is only wall time over 10 s, which a machine busy with other work gives any input: listed, not
 # counted.
 found=0
-printf '%-18s %14s %9s %6s\n' target executions findings slow
+printf '%-22s %12s %9s %6s\n' target executions findings slow
 for name in "${targets[@]}"; do
     # The final statistics, or the last progress line when a finding cut the run short.
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/logs/$name.log" | tail -1)
     [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$build/logs/$name.log" | tail -1)
     findings=$(find "$build/findings/$name" -type f ! -name 'slow-unit-*' | wc -l)
     slow=$(find "$build/findings/$name" -type f -name 'slow-unit-*' | wc -l)
-    printf '%-18s %14s %9s %6s\n' "fuzz_$name" "${executions:-?}" "$findings" "$slow"
+    printf '%-22s %12s %9s %6s\n' "fuzz_$name" "${executions:-?}" "$findings" "$slow"
     if [ "$findings" -gt 0 ]; then
         found=1
         find "$build/findings/$name" -type f ! -name 'slow-unit-*' -printf '    %p\n'
