@@ -97,7 +97,14 @@ History loadHistory(const QString &file)
     if (!in.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || !bytes.isValidUtf8())
+    if (in.error() != QFileDevice::NoError)
+        return {};
+    return parseHistory(bytes);
+}
+
+History parseHistory(const QByteArray &bytes)
+{
+    if (!bytes.isValidUtf8())
         return {};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

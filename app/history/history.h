@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -33,8 +34,11 @@ struct History
 // + "/Zoradoza". The file is "history.json" in that folder. One file per platform.
 QString historyFile();
 
-// Never fails: a missing or unreadable file, or one with any malformed member, gives an empty
-// history.
+// The history held by the text of a history file. Never fails: text that is not UTF-8 JSON, or
+// has any malformed member, gives an empty history.
+History parseHistory(const QByteArray &bytes);
+
+// parseHistory of the file's contents; a missing or unreadable file gives an empty history.
 History loadHistory(const QString &file = historyFile());
 
 // Replaces the file atomically, creating its folder; throws Error naming the file on failure.

@@ -26,7 +26,8 @@ const QString deviceKey = QStringLiteral("remote.device");
 constexpr qsizetype maxCulprits = 5;
 // The sign-in is renewed this long before the backend says it expires.
 constexpr std::chrono::seconds renewEarly{60};
-// Bounds an announced lifetime so that adding it to the clock cannot overflow.
+// Bounds an announced lifetime (a negative one is already over) so that adding it to the clock
+// cannot overflow.
 constexpr qint64 longestLifetime = 10LL * 365 * 86400;
 
 bool isInteger(const QJsonValue &value)
@@ -34,12 +35,7 @@ bool isInteger(const QJsonValue &value)
     return value.toVariant().typeId() == QMetaType::LongLong;
 }
 
-struct SignIn
-{
-    QString accessToken;
-    qint64 expiresIn = 0;
-    QString refreshToken;
-};
+} // namespace
 
 SignIn parseSignIn(const std::optional<QJsonValue> &answer)
 {
@@ -53,7 +49,27 @@ SignIn parseSignIn(const std::optional<QJsonValue> &answer)
     return {.accessToken = access.toString(), .expiresIn = expires.toInteger(), .refreshToken = refresh.toString()};
 }
 
-} // namespace
+QString parseDeviceId(const std::optional<QJsonValue> &answer)
+{
+    const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
+    const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
+    if (!answer || !answer->isArray() || !id.isString())
+        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
+    return id.toString();
+}
+
+std::optional<QJsonValue> decodeAnswer(const QByteArray &answer, QStringView request)
+{
+    if (!answer.isValidUtf8())
+        throw Error(request % QStringLiteral(": la risposta non è testo UTF-8"));
+    if (answer.isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Error(request % QStringLiteral(": la risposta non è JSON"));
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
 
 QString isoUtc(SummaryTime at)
 {
@@ -209,7 +225,7 @@ QCoro::Task<> Remote::session()
     const SignIn signIn = parseSignIn(answer);
     m_accessToken = signIn.accessToken;
     m_expiresAt = std::chrono::system_clock::now()
-        + std::chrono::seconds(std::min(signIn.expiresIn, longestLifetime)) - renewEarly;
+        + std::chrono::seconds(std::clamp(signIn.expiresIn, qint64(0), longestLifetime)) - renewEarly;
     co_await m_keys->write(refreshKey, signIn.refreshToken);
 }
 
@@ -225,12 +241,9 @@ QCoro::Task<QString> Remote::deviceId()
     const Headers prefer{{"Prefer", "return=representation"}};
     const std::optional<QJsonValue> answer =
         co_await req("POST", QStringLiteral("/rest/v1/devices"), registration, true, prefer);
-    const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
-    const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
-    if (!answer || !answer->isArray() || !id.isString())
-        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
-    m_preferences->setValue(deviceKey, id.toString());
-    co_return id.toString();
+    const QString id = parseDeviceId(answer);
+    m_preferences->setValue(deviceKey, id);
+    co_return id;
 }
 
 QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString path, QByteArray body, bool auth,
@@ -253,22 +266,17 @@ QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString pa
     const std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
     co_await reply.get();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString what = QString::fromLatin1(method) + u' ' + url;
     if (!status.isValid())
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
+        throw Error(what + QStringLiteral(": ") + reply->errorString());
     const QByteArray answer = reply->readAll();
     if (!answer.isValidUtf8())
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è testo UTF-8"));
+        throw Error(what + QStringLiteral(": la risposta non è testo UTF-8"));
     if (status.toInt() >= 300)
         throw RemoteError(status.toInt(), QString::fromUtf8(answer));
     if (reply->error() != QNetworkReply::NoError)
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": ") + reply->errorString());
-    if (answer.isEmpty())
-        co_return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(answer, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw Error(QString::fromLatin1(method) + u' ' + url + QStringLiteral(": la risposta non è JSON"));
-    co_return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        throw Error(what + QStringLiteral(": ") + reply->errorString());
+    co_return decodeAnswer(answer, what);
 }
 
 } // namespace zoradoza

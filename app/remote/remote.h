@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <chrono>
 #include <functional>
@@ -63,6 +64,25 @@ struct MachineSummary
 
     friend bool operator==(const MachineSummary &, const MachineSummary &) = default;
 };
+
+// What a sign-in answer holds.
+struct SignIn
+{
+    QString accessToken;
+    qint64 expiresIn = 0;
+    QString refreshToken;
+};
+
+// The companion backend's answers, decoded. Each throws Error when the answer is not what the
+// backend documents.
+
+// The answer to a sign-up or a renewal: access_token, user.id, expires_in and refresh_token.
+SignIn parseSignIn(const std::optional<QJsonValue> &answer);
+// The id of the first row of the answer to a device registration.
+QString parseDeviceId(const std::optional<QJsonValue> &answer);
+// The JSON array or object of an answer's body, none when it is empty; `request` (method and
+// address) names it in the message of the error.
+std::optional<QJsonValue> decodeAnswer(const QByteArray &answer, QStringView request);
 
 // The backend answered with a status of 300 or more.
 class RemoteError : public Error

@@ -35,7 +35,8 @@ std::array<qint64, 3> versionNumbers(QStringView version)
     return numbers;
 }
 
-// The version document: "version" and "url" strings, "notes" a string, null or missing.
+} // namespace
+
 std::optional<Update> parseVersionDocument(const QByteArray &body)
 {
     if (!body.isValidUtf8())
@@ -51,8 +52,6 @@ std::optional<Update> parseVersionDocument(const QByteArray &body)
         return std::nullopt;
     return Update{.version = version.toString(), .url = url.toString(), .notes = notes.toString()};
 }
-
-} // namespace
 
 QString siteUrl()
 {

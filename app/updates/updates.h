@@ -2,6 +2,7 @@
 
 #include "app/platform/runner.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringView>
@@ -20,6 +21,10 @@ struct Update
 
     friend bool operator==(const Update &, const Update &) = default;
 };
+
+// The version document's text: "version" and "url" strings, "notes" a string, null or missing;
+// none for anything else, including text that is not UTF-8.
+std::optional<Update> parseVersionDocument(const QByteArray &body);
 
 // Scheme and host of the maker's web site: the build setting, unless the environment variable
 // ZORADOZA_SITE_URL names another one.

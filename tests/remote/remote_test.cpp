@@ -23,7 +23,7 @@ const QByteArray notify = "POST /functions/v1/notify";
 
 const SummaryTime t0 = sys_days{2024y / March / 5} + 14h;
 
-HttpResponse signIn(const QByteArray &access, const QByteArray &refresh, int expiresIn = 3600)
+HttpResponse signIn(const QByteArray &access, const QByteArray &refresh, qint64 expiresIn = 3600)
 {
     return HttpResponse::json(200, "{\"access_token\":\"" + access + "\",\"token_type\":\"bearer\",\"expires_in\":"
                                        + QByteArray::number(expiresIn) + ",\"refresh_token\":\"" + refresh
@@ -239,7 +239,7 @@ TEST_F(RemoteTest, NetworkFailureDuringRenewalNeitherSignsUpNorForgets)
 
 struct LifetimeCase
 {
-    int expiresIn;
+    qint64 expiresIn;
     bool renewed;
 };
 
@@ -261,7 +261,10 @@ TEST_P(SignInLifetime, RenewedOnlyInItsLastMinute)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SignInLifetime,
-                         testing::Values(LifetimeCase{3600, false}, LifetimeCase{60, true}, LifetimeCase{0, true}));
+                         testing::Values(LifetimeCase{3600, false}, LifetimeCase{60, true}, LifetimeCase{0, true},
+                                         // in nanoseconds beyond 64 bits: it wrapped round to a lifetime
+                                         // of centuries, and the sign-in was never renewed
+                                         LifetimeCase{-13446744073, true}));
 
 struct HostCase
 {

@@ -159,9 +159,11 @@ std::optional<qint64> parseStatusMem(std::string_view text)
         else if (const auto bytes = kilobytesField(line, "VmSwap"))
             swap = *bytes;
     }
-    if (!anon)
+    // Two figures that add up beyond any memory are not readable either.
+    qint64 total = 0;
+    if (!anon || __builtin_add_overflow(*anon, swap, &total))
         return std::nullopt;
-    return *anon + swap;
+    return total;
 }
 
 std::optional<qint64> parseStatmMem(std::string_view text, qint64 pageSize)
@@ -169,7 +171,8 @@ std::optional<qint64> parseStatmMem(std::string_view text, qint64 pageSize)
     nextWord(text); // total program size
     const auto resident = number<qint64>(nextWord(text));
     const auto shared = number<qint64>(nextWord(text));
-    if (!resident || !shared || pageSize <= 0 || *resident > LLONG_MAX / pageSize)
+    // The kernel prints page counts without a sign: a negative one is not a count.
+    if (!resident || !shared || *resident < 0 || *shared < 0 || pageSize <= 0 || *resident > LLONG_MAX / pageSize)
         return std::nullopt;
     return std::max<qint64>(0, *resident - *shared) * pageSize;
 }

@@ -13,6 +13,26 @@
 
 namespace zoradoza::procfs {
 
+DiagBatch parseDiagBatch(std::span<const char> batch, QList<ListeningSocket> &sockets)
+{
+    auto length = ssize_t(batch.size());
+    for (auto *header = reinterpret_cast<const nlmsghdr *>(batch.data()); NLMSG_OK(header, length);
+         header = NLMSG_NEXT(header, length)) {
+        if (header->nlmsg_type == NLMSG_DONE)
+            return DiagBatch::done;
+        if (header->nlmsg_type == NLMSG_ERROR)
+            return DiagBatch::failed;
+        // A message too short to describe a socket is not one of the dump's answers.
+        if (header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
+            continue;
+        const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
+        const int port = ntohs(socket->id.idiag_sport);
+        if (socket->idiag_inode != 0 && port > 0)
+            sockets.append({.port = port, .inode = socket->idiag_inode});
+    }
+    return DiagBatch::more;
+}
+
 std::optional<QList<ListeningSocket>> listeningSocketsFromKernel()
 {
     const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
@@ -41,30 +61,17 @@ std::optional<QList<ListeningSocket>> listeningSocketsFromKernel()
         alignas(nlmsghdr) char buffer[16384];
         bool done = false;
         while (!done) {
-            ssize_t length = ::recv(fd, buffer, sizeof buffer, 0);
+            const ssize_t length = ::recv(fd, buffer, sizeof buffer, 0);
             if (length < 0 && errno == EINTR)
                 continue;
             if (length <= 0) {
                 ok = false;
                 break;
             }
-            for (auto *header = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(header, length);
-                 header = NLMSG_NEXT(header, length)) {
-                if (header->nlmsg_type == NLMSG_DONE) {
-                    done = true;
-                    break;
-                }
-                if (header->nlmsg_type == NLMSG_ERROR) {
-                    // As above: IPv6 may be missing; IPv4 failing means no sock_diag at all.
-                    ok = ok && family == AF_INET6;
-                    done = true;
-                    break;
-                }
-                const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
-                const int port = ntohs(socket->id.idiag_sport);
-                if (socket->idiag_inode != 0 && port > 0)
-                    sockets.append({.port = port, .inode = socket->idiag_inode});
-            }
+            const DiagBatch batch = parseDiagBatch(std::span<const char>(buffer, std::size_t(length)), sockets);
+            // As above: IPv6 may be missing; IPv4 failing means no sock_diag at all.
+            ok = ok && (batch != DiagBatch::failed || family == AF_INET6);
+            done = batch != DiagBatch::more;
         }
     }
     ::close(fd);

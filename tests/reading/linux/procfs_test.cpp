@@ -120,8 +120,17 @@ TEST(StatusMemory, IsPrivateResidentPlusSwapped)
     EXPECT_EQ(procfs::parseStatusMem("RssAnon:\t 300 kB"), 300 * 1024);
     // RssAnonX is not RssAnon; a kernel thread or an old kernel has none
     EXPECT_EQ(procfs::parseStatusMem("RssAnonX:\t 300 kB\nVmSwap:\t 20 kB\n"), std::nullopt);
+    // each figure fits in bytes, their sum does not
+    EXPECT_EQ(procfs::parseStatusMem("RssAnon:\t9007199254740991 kB\nVmSwap:\t9007199254740991 kB\n"), std::nullopt);
     EXPECT_EQ(procfs::parseStatmMem("25000 3000 1000 500 0 2600 0\n", 4096), 2000 * 4096);
     EXPECT_EQ(procfs::parseStatmMem("25000\n", 4096), std::nullopt);
+    // a negative shared count is no count, not one that adds to the resident pages
+    EXPECT_EQ(procfs::parseStatmMem("25000 0 -1 0 0 0 0\n", 4096), std::nullopt);
+    // found by the fuzzer: resident minus a huge negative shared count overflowed once in bytes
+    EXPECT_EQ(procfs::parseStatmMem("\xff\xff\xff\xff" "02600000000000000000000000000000 000000000000000000000 "
+                                    "-00000000000000000000000000000000000000000349416448276480"sv,
+                                    65536),
+              std::nullopt);
 }
 
 TEST(MachineFiles, MeminfoStatAndFirstNumbers)

@@ -1,0 +1,9 @@
+// The target of a /proc/<pid>/fd link.
+#include "app/reading/linux/procfs.h"
+#include "bench/fuzz/input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    zoradoza::procfs::socketInode(zoradoza::fuzz::view(data, size));
+    return 0;
+}

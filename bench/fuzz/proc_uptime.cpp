@@ -1,0 +1,9 @@
+// /proc/uptime and /proc/loadavg: the first number of each.
+#include "app/reading/linux/procfs.h"
+#include "bench/fuzz/input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    zoradoza::procfs::parseFirstNumber(zoradoza::fuzz::view(data, size));
+    return 0;
+}
