@@ -201,12 +201,12 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
 {
     QPointer<SystemDataSection> self(this);
     const Runner runner = m_options.runner;
-    const bool yes = co_await _confirm(this, QStringLiteral("Eliminare lo snapshot?"),
-                                       snapshot.label()
-                                           % QStringLiteral(". Perderai la possibilità di ripristinare i file a quel momento da "
-                                                            "questo Mac. I backup sul disco di Time Machine restano. Non si può "
-                                                            "annullare."),
-                                       QStringLiteral("Elimina"));
+    const QString title = QStringLiteral("Eliminare lo snapshot?");
+    const QString text = snapshot.label()
+        % QStringLiteral(". Perderai la possibilità di ripristinare i file a quel momento da questo Mac. I backup sul disco "
+                         "di Time Machine restano. Non si può annullare.");
+    const QString confirmLabel = QStringLiteral("Elimina");
+    const bool yes = co_await _confirm(this, title, text, confirmLabel);
     if (!self || !yes)
         co_return;
     std::optional<QString> failure;

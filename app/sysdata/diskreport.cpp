@@ -4,6 +4,7 @@
 #include "app/reading/snapshot.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStringBuilder>
 
@@ -77,11 +78,12 @@ QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
     report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.user.home);
     // Nothing here is saved: the samples only give this run's folders their rates.
     QObject owner;
+    const QPointer<const QObject> guard(&owner);
     FolderRunHooks hooks;
     hooks.measured = [&report](const QList<Folder> &folders, qsizetype) { report.folders = folders; };
     report.folders = foldersToMeasure(inputs.platform, inputs.user, inputs.watched);
     History scratch = inputs.history;
-    co_await measureFolders(inputs.runner, report.folders, scratch, &owner, hooks);
+    co_await measureFolders(inputs.runner, report.folders, scratch, guard, hooks);
     report.forecast = diskForecast(inputs.history, report.disk.free);
     report.growth = growthList(inputs.history, report.folders);
 
