@@ -137,8 +137,11 @@ QList<Folder> foldersToMeasure(Platform platform, const UserFolders &user, const
     QList<Folder> folders = knownFolders(platform, user);
     for (const QString &path : watched) {
         // Only absolute paths are measured: du must never read a stored text as an option.
-        if (QDir::isAbsolutePath(path) && isDirectory(path))
-            folders.append({path.section(u'/', -1), path});
+        if (!QDir::isAbsolutePath(path) || !isDirectory(path))
+            continue;
+        // The root folder has no last component: it is named by its path.
+        const QString name = path.section(u'/', -1);
+        folders.append({name.isEmpty() ? path : name, path});
     }
     return folders;
 }

@@ -213,6 +213,9 @@ TEST(WatchedFolders, AreAddedOnceAndMeasuredWhenTheyExist)
     };
     EXPECT_EQ(foldersToMeasure(Platform::Mac, UserFolders::under(h), watchedFolders(preferences)), expected);
     EXPECT_EQ(watchedFolders(preferences), stored);
+
+    const QList<Folder> root{{QStringLiteral("/"), QStringLiteral("/")}};
+    EXPECT_EQ(foldersToMeasure(Platform::Mac, UserFolders::under(h + QStringLiteral("/nobody")), {QStringLiteral("/")}), root);
 }
 
 // What a run reported to its owner.

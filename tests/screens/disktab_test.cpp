@@ -322,23 +322,40 @@ TEST(SystemData, AFailedDeletionShowsTmutilsWords)
     EXPECT_EQ(f.tab->systemData()->snapshotLabels(), QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04")});
 }
 
+// The children this process still has: a tool whose completion has been handled is gone.
+bool hasChildren()
+{
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 TEST(SystemData, LateResultsAreDroppedWhenTheTabIsLeft)
 {
+    if (!QFile::exists(QStringLiteral("/proc/self/task")))
+        GTEST_SKIP() << "needs /proc to see the tools finish";
     ToolRoot tools;
     QTemporaryDir home;
     QDir().mkpath(home.path() + QStringLiteral("/Library/Caches"));
-    const QString finished = tools.path() + QStringLiteral("/finished");
-    tools.addScript(du, QStringLiteral("sleep 0.3; echo \"4\t$2\"; : > '%1'\n").arg(finished));
-    tools.addScript(tmutil, QStringLiteral("sleep 0.3; echo com.apple.TimeMachine.2025-03-14-030405.local\n"));
-    auto section = std::make_unique<SystemDataSection>(
-        SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}});
-    section.reset();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(finished) && tools.calls(tmutil).size() == 1; }));
-    // Let the late completions run: they find the section gone and touch nothing.
-    QEventLoop loop;
-    QTimer::singleShot(400, &loop, &QEventLoop::quit);
-    loop.exec();
-    SUCCEED();
+    const QString go = tools.path() + QStringLiteral("/go");
+    // The tools answer only once the section is gone.
+    const QString wait = QStringLiteral("for i in $(seq 100); do [ -e '%1' ] && break; sleep 0.05; done\n").arg(go);
+    tools.addScript(du, wait + QStringLiteral("echo \"4\t$2\"\n"));
+    tools.addScript(tmutil, wait + QStringLiteral("echo com.apple.TimeMachine.2025-03-14-030405.local\n"));
+    QWidget window;
+    auto *section = new SystemDataSection(
+        SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}}, &window);
+    ASSERT_TRUE(waitUntil([&] { return tools.calls(du).size() == 1 && tools.calls(tmutil).size() == 1; }));
+    delete section;
+    QFile(go).open(QIODevice::WriteOnly);
+    // Every completion has been handled once no tool is left running; none touched the section.
+    EXPECT_TRUE(waitUntil([] { return !hasChildren(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(window.findChild<Toast *>(), nullptr);
 }
 
 TEST(CavrillonCard, ShowsThePromotion)
