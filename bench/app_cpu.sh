@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What the running app costs: its processor time over wall time and its resident memory, next
-# to `htop -d 20` (a two-second monitor) measured the same way in the same run.
+# to three terminal monitors measured the same way in the same run: `htop -d 20` (two-second
+# refresh, 160 x 48), `btop` with its default settings in a 200 x 50 tmux window, and
+# `glances -q -t 2` (quiet, two-second refresh). Missing Debian packages are installed first.
 #
 #   bench/app_cpu.sh [--shown] [SECONDS]
 #
@@ -19,17 +21,32 @@ fi
 seconds=${1:-300}
 settle=${SETTLE:-5}
 bin=$(realpath "${ZORADOZA_BIN:-build/bin/Zoradoza}")
-for tool in xvfb-run htop script; do
+missing=()
+for package in xvfb htop btop glances tmux bsdutils; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}" >&2
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+for tool in xvfb-run htop btop glances tmux script; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 [ -x "$bin" ] || { echo "missing: $bin (build first)" >&2; exit 1; }
 
 work=$(mktemp -d)
+tmux_socket="$work/tmux.socket"
 app_pid=""
-htop_pid=""
+monitor_pids=()
 cleanup() {
     [ -n "$app_pid" ] && kill -TERM "$app_pid" 2>/dev/null || true
-    [ -n "$htop_pid" ] && kill -TERM "$htop_pid" 2>/dev/null || true
+    for pid in "${monitor_pids[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    tmux -S "$tmux_socket" kill-server 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -78,54 +95,76 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     >"$work/app.log" 2>&1 &
 app_pid=$(wait_for_pid_file "$work/app.pid")
 
-# htop redrawing every two seconds in a pseudo terminal of a usual size.
-TERM=xterm-256color script -qfc "stty cols 160 rows 48; echo \$\$ > '$work/htop.pid'; exec htop -d 20" /dev/null \
-    </dev/null >/dev/null 2>&1 &
-htop_pid=$(wait_for_pid_file "$work/htop.pid")
+# The monitors keep their settings in the temporary folder, not in the user's.
+mkdir -p "$work/monitors/config"
+monitor_env=(HOME="$work/monitors" XDG_CONFIG_HOME="$work/monitors/config" LANG=C.UTF-8 LC_ALL=C.UTF-8)
 
+# htop redrawing every two seconds in a pseudo terminal of a usual size.
+env "${monitor_env[@]}" TERM=xterm-256color \
+    script -qfc "stty cols 160 rows 48; echo \$\$ > '$work/htop.pid'; exec htop -d 20" /dev/null \
+    </dev/null >/dev/null 2>&1 &
+monitor_pids+=("$(wait_for_pid_file "$work/htop.pid")")
+
+# btop with its defaults in a detached tmux window of 200 x 50.
+env "${monitor_env[@]}" tmux -S "$tmux_socket" new-session -d -x 200 -y 50 \
+    "echo \$\$ > '$work/btop.pid'; exec btop"
+monitor_pids+=("$(wait_for_pid_file "$work/btop.pid")")
+
+# glances without a screen, refreshing every two seconds.
+env "${monitor_env[@]}" sh -c 'echo $$ > "$0"; exec glances -q -t 2' "$work/glances.pid" \
+    </dev/null >/dev/null 2>&1 &
+monitor_pids+=("$(wait_for_pid_file "$work/glances.pid")")
+monitor_names=("htop -d 20" "btop (200x50)" "glances -q -t 2")
+
+pids=("$app_pid" "${monitor_pids[@]}")
 sleep "$settle"
-for pid in "$app_pid" "$htop_pid"; do
+for pid in "${pids[@]}"; do
     [ -d "/proc/$pid" ] || { echo "process $pid ended early; app log:" >&2; cat "$work/app.log" >&2; exit 1; }
 done
 
-app_start=$(cpu_ticks "$app_pid")
-htop_start=$(cpu_ticks "$htop_pid")
-app_rss_start=$(rss_kib "$app_pid")
-htop_rss_start=$(rss_kib "$htop_pid")
+declare -a start_ticks end_ticks start_rss end_rss peak
+for i in "${!pids[@]}"; do
+    start_ticks[i]=$(cpu_ticks "${pids[i]}")
+    start_rss[i]=$(rss_kib "${pids[i]}")
+done
 started=$(date +%s.%N)
 
 sleep "$seconds"
 
-app_end=$(cpu_ticks "$app_pid")
-htop_end=$(cpu_ticks "$htop_pid")
+for i in "${!pids[@]}"; do
+    end_ticks[i]=$(cpu_ticks "${pids[i]}")
+done
 ended=$(date +%s.%N)
-app_rss_end=$(rss_kib "$app_pid")
-htop_rss_end=$(rss_kib "$htop_pid")
-app_peak=$(peak_kib "$app_pid")
-htop_peak=$(peak_kib "$htop_pid")
+for i in "${!pids[@]}"; do
+    end_rss[i]=$(rss_kib "${pids[i]}")
+    peak[i]=$(peak_kib "${pids[i]}")
+done
 
 window=$($shown && echo "window shown" || echo "window hidden")
-awk -v t0="$started" -v t1="$ended" -v hz="$ticks_per_second" \
-    -v a0="$app_start" -v a1="$app_end" -v h0="$htop_start" -v h1="$htop_end" \
-    -v ar0="$app_rss_start" -v ar1="$app_rss_end" -v ap="$app_peak" \
-    -v hr0="$htop_rss_start" -v hr1="$htop_rss_end" -v hp="$htop_peak" -v window="$window" '
-BEGIN {
-    wall = t1 - t0
-    app = (a1 - a0) / hz / wall * 100
-    htop = (h1 - h0) / hz / wall * 100
-    row = "%-26s CPU %6.2f %% of one core   RSS %7.1f -> %7.1f MiB (peak %.1f)\n"
-    printf "%-26s %.1f s\n", "wall time", wall
-    printf row, "Zoradoza (" window ")", app, ar0 / 1024, ar1 / 1024, ap / 1024
-    printf row, "htop -d 20", htop, hr0 / 1024, hr1 / 1024, hp / 1024
-    if (htop > 0)
-        printf "CPU ratio Zoradoza / htop: %.2f\n", app / htop
-    else
-        printf "CPU ratio Zoradoza / htop: htop used no measurable time\n"
+names=("Zoradoza ($window)" "${monitor_names[@]}")
+{
+    for i in "${!pids[@]}"; do
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "${names[i]}" "${start_ticks[i]}" "${end_ticks[i]}" \
+            "${start_rss[i]}" "${end_rss[i]}" "${peak[i]}"
+    done
+} | awk -F '\t' -v t0="$started" -v t1="$ended" -v hz="$ticks_per_second" '
+{
+    name[NR] = $1
+    cpu[NR] = ($3 - $2) / hz / (t1 - t0) * 100
+    rss0[NR] = $4; rss1[NR] = $5; top[NR] = $6
+}
+END {
+    printf "%-26s %.1f s\n", "wall time", t1 - t0
+    for (i = 1; i <= NR; i++)
+        printf "%-26s CPU %6.2f %% of one core   RSS %7.1f -> %7.1f MiB (peak %.1f)\n", name[i], cpu[i], rss0[i] / 1024, rss1[i] / 1024, top[i] / 1024
+    for (i = 2; i <= NR; i++) {
+        if (cpu[i] > 0)
+            printf "CPU ratio Zoradoza / %s: %.2f\n", name[i], cpu[1] / cpu[i]
+        else
+            printf "CPU ratio Zoradoza / %s: it used no measurable time\n", name[i]
+    }
 }'
 
 # A clean quit, as a user would: the app saves its history and exits.
 kill -TERM "$app_pid"
-kill -TERM "$htop_pid"
 app_pid=""
-htop_pid=""
-wait

@@ -6,8 +6,10 @@
 // twice: warm, reading the same machine again and again as the app does every two seconds, and
 // cold, where every command line is new, as in the app's first reading.
 
+#include "app/reading/assembly.h"
 #include "app/reading/detectors.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/macos/parsers.h"
+#include "app/reading/verdict.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -120,27 +122,28 @@ struct Outcome
     qsizetype findings = 0;
 };
 
+// What the app keeps from one reading to the next: the probe's memory of the command lines it
+// parsed and grouped, and the overview's of those it ran the detectors on.
+struct Memories
+{
+    ProcessMemory probe;
+    ProcessMemory overview;
+};
+
 // One reading's diagnosis, as the probe and the overview do it. Not inlined, so that a profiler
 // can single it out (valgrind --tool=callgrind --toggle-collect='*diagnose*').
-[[gnu::noinline]] Outcome diagnose(const Texts &t, const QList<qint64> &swapHistory)
+[[gnu::noinline]] Outcome diagnose(const Texts &t, const QList<qint64> &swapHistory, Memories &memories)
 {
-    Reading reading;
-    reading.procs = parsePs(t.ps);
+    Records records;
+    records.procs = parsePs(t.ps, memories.probe);
     const MemMap mem = parseTopMem(t.top);
-    for (Proc &proc : reading.procs)
+    for (Proc &proc : records.procs)
         proc.mem = mem.value(proc.pid, 0);
-    reading.groups = groupByApp(reading.procs);
-    const PortMap ports = parseLsof(t.lsof);
-    for (Group &group : reading.groups) {
-        for (const qint64 pid : std::as_const(group.pids)) {
-            const auto it = ports.constFind(pid);
-            if (it != ports.constEnd())
-                group.ports.insert(it->cbegin(), it->cend());
-        }
-    }
-    reading.stats = parseStats(t.sysctl, t.df);
+    records.ports = parseLsof(t.lsof);
+    records.stats = parseStats(t.sysctl, t.df);
+    const Reading reading = assembleReading(std::move(records), memories.probe);
     benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
-    const QList<Finding> findings = detect(reading.procs, reading.groups, reading.stats, swapHistory);
+    const QList<Finding> findings = detect(reading.procs, reading.groups, reading.stats, swapHistory, memories.overview);
     return {.processes = reading.procs.size(), .groups = reading.groups.size(), .findings = findings.size()};
 }
 
@@ -157,9 +160,10 @@ void count(benchmark::State &state, const Outcome &outcome)
 void BM_DiagnosisWarm(benchmark::State &state)
 {
     const Texts t = syntheticMac();
-    Outcome outcome = diagnose(t, swapHistory);
+    Memories memories;
+    Outcome outcome = diagnose(t, swapHistory, memories);
     for (auto _ : state) {
-        outcome = diagnose(t, swapHistory);
+        outcome = diagnose(t, swapHistory, memories);
         benchmark::DoNotOptimize(outcome);
     }
     count(state, outcome);
@@ -170,12 +174,13 @@ BENCHMARK(BM_DiagnosisWarm)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRea
 void BM_DiagnosisCold(benchmark::State &state)
 {
     static qint64 generation = 0;
+    Memories memories;
     Outcome outcome;
     for (auto _ : state) {
         state.PauseTiming();
         const Texts t = syntheticMac(++generation);
         state.ResumeTiming();
-        outcome = diagnose(t, swapHistory);
+        outcome = diagnose(t, swapHistory, memories);
         benchmark::DoNotOptimize(outcome);
     }
     count(state, outcome);

@@ -1,6 +1,7 @@
 // Cost of one native Linux reading against running the tools the macOS path would run for
 // the same records. Prints "ratio reading/(ps+lsof+df): X"; the goal is 0.15 or less.
 
+#include "app/reading/assembly.h"
 #include "app/reading/linux/procreader.h"
 
 #include <QCoreApplication>
@@ -59,16 +60,18 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
 
+    // A reading as the probe builds it: the reader's records, grouped with what is remembered.
     ProcReader reader(QStringLiteral("/proc"), QDir::homePath());
+    ProcessMemory memory;
     // The first reading scans every fd for socket owners; later ones reuse what it found.
-    reader.read();
-    reader.read();
+    assembleReading(reader.read(), memory);
+    assembleReading(reader.read(), memory);
     const double cpuBefore = cpuMs(RUSAGE_SELF);
     QElapsedTimer timer;
     timer.start();
     qsizetype procs = 0;
     for (int i = 0; i < reads; ++i)
-        procs = reader.read().procs.size();
+        procs = assembleReading(reader.read(), memory).procs.size();
     const double readingMs = timer.nsecsElapsed() / 1e6 / reads;
     const double readingCpuMs = (cpuMs(RUSAGE_SELF) - cpuBefore) / reads;
     std::printf("reading: %.3f ms wall, %.3f ms cpu per reading of %lld processes (%d readings, %d full fd scans)\n",

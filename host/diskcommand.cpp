@@ -56,4 +56,9 @@ int runDiskCommand(const DiskCommandOptions &options)
     return status;
 }
 
+int runDisk(const CommandLine &options)
+{
+    return runDiskCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+}
+
 } // namespace zoradoza

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/history/history.h"
-#include "app/reading/system.h"
+#include "host/commandline.h"
+#include "app/reading/probe.h"
 #include "app/sysdata/sysdata.h"
 
 #include <QString>
@@ -34,5 +35,7 @@ struct DiskCommandOptions
 // running app owns that file. Returns 0, or 3 with one line on the error stream when the disk
 // itself cannot be read. Needs a QCoreApplication.
 int runDiskCommand(const DiskCommandOptions &options);
+// The same for the command line's `Zoradoza disk`, on this user's folders.
+int runDisk(const CommandLine &options);
 
 } // namespace zoradoza

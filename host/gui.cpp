@@ -2,13 +2,15 @@
 
 #include "app/screens/theme.h"
 
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
 #include "app/platform/runner.h"
-#include "app/screens/home.h"
+#include "app/remote/remote.h"
+#include "app/screens/homescreen.h"
 #include "host/mainwindow.h"
 #include "host/menubar.h"
 #include "host/platformservices.h"
 #include "host/quitsignals.h"
+#include "host/reopen.h"
 #include "host/singleinstance.h"
 
 #include <QApplication>
@@ -25,7 +27,7 @@ namespace {
 
 // Saves the window's picture once `readings` readings have been drawn (or, if they do not
 // come, after a generous wait) and ends the program.
-void screenshotAfter(MainWindow &window, MacHomeState &state, const QString &file, int readings)
+void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, int readings)
 {
     const auto save = [&window, file] {
         if (window.grab().save(file)) {
@@ -38,7 +40,7 @@ void screenshotAfter(MainWindow &window, MacHomeState &state, const QString &fil
     auto seen = std::make_shared<int>(0);
     // The last reading counted, held so that a new one cannot reuse its address.
     auto last = std::make_shared<ReadingPtr>();
-    QObject::connect(&state, &MacHomeState::changed, &window, [&state, &window, seen, last, readings, save] {
+    QObject::connect(&state, &HomeState::changed, &window, [&state, &window, seen, last, readings, save] {
         const ReadingPtr &reading = state.reading();
         if (!reading || reading == *last)
             return;
@@ -52,24 +54,13 @@ void screenshotAfter(MainWindow &window, MacHomeState &state, const QString &fil
 
 } // namespace
 
-DisplayEnvironment displayEnvironment()
-{
-    return {
-        .display = qEnvironmentVariable("DISPLAY"),
-        .waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY"),
-        .qpaPlatform = qEnvironmentVariable("QT_QPA_PLATFORM"),
-    };
-}
-
-bool hasDisplay(const DisplayEnvironment &environment)
-{
-    return !environment.display.isEmpty() || !environment.waylandDisplay.isEmpty()
-        || !environment.qpaPlatform.isEmpty();
-}
-
-void connectWindow(MainWindow &window, MenuBar &menuBar)
+void connectWindow(MainWindow &window, MenuBar &menuBar, ReopenWatch &reopen)
 {
     menuBar.attach(&window);
+    QObject::connect(&reopen, &ReopenWatch::reopened, &window, [&window, &menuBar] {
+        if (window.isHidden())
+            menuBar.showWindow();
+    });
     window.setKeepRunning([bar = QPointer<MenuBar>(&menuBar)] { return bar && bar->hasStatusItem(); });
     QObject::connect(&menuBar, &MenuBar::statusItemChanged, &window, [&window, &menuBar](bool shown) {
         if (!shown && window.isHidden())
@@ -89,21 +80,30 @@ int runGui(const CommandLine &options)
     if (!screenshot && !instance.claim())
         return 0;
 
+    // The tray draws on the desktop's panel: it takes the desktop's palette, not the app's theme.
+    const QPalette desktop = QGuiApplication::palette();
     theme(*qApp);
-    registerPlatformServices();
-    setToolRoot(options.toolRoot);
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
 
-    MenuBar menuBar;
-    MacHomeState::Options stateOptions;
-    stateOptions.probe = makeProbe(options.platform);
+    MenuBar menuBar(systemStatusItem, desktop);
+    ReopenWatch reopen;
+    watchReopen(*qApp, reopen);
+    const Services services = platformServices();
+    Remote remote(builtRemoteConfig(), std::make_shared<KeychainStore>(), services.preferences);
+
+    HomeState::Options stateOptions;
+    stateOptions.runner = Runner(options.toolRoot);
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner);
+    stateOptions.services = services;
+    stateOptions.statusItem = &menuBar;
+    stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };
     // The home screen owns the state and starts it when first shown; closing the program
     // deletes the window, and with it the state, whose destructor saves the history.
-    auto *home = new MacHome(std::move(stateOptions));
-    MacHomeState &state = home->state();
+    auto *home = new HomeScreen(std::move(stateOptions));
+    HomeState &state = home->state();
     MainWindow window(home);
-    connectWindow(window, menuBar);
+    connectWindow(window, menuBar, reopen);
 
     const auto quit = [] { QCoreApplication::quit(); };
     QObject::connect(&window, &MainWindow::quitRequested, qApp, quit, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "app/platform/error.h"
+#include "host/commandline.h"
+#include "host/display.h"
 #include "host/gui.h"
-#include "host/report.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,28 +13,20 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    zoradoza::CommandLine options = zoradoza::parseCommandLine(arguments);
+    const zoradoza::CommandLine options = zoradoza::parseCommandLine(arguments);
+    if (options.help) {
+        std::fputs(options.usage.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (!options.error.isEmpty()) {
-        std::fprintf(stderr,
-                     "Zoradoza: %s\nUso: Zoradoza [report [--json]] [--platform macos|linux] [--tool-root DIR]\n"
-                     "               [--hidden] [--screenshot FILE [--readings N]]\n",
-                     options.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "Zoradoza: %s\n\n%s", options.error.toLocal8Bit().constData(),
+                     options.usage.toLocal8Bit().constData());
         return 64;
     }
-#if !defined(Q_OS_MACOS)
-    if (!options.report && !zoradoza::hasDisplay(zoradoza::displayEnvironment())) {
-        if (!options.screenshot.isEmpty()) {
-            // A picture needs no screen: the window is drawn off screen.
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        } else {
-            std::fprintf(stderr, "Nessun display disponibile: ecco la diagnosi di questa macchina (Zoradoza report).\n");
-            options.report = true;
-        }
-    }
-#endif
-    if (options.report) {
+    const zoradoza::Subcommand *subcommand = options.subcommand ? options.subcommand : zoradoza::windowlessFallback(options);
+    if (subcommand) {
         QCoreApplication app(argc, argv);
-        return zoradoza::runReport(options);
+        return subcommand->run(options);
     }
     // Qt would take options such as --platform for itself: it only gets the program's name.
     int qtArgc = 1;

@@ -1,7 +1,5 @@
 #include "host/menubar.h"
 
-#include "app/reading/system.h"
-
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
@@ -46,48 +44,6 @@ constexpr qreal dotRadius = 2.5;
 
 constexpr std::array<QRgb, 3> severityColors{0xFF30D158, 0xFFFFD60A, 0xFFFF453A};
 
-int clampSeverity(qlonglong severity)
-{
-    return static_cast<int>(std::clamp<qlonglong>(severity, 0, 2));
-}
-
-// The channel carries integers of any width; other numbers, booleans and numeric strings
-// are not integers.
-std::optional<int> severityOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-        return clampSeverity(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-        return clampSeverity(static_cast<qlonglong>(
-            std::min<qulonglong>(value.toULongLong(), std::numeric_limits<qlonglong>::max())));
-    default:
-        return std::nullopt;
-    }
-}
-
-// A list whose every entry is a string; anything else is not a list of strings.
-std::optional<QStringList> linesOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList();
-    if (value.typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    QStringList lines;
-    for (const QVariant &entry : value.toList()) {
-        if (entry.typeId() != QMetaType::QString)
-            return std::nullopt;
-        lines.append(entry.toString());
-    }
-    return lines;
-}
-
 // Menu rows show names as they are: '&' would mark a mnemonic and a tab would start the
 // shortcut column.
 QString rowText(QString text)
@@ -100,11 +56,6 @@ QString rowText(QString text)
     return text;
 }
 
-QColor ink()
-{
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-
 QIcon statusIcon(int severity, const QColor &barInk)
 {
     QIcon icon;
@@ -115,26 +66,9 @@ QIcon statusIcon(int severity, const QColor &barInk)
 
 } // namespace
 
-MenuBarAction menuBarAction(const QString &method, const QVariant &arguments)
-{
-    if (method == u"hide")
-        return MenuBarHide{};
-    if (method != u"update")
-        return std::monostate{};
-    if (arguments.typeId() != QMetaType::QVariantMap && arguments.typeId() != QMetaType::QVariantHash)
-        return std::monostate{};
-    const QVariantMap map = arguments.toMap();
-    const QVariant title = map.value(QStringLiteral("title"));
-    return MenuBarUpdate{
-        .severity = severityOf(map.value(QStringLiteral("severity"))).value_or(0),
-        .title = title.typeId() == QMetaType::QString ? title.toString() : QString(),
-        .lines = linesOf(map.value(QStringLiteral("lines"))).value_or(QStringList()),
-    };
-}
-
 QColor severityColor(int severity)
 {
-    return QColor::fromRgba(severityColors[static_cast<std::size_t>(clampSeverity(severity))]);
+    return QColor::fromRgba(severityColors[static_cast<std::size_t>(dotSeverity(severity))]);
 }
 
 QImage statusImage(int severity, const QColor &ink, int pixels)
@@ -164,9 +98,10 @@ QSystemTrayIcon *systemStatusItem(QObject *parent)
     return new QSystemTrayIcon(parent);
 }
 
-MenuBar::MenuBar(StatusItemFactory factory, QObject *parent)
+MenuBar::MenuBar(StatusItemFactory factory, QPalette desktop, QObject *parent)
     : QObject(parent)
     , m_factory(std::move(factory))
+    , m_desktop(std::move(desktop))
 {
 }
 
@@ -179,21 +114,6 @@ MenuBar::~MenuBar()
 void MenuBar::attach(QWidget *window)
 {
     m_window = window;
-    // The handler holds the status item weakly: calls after it is gone change nothing.
-    MethodChannel::setHandler(menuBarChannel.toString(),
-                              [self = QPointer<MenuBar>(this)](const QString &method, const QVariant &arguments) {
-                                  return self ? self->handle(method, arguments) : QVariant();
-                              });
-}
-
-QVariant MenuBar::handle(const QString &method, const QVariant &arguments)
-{
-    const MenuBarAction action = menuBarAction(method, arguments);
-    if (const auto *values = std::get_if<MenuBarUpdate>(&action))
-        update(*values);
-    else if (std::holds_alternative<MenuBarHide>(action))
-        hide();
-    return {};
 }
 
 void MenuBar::showWindow()
@@ -230,8 +150,9 @@ void MenuBar::createItem()
     m_iconSeverity = -1;
 }
 
-void MenuBar::update(const MenuBarUpdate &values)
+void MenuBar::update(qint64 severityIndex, const QString &title, const QStringList &lines)
 {
+    const int severity = dotSeverity(severityIndex);
     const bool created = !m_item;
     if (created) {
         createItem();
@@ -239,28 +160,26 @@ void MenuBar::update(const MenuBarUpdate &values)
             return;
     }
     // The tray is told only about changes: the app sends the same state every two seconds.
-    const QColor barInk = ink();
-    if (values.severity != m_iconSeverity || barInk != m_iconInk) {
-        m_item->setIcon(statusIcon(values.severity, barInk));
-        m_iconSeverity = values.severity;
-        m_iconInk = barInk;
+    if (severity != m_iconSeverity) {
+        m_item->setIcon(statusIcon(severity, m_desktop.color(QPalette::WindowText)));
+        m_iconSeverity = severity;
     }
-    const QString tip = values.title.isEmpty() ? QStringLiteral("Zoradoza") : values.title;
+    const QString tip = title.isEmpty() ? QStringLiteral("Zoradoza") : title;
     if (m_item->toolTip() != tip)
         m_item->setToolTip(tip);
 
     // The menu is refilled in place, so a menu the user holds open stays open.
-    m_titleRow->setText(rowText(values.title));
-    while (m_lineRows.size() > values.lines.size())
+    m_titleRow->setText(rowText(title));
+    while (m_lineRows.size() > lines.size())
         delete m_lineRows.takeLast();
-    while (m_lineRows.size() < values.lines.size()) {
+    while (m_lineRows.size() < lines.size()) {
         auto *row = new QAction(m_menu.get());
         row->setEnabled(false);
         m_menu->insertAction(m_separator, row);
         m_lineRows.append(row);
     }
-    for (qsizetype i = 0; i < values.lines.size(); ++i)
-        m_lineRows[i]->setText(rowText(values.lines[i]));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        m_lineRows[i]->setText(rowText(lines[i]));
 
     if (created) {
         m_item->show();

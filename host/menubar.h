@@ -1,43 +1,25 @@
 #pragma once
 
+#include "app/monitor/statusitem.h"
+
 #include <QColor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QVariant>
 
 #include <functional>
 #include <memory>
-#include <variant>
 
 class QAction;
 class QMenu;
 class QWidget;
 
 namespace zoradoza {
-
-// What one call on the menu-bar channel asks of the status item.
-struct MenuBarUpdate
-{
-    int severity = 0; // already clamped into 0-2
-    QString title;
-    QStringList lines;
-
-    friend bool operator==(const MenuBarUpdate &, const MenuBarUpdate &) = default;
-};
-struct MenuBarHide
-{
-    friend bool operator==(const MenuBarHide &, const MenuBarHide &) = default;
-};
-// std::monostate: the call changes nothing.
-using MenuBarAction = std::variant<std::monostate, MenuBarUpdate, MenuBarHide>;
-
-// Decodes a channel call. "update" needs a string-keyed map; each of its keys falls back to its
-// default on its own when missing or of the wrong type. Any other method changes nothing.
-MenuBarAction menuBarAction(const QString &method, const QVariant &arguments);
 
 // Dot colour for a severity index: green, yellow, red; out-of-range indices are clamped.
 QColor severityColor(int severity);
@@ -51,21 +33,26 @@ QImage statusImage(int severity, const QColor &ink, int pixels);
 using StatusItemFactory = std::function<QSystemTrayIcon *(QObject *parent)>;
 QSystemTrayIcon *systemStatusItem(QObject *parent);
 
-// The status item: its dot and menu follow the "update" calls of the app library's channel;
-// "hide" removes it. It holds the main window weakly.
-class MenuBar final : public QObject
+// The status item the home state updates after every reading: a tray icon whose dot shows the
+// severity and whose menu lists the headline and the heaviest apps. It holds the main window
+// weakly. Its bars are drawn in the text colour of the desktop's palette, so they stay visible
+// on a light or a dark panel; the dot keeps the severity's colour.
+class MenuBar final : public QObject, public StatusItem
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MenuBar)
 
 public:
-    explicit MenuBar(StatusItemFactory factory = systemStatusItem, QObject *parent = nullptr);
+    // `desktop`: the desktop's palette, as it was before the app applied its own theme.
+    explicit MenuBar(StatusItemFactory factory = systemStatusItem, QPalette desktop = QGuiApplication::palette(),
+                     QObject *parent = nullptr);
     ~MenuBar() override;
 
-    // Remembers the window and installs the handler of the menu-bar channel.
+    // Remembers the window that "Apri Zoradoza" brings back.
     void attach(QWidget *window);
-    // One channel call; always answered with an empty reply.
-    QVariant handle(const QString &method, const QVariant &arguments);
+
+    void update(qint64 severity, const QString &title, const QStringList &lines) override;
+    void hide() override;
 
     bool hasStatusItem() const { return m_item != nullptr; }
     QSystemTrayIcon *statusItem() const { return m_item; }
@@ -80,20 +67,18 @@ Q_SIGNALS:
     void statusItemChanged(bool shown);
 
 private:
-    void update(const MenuBarUpdate &values);
-    void hide();
     void createItem();
 
     StatusItemFactory m_factory;
+    QPalette m_desktop;
     QPointer<QWidget> m_window;
     QPointer<QSystemTrayIcon> m_item;
     std::unique_ptr<QMenu> m_menu;
     QAction *m_titleRow = nullptr;
     QList<QAction *> m_lineRows;
     QAction *m_separator = nullptr;
-    // What the icon shows now, so an unchanged state is not sent to the tray again.
+    // The severity the icon shows now, so an unchanged state is not sent to the tray again.
     int m_iconSeverity = -1;
-    QColor m_iconInk;
 };
 
 } // namespace zoradoza

@@ -31,12 +31,13 @@ void DesktopUrlOpener::open(const QString &url)
         m_launch(*target);
 }
 
-void registerPlatformServices()
+Services platformServices()
 {
-    Services &registry = services();
-    registry.reviewPrompt = std::make_shared<UnavailableReviewPrompt>();
-    registry.preferences = std::make_shared<SettingsPreferences>();
-    registry.urlOpener = std::make_shared<DesktopUrlOpener>();
+    return {
+        .preferences = std::make_shared<SettingsPreferences>(),
+        .reviewPrompt = std::make_shared<UnavailableReviewPrompt>(),
+        .urlOpener = std::make_shared<DesktopUrlOpener>(),
+    };
 }
 
 } // namespace zoradoza

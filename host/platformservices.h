@@ -26,8 +26,8 @@ private:
     Launch m_launch;
 };
 
-// Installs the host's services for the app library: the preferences in QSettings, the desktop's
-// URL opener, and the review prompt (there is none on Linux).
-void registerPlatformServices();
+// The host's services for the app library: the preferences in QSettings, the desktop's URL
+// opener, and the review prompt (there is none on Linux).
+Services platformServices();
 
 } // namespace zoradoza

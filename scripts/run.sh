@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The main job: set up, build, then open the app; without a display, print the diagnosis.
+# The first command: set up, build only the program, then open it; without a display, print
+# the diagnosis.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --app
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec build/bin/Zoradoza "$@"
+    exec "${BUILD_DIR:-build}/bin/Zoradoza" "$@"
 fi
 echo "Nessun display disponibile: ecco la diagnosi di questa macchina (Zoradoza report)." >&2
-exec build/bin/Zoradoza report "$@"
+exec "${BUILD_DIR:-build}/bin/Zoradoza" report "$@"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Prepares a fresh Debian 12 machine and builds the project into build/ (or $BUILD_DIR):
-# missing Debian packages, the two fonts from npm, configure and build.
+# missing Debian packages, the two fonts from npm, configure and build. With --app only the
+# program is built (no tests, no benchmarks): the quick first run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+app_only=false
+[ "${1:-}" = "--app" ] && app_only=true
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
     qtkeychain-qt6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
@@ -41,4 +44,8 @@ fi
 
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j "$(nproc)"
+if $app_only; then
+    cmake --build "$build" -j "$(nproc)" --target Zoradoza
+else
+    cmake --build "$build" -j "$(nproc)"
+fi

@@ -2,7 +2,7 @@
 
 #include "app/platform/error.h"
 #include "app/platform/services.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +189,11 @@ std::optional<QString> chosenFolder(int exitCode, const QString &output)
     if (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
+}
+
+const Words &wordsOf(Platform platform)
+{
+    return platform == Platform::Mac ? macWords : linuxWords;
 }
 
 QString folderChooserPrompt()

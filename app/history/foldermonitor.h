@@ -2,7 +2,8 @@
 
 #include "app/history/history.h"
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/platform/words.h"
+#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -83,6 +84,10 @@ using PathOpener = std::function<void(const QString &path)>;
 QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner);
 // The macOS opener: `/usr/bin/open path`, not waited for.
 void openWithOpen(const Runner &runner, const QString &path);
+
+// The words of `platform`, whose opener and chooser the disk tab uses: the Finder and the Mac on
+// macOS, also when a Mac is replayed elsewhere through substitute tools.
+const Words &wordsOf(Platform platform);
 
 // The prompt of the folder chooser, on every platform.
 QString folderChooserPrompt();

@@ -1,6 +1,7 @@
 #include "app/history/history.h"
 
 #include "app/platform/error.h"
+#include "app/platform/json.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,13 +22,6 @@ constexpr qint64 keepFor = 2592000;     // 30 days
 constexpr qint64 rateWindow = 604800;   // 7 days
 constexpr qint64 minimumSpan = 3600;
 constexpr qint64 day = 86400;
-
-// The compact JSON text of one string, escaped as the JSON writer escapes it.
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 
 // Whether `value` is a whole number: the JSON reader keeps those as 64-bit integers and a
 // number with a fraction as a double.
@@ -77,22 +71,16 @@ QStringList memberOrder(const QByteArray &json)
     return names;
 }
 
-QByteArray encode(const History &history)
+Json encode(const History &history)
 {
-    QByteArray text = "{";
+    QList<Json::Member> members;
     for (const QString &key : history.keys) {
-        if (text.size() > 1)
-            text += ',';
-        text += jsonString(key) + ":[";
-        const Series series = history.series.value(key);
-        for (qsizetype i = 0; i < series.size(); ++i) {
-            if (i > 0)
-                text += ',';
-            text += '[' + QByteArray::number(series[i][0]) + ',' + QByteArray::number(series[i][1]) + ']';
-        }
-        text += ']';
+        QList<Json> samples;
+        for (const Sample &sample : history.series.value(key))
+            samples.append(Json::array({sample[0], sample[1]}));
+        members.append({key, Json::array(samples)});
     }
-    return text + '}';
+    return Json::object(members);
 }
 
 } // namespace
@@ -101,19 +89,6 @@ const Series *History::find(const QString &key) const
 {
     const auto it = series.constFind(key);
     return it == series.cend() ? nullptr : &*it;
-}
-
-QString historyFile()
-{
-#if defined(Q_OS_MACOS)
-    const QString folder = qEnvironmentVariable("HOME") + QStringLiteral("/Library/Application Support");
-#else
-    // The freedesktop rule: a relative XDG_DATA_HOME is invalid and ignored.
-    QString folder = qEnvironmentVariable("XDG_DATA_HOME");
-    if (!QDir::isAbsolutePath(folder))
-        folder = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
-#endif
-    return folder + QStringLiteral("/Zoradoza/history.json");
 }
 
 History loadHistory(const QString &file)
@@ -149,7 +124,7 @@ void saveHistory(const History &history, const QString &file)
     // disk leaves the previous history readable.
     // A short write (file size limit, full disk) is not reported as an error by write(): the
     // count is checked, and an uncommitted QSaveFile removes its temporary file.
-    const QByteArray text = encode(history);
+    const QByteArray text = encode(history).toJson();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
         throw Error(file + QStringLiteral(": non si scrive (") + out.errorString() + u')');

@@ -29,8 +29,8 @@ struct History
 };
 
 // Where the history lives between runs. macOS: HOME + "/Library/Application Support/Zoradoza";
-// elsewhere the freedesktop data folder ($XDG_DATA_HOME, by default HOME + "/.local/share")
-// + "/Zoradoza". The file is "history.json" in that folder.
+// Linux: the freedesktop data folder ($XDG_DATA_HOME, by default HOME + "/.local/share")
+// + "/Zoradoza". The file is "history.json" in that folder. One file per platform.
 QString historyFile();
 
 // Never fails: a missing or unreadable file, or one with any malformed member, gives an empty

@@ -11,29 +11,6 @@
 namespace zoradoza {
 
 namespace {
-QString &rootSetting()
-{
-    static QString root;
-    return root;
-}
-} // namespace
-
-void setToolRoot(const QString &root)
-{
-    rootSetting() = root;
-}
-
-QString toolRoot()
-{
-    return rootSetting();
-}
-
-QString toolPath(const QString &tool)
-{
-    return rootSetting() + tool;
-}
-
-namespace {
 
 // Settles once a child process has either started or failed to start. QProcess reports a failed
 // start only through errorOccurred, never through `started`, and its stateChanged is a private
@@ -85,16 +62,6 @@ QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args
 void Runner::runDetached(const QString &tool, const QStringList &args) const
 {
     QProcess::startDetached(path(tool), args);
-}
-
-QCoro::Task<ToolResult> run(QString tool, QStringList args)
-{
-    return runProgram(toolPath(tool), tool, args);
-}
-
-void runDetached(const QString &tool, const QStringList &args)
-{
-    QProcess::startDetached(toolPath(tool), args);
 }
 
 } // namespace zoradoza

@@ -26,10 +26,4 @@ void SettingsPreferences::remove(const QString &key)
     settings().remove(key);
 }
 
-Services &services()
-{
-    static Services instance;
-    return instance;
-}
-
 } // namespace zoradoza

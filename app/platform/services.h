@@ -63,14 +63,13 @@ public:
     virtual void open(const QString &url) = 0;
 };
 
-// The platform services the host registers at start-up. Until then the app runs with an
-// in-memory preferences store, no review prompt and an opener that does nothing.
+// The platform services the host builds and hands to the home state. By default: an in-memory
+// preferences store, no review prompt and no URL opener (the app run headless or in a test).
 struct Services
 {
     std::shared_ptr<Preferences> preferences = std::make_shared<MemoryPreferences>();
     std::shared_ptr<ReviewPrompt> reviewPrompt = std::make_shared<UnavailableReviewPrompt>();
     std::shared_ptr<UrlOpener> urlOpener;
 };
-Services &services();
 
 } // namespace zoradoza

@@ -1,6 +1,8 @@
 #include "app/reading/detectors.h"
 
-#include "app/reading/memo.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/rules.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -13,8 +15,6 @@
 namespace zoradoza {
 
 namespace {
-
-constexpr qint64 oneGiB = 1073741824;
 
 // Test runners, one-shot builds and type checks: they normally finish in minutes.
 const QRegularExpression &shortLived()
@@ -51,15 +51,16 @@ const QRegularExpression &simulatorOrBuild()
 
 const QSet<QString> &agents()
 {
-    static const QSet<QString> names{QStringLiteral("Claude Code"), QStringLiteral("Codex"), QStringLiteral("Cursor")};
+    static const QSet<QString> names{QString::fromUtf16(label::claudeCode), QString::fromUtf16(label::codex),
+                                     QString::fromUtf16(label::cursor)};
     return names;
 }
 
 const QSet<QString> &heavyDaemons()
 {
-    static const QSet<QString> names{QStringLiteral("Gradle (build Android)"), QStringLiteral("Kotlin daemon"),
-                                     QStringLiteral("Docker / macchina virtuale"), QStringLiteral("Emulatore Android"),
-                                     QStringLiteral("Simulatore iOS")};
+    static const QSet<QString> names{QString::fromUtf16(label::gradle), QString::fromUtf16(label::kotlin),
+                                     QString::fromUtf16(label::docker), QString::fromUtf16(label::androidEmulator),
+                                     QString::fromUtf16(label::iosSimulator)};
     return names;
 }
 
@@ -68,9 +69,9 @@ bool matches(const QRegularExpression &re, QStringView args)
     return re.match(args).hasMatch();
 }
 
-CommandFacts::Kinds kindsOf(const Proc &proc)
+CommandFacts::Kinds kindsOf(const Proc &proc, ProcessMemory &memory)
 {
-    std::optional<CommandFacts::Kinds> &kinds = factsOf(proc).kinds;
+    std::optional<CommandFacts::Kinds> &kinds = memory.factsOf(proc).kinds;
     if (!kinds) {
         const QStringView args = proc.args;
         const bool either = matches(simulatorOrBuild(), args);
@@ -86,9 +87,9 @@ CommandFacts::Kinds kindsOf(const Proc &proc)
 }
 
 // Test runners and builds, looked at only for the few processes at full processor.
-bool isShortLived(const Proc &proc)
+bool isShortLived(const Proc &proc, ProcessMemory &memory)
 {
-    std::optional<bool> &shortLivedRun = factsOf(proc).shortLived;
+    std::optional<bool> &shortLivedRun = memory.factsOf(proc).shortLived;
     if (!shortLivedRun)
         shortLivedRun = matches(shortLived(), proc.args);
     return *shortLivedRun;
@@ -118,6 +119,7 @@ struct Context
     const QList<Proc> &procs;
     const QList<Group> &groups;
     PidMap byPid;
+    ProcessMemory &memory;
     QHash<qint64, const Group *> groupOf;
     // kindsOf each process, in the order of `procs`: one look-up per process.
     QList<CommandFacts::Kinds> kinds;
@@ -128,7 +130,7 @@ void stuck(const Context &ctx, QList<Finding> &out)
     // Keyed by the group's position: groups are unique by name within one reading.
     Buckets<const Group *, const Proc *> stuckOf;
     for (const Proc &proc : ctx.procs) {
-        if (proc.cpu > 80.0 && proc.elapsed > 1800 && isShortLived(proc)) {
+        if (proc.cpu > rules::stuckCpu && proc.elapsed > rules::longRun && isShortLived(proc, ctx.memory)) {
             // A process that no group holds is not part of this reading's apps.
             if (const Group *group = ctx.groupOf.value(proc.pid))
                 stuckOf.add(group, &proc);
@@ -147,7 +149,7 @@ void stuck(const Context &ctx, QList<Finding> &out)
             pids.append(proc->pid);
         }
         QString launched;
-        if (const auto launcher = launcherOf(*procs.first(), ctx.byPid))
+        if (const auto launcher = launcherOf(*procs.first(), ctx.byPid, ctx.memory))
             launched = u", avviati da " % *launcher;
         out.append({.kind = FindingKind::stuck, .group = group,
                     .text = subject % u" da " % since(oldest) % u" con la CPU al massimo" % launched
@@ -160,7 +162,8 @@ QList<const Group *> idleDaemons(const Context &ctx, QList<Finding> &out)
 {
     QList<const Group *> idle;
     for (const Group &group : ctx.groups) {
-        if (!heavyDaemons().contains(group.name) || !(group.cpu < 1.0) || group.elapsed <= 1800 || group.mem <= oneGiB)
+        if (!heavyDaemons().contains(group.name) || !(group.cpu < rules::idleCpu) || group.elapsed <= rules::longRun
+            || group.mem <= rules::idleMemory)
             continue;
         idle.append(&group);
         out.append({.kind = FindingKind::idleDaemon, .group = group,
@@ -178,7 +181,7 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
     const auto agentRuns = [&] {
         if (!anyAgent) {
             anyAgent = std::any_of(ctx.procs.begin(), ctx.procs.end(),
-                                   [](const Proc &proc) { return agents().contains(appName(proc)); });
+                                   [&](const Proc &proc) { return agents().contains(appName(proc, ctx.memory)); });
         }
         return *anyAgent;
     };
@@ -187,15 +190,15 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
     for (qsizetype i = 0; i < ctx.procs.size(); ++i) {
         if (!ctx.kinds[i].simulatorOrBuild)
             continue;
-        const auto launcher = launcherOf(ctx.procs[i], ctx.byPid);
+        const auto launcher = launcherOf(ctx.procs[i], ctx.byPid, ctx.memory);
         if (launcher && agents().contains(*launcher))
             byKey.add(*launcher, i);
         else if (!launcher && ctx.kinds[i].simulator && agentRuns())
-            byKey.add(QStringLiteral("sessioni AI"), i);
+            byKey.add(QString::fromUtf16(label::aiSessions), i);
     }
     for (qsizetype k = 0; k < byKey.keys.size(); ++k) {
         const QList<qsizetype> &members = byKey.items[k];
-        if (members.size() < 4)
+        if (members.size() < rules::runawayCount)
             continue;
         qsizetype sims = 0;
         QList<qint64> pids;
@@ -221,10 +224,10 @@ void waitLoops(const Context &ctx, QList<Finding> &out)
 {
     for (qsizetype i = 0; i < ctx.procs.size(); ++i) {
         const Proc &proc = ctx.procs[i];
-        if (proc.elapsed <= 3600 || !ctx.kinds[i].waitLoop)
+        if (proc.elapsed <= rules::waitLoopAfter || !ctx.kinds[i].waitLoop)
             continue;
         QString launched;
-        if (const auto launcher = launcherOf(proc, ctx.byPid))
+        if (const auto launcher = launcherOf(proc, ctx.byPid, ctx.memory))
             launched = u" (avviata da " % *launcher % u')';
         std::optional<Group> group;
         if (const Group *holder = ctx.groupOf.value(proc.pid))
@@ -250,7 +253,7 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
         const qint64 last = history.last();
         if (middle >= first && last >= middle) {
             growth = quint64(last) - quint64(first);
-            growing = growth > quint64(oneGiB);
+            growing = growth > quint64(rules::swapGrowth);
         }
     }
 
@@ -263,7 +266,7 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
     const QString hint = names.isEmpty() ? QString() : u" Chiudere " % names.join(QStringLiteral(" e ")) % u" aiuta.";
     const QString action = relief.isEmpty() ? QString() : QStringLiteral("Libera la RAM");
 
-    if (ratio > 0.8) {
+    if (ratio > rules::swapFullRatio) {
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
                     .text = u"Swap al " % QString::number(std::round(ratio * 100), 'f', 0) % u"%: " % gb(stats.swapUsed)
                         % u" di memoria stanno su disco." % hint,
@@ -280,7 +283,7 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
 void forgottenServer(const Context &ctx, QList<Finding> &out)
 {
     for (const Group &group : ctx.groups) {
-        if (group.name != u"Server di sviluppo" || group.elapsed <= 43200)
+        if (group.name != QStringView(label::devServer) || group.elapsed <= rules::forgottenServerAfter)
             continue;
         QStringList ports;
         for (const int port : group.ports) // a std::set: ascending already
@@ -296,34 +299,18 @@ void forgottenServer(const Context &ctx, QList<Finding> &out)
 
 } // namespace
 
-QString findingKindName(FindingKind kind)
-{
-    switch (kind) {
-    case FindingKind::stuck: return QStringLiteral("stuck");
-    case FindingKind::idleDaemon: return QStringLiteral("idleDaemon");
-    case FindingKind::runawayAgent: return QStringLiteral("runawayAgent");
-    case FindingKind::waitLoop: return QStringLiteral("waitLoop");
-    case FindingKind::swap: return QStringLiteral("swap");
-    case FindingKind::forgottenServer: return QStringLiteral("forgottenServer");
-    }
-    return QStringLiteral("stuck");
-}
-
-QString since(qint64 seconds)
-{
-    if (seconds < 3600)
-        return QString::number(seconds / 60) + QStringLiteral(" minuti");
-    if (seconds < 7200)
-        return QStringLiteral("un'ora");
-    if (seconds < 172800)
-        return QString::number(seconds / 3600) + QStringLiteral(" ore");
-    return QString::number(seconds / 86400) + QStringLiteral(" giorni");
-}
-
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
                       const QList<qint64> &swapHistory)
 {
-    Context ctx{.procs = procs, .groups = groups, .byPid = pidMap(procs), .groupOf = {}, .kinds = {}};
+    ProcessMemory memory;
+    return detect(procs, groups, stats, swapHistory, memory);
+}
+
+QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
+                      const QList<qint64> &swapHistory, ProcessMemory &memory)
+{
+    Context ctx{.procs = procs, .groups = groups, .byPid = memory.pidMap(procs), .memory = memory, .groupOf = {},
+                .kinds = {}};
     ctx.groupOf.reserve(procs.size());
     for (const Group &group : groups) {
         for (const qint64 pid : group.pids)
@@ -331,7 +318,7 @@ QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, cons
     }
     ctx.kinds.reserve(procs.size());
     for (const Proc &proc : procs)
-        ctx.kinds.append(kindsOf(proc));
+        ctx.kinds.append(kindsOf(proc, memory));
     QList<Finding> findings;
     stuck(ctx, findings);
     const QList<const Group *> idle = idleDaemons(ctx, findings);

@@ -1,6 +1,6 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/grouping.h"
 
-#include "app/reading/memo.h"
+#include "app/reading/rules.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -23,31 +23,30 @@ struct Row
 
 // Developer tools and virtual machines recognised by command line, tried in order.
 constexpr Row compiledRows[] = {
-    {u"Virtualization\\.VirtualMachine|com\\.docker", u"Docker / macchina virtuale"},
-    {u"GradleDaemon|GradleWrapperMain|org\\.gradle", u"Gradle (build Android)"},
-    {u"KotlinCompileDaemon|kotlin-daemon", u"Kotlin daemon"},
-    {u"launchd_sim|CoreSimulator|/Simulator\\.app/", u"Simulatore iOS"},
-    {u"qemu-system|/emulator/emulator", u"Emulatore Android"},
-    {u"phpunit", u"PHPUnit (test)"},
-    {u"(^|/)claude(\\s|$)|claude-code", u"Claude Code"},
-    {u"dartaotruntime|/dart(\\s|$)|flutter_tools", u"Dart / Flutter"},
-    {u"(^|/)(vite|nodemon|ts-node)(\\s|$)|next dev|npm run dev|webpack", u"Server di sviluppo"},
+    {u"Virtualization\\.VirtualMachine|com\\.docker", label::docker},
+    {u"GradleDaemon|GradleWrapperMain|org\\.gradle", label::gradle},
+    {u"KotlinCompileDaemon|kotlin-daemon", label::kotlin},
+    {u"launchd_sim|CoreSimulator|/Simulator\\.app/", label::iosSimulator},
+    {u"qemu-system|/emulator/emulator", label::androidEmulator},
+    {u"phpunit", label::phpUnit},
+    {u"(^|/)claude(\\s|$)|claude-code", label::claudeCode},
+    {u"dartaotruntime|/dart(\\s|$)|flutter_tools", label::dartFlutter},
+    {u"(^|/)(vite|nodemon|ts-node)(\\s|$)|next dev|npm run dev|webpack", label::devServer},
 };
 
-// The group of Linux kernel threads, which the reading shows as ps does: the whole command line
-// in square brackets.
-constexpr auto linuxKernel = u"Linux (kernel)";
+// The runtimes whose processes count as developer tools, beside the rows above.
+constexpr const char16_t *closableRuntimes[] = {label::java, label::node, label::python, label::php, label::ruby};
 
 // Names by executable base name, when no row matched and there is no .app bundle.
 constexpr std::pair<const char16_t *, const char16_t *> runtimeNames[] = {
-    {u"java", u"Java"},
-    {u"node", u"Node.js"},
-    {u"python3", u"Python"},
-    {u"python", u"Python"},
-    {u"php", u"PHP"},
-    {u"ruby", u"Ruby"},
-    {u"kernel_task", u"macOS (kernel)"},
-    {u"WindowServer", u"macOS (grafica)"},
+    {u"java", label::java},
+    {u"node", label::node},
+    {u"python3", label::python},
+    {u"python", label::python},
+    {u"php", label::php},
+    {u"ruby", label::ruby},
+    {u"kernel_task", label::macKernel},
+    {u"WindowServer", label::macGraphics},
 };
 
 // Linux display servers, window managers and desktop shells, by executable base name.
@@ -61,10 +60,10 @@ constexpr const char16_t *linuxGraphics[] = {
 
 // Never closed or paused: the system's own processes and this app.
 constexpr const char16_t *protectedNames[] = {
-    u"macOS (kernel)", u"macOS (grafica)", u"launchd", u"loginwindow", u"Finder", u"Dock",
+    label::macKernel, label::macGraphics, u"launchd", u"loginwindow", u"Finder", u"Dock",
     u"SystemUIServer", u"ControlCenter", u"coreaudiod", u"Zoradoza", u"zoradoza",
     // Linux: kernel threads, the graphical session, init and the session's own services.
-    u"Linux (kernel)", u"Linux (grafica)", u"systemd", u"init", u"gnome-session-binary",
+    label::linuxKernel, label::linuxGraphics, u"systemd", u"init", u"gnome-session-binary",
     u"gnome-session", u"ksmserver", u"xfce4-session", u"lxsession", u"mate-session",
     u"cinnamon-session", u"gdm-x-session", u"gdm-wayland-session", u"sddm", u"lightdm", u"gdm3",
     u"dbus-daemon", u"dbus-broker", u"dbus-broker-launch",
@@ -72,9 +71,9 @@ constexpr const char16_t *protectedNames[] = {
 
 // Apps and agents that start other processes, with the label shown after "avviato da ".
 constexpr Row launcherRows[] = {
-    {u"(^|/)claude(\\s|$)|claude-code", u"Claude Code"},
-    {u"(^|/)codex(\\s|$)", u"Codex"},
-    {u"/Cursor\\.app/", u"Cursor"},
+    {u"(^|/)claude(\\s|$)|claude-code", label::claudeCode},
+    {u"(^|/)codex(\\s|$)", label::codex},
+    {u"/Cursor\\.app/", label::cursor},
     {u"/Visual Studio Code\\.app/", u"VS Code"},
     {u"/Xcode\\.app/Contents/MacOS/Xcode", u"Xcode"},
     {u"/Android Studio\\.app/", u"Android Studio"},
@@ -163,14 +162,14 @@ QString nameOf(QStringView args)
         for (const auto &[base, name] : runtimeNames)
             names.insert(QString::fromUtf16(base), QString::fromUtf16(name));
         for (const char16_t *base : linuxGraphics)
-            names.insert(QString::fromUtf16(base), QStringLiteral("Linux (grafica)"));
+            names.insert(QString::fromUtf16(base), QString::fromUtf16(label::linuxGraphics));
         return names;
     }();
 
     if (auto label = firstLabel(rows, any, args))
         return *label;
     if (isKernelThread(args))
-        return QString::fromUtf16(linuxKernel);
+        return QString::fromUtf16(label::linuxKernel);
     if (const auto bundle = bundleName(args))
         return bundle->toString();
     const QStringView token = firstToken(args);
@@ -179,9 +178,9 @@ QString nameOf(QStringView args)
 }
 
 // appName of the process, kept with its command line's facts. The reference is factsOf's.
-const QString &rememberedName(const Proc &proc)
+const QString &rememberedName(const Proc &proc, ProcessMemory &memory)
 {
-    std::optional<QString> &name = factsOf(proc).name;
+    std::optional<QString> &name = memory.factsOf(proc).name;
     if (!name)
         name = nameOf(proc.args);
     return *name;
@@ -215,9 +214,9 @@ const QSet<QString> &closableNames()
         QSet<QString> set;
         for (const Row &row : compiledRows)
             set.insert(QString::fromUtf16(row.label));
-        for (const auto name : {u"Java", u"Node.js", u"Python", u"PHP", u"Ruby"})
+        for (const char16_t *name : closableRuntimes)
             set.insert(QString::fromUtf16(name));
-        set.remove(QStringLiteral("Claude Code"));
+        set.remove(QString::fromUtf16(label::claudeCode));
         return set;
     }();
     return names;
@@ -231,7 +230,7 @@ bool Group::isProtected() const
 
 bool Group::stuck() const
 {
-    return cpu > 80.0 && elapsed > 1800 && closableNames().contains(name);
+    return cpu > rules::stuckCpu && elapsed > rules::longRun && closableNames().contains(name);
 }
 
 QString appName(QStringView args)
@@ -239,23 +238,23 @@ QString appName(QStringView args)
     return nameOf(args);
 }
 
-QString appName(const Proc &proc)
+QString appName(const Proc &proc, ProcessMemory &memory)
 {
-    return rememberedName(proc);
+    return rememberedName(proc, memory);
 }
 
-std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
+std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, ProcessMemory &memory)
 {
     static const QList<CompiledRow> rows = compile(launcherRows);
     static const QRegularExpression any = anyOf(launcherRows);
     const Proc *current = byPid.value(proc.ppid);
     for (int examined = 0; current && current->pid > 1 && examined < maxAncestors; ++examined) {
         // The same few editors, terminals and shells are the ancestors of most processes.
-        std::optional<std::optional<QString>> &label = factsOf(*current).launcher;
-        if (!label)
-            label = firstLabel(rows, any, current->args);
-        if (*label)
-            return *label;
+        std::optional<std::optional<QString>> &launcher = memory.factsOf(*current).launcher;
+        if (!launcher)
+            launcher = firstLabel(rows, any, current->args);
+        if (*launcher)
+            return *launcher;
         current = byPid.value(current->ppid);
     }
     return std::nullopt;
@@ -263,41 +262,26 @@ std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid)
 
 PidMap pidMap(const QList<Proc> &procs)
 {
-    // Grouping and the detectors each map the same reading's table. The last map is kept and
-    // handed out again for a table at the same place with the same pids in the same order: that
-    // is the map this function would build.
-    struct Last
-    {
-        const Proc *data = nullptr;
-        std::vector<qint64> pids;
-        PidMap map;
-    };
-    thread_local Last last;
-    const auto samePids = [&] {
-        return std::equal(procs.begin(), procs.end(), last.pids.begin(), last.pids.end(),
-                          [](const Proc &proc, qint64 pid) { return proc.pid == pid; });
-    };
-    if (procs.constData() == last.data && samePids())
-        return last.map;
     PidMap map;
     map.reserve(procs.size());
-    last.pids.clear();
-    for (const Proc &proc : procs) {
+    for (const Proc &proc : procs)
         map.insert(proc.pid, &proc);
-        last.pids.push_back(proc.pid);
-    }
-    last.data = procs.constData();
-    last.map = map;
     return map;
 }
 
 QList<Group> groupByApp(const QList<Proc> &procs)
 {
-    const PidMap byPid = pidMap(procs);
+    ProcessMemory memory;
+    return groupByApp(procs, memory);
+}
+
+QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory)
+{
+    const PidMap byPid = memory.pidMap(procs);
     QList<Group> groups;
     std::unordered_map<QString, qsizetype, TextHash, TextEqual> index;
     for (const Proc &proc : procs) {
-        const auto [found, created] = index.try_emplace(rememberedName(proc), groups.size());
+        const auto [found, created] = index.try_emplace(rememberedName(proc, memory), groups.size());
         if (created)
             groups.append(Group{.name = found->first});
         Group &group = groups[found->second];
@@ -308,7 +292,7 @@ QList<Group> groupByApp(const QList<Proc> &procs)
         group.elapsed = std::max(group.elapsed, proc.elapsed);
         if (proc.mem > group.topMem) {
             group.topMem = proc.mem;
-            group.launcher = launcherOf(proc, byPid);
+            group.launcher = launcherOf(proc, byPid, memory);
             group.path = pathOf(proc.args);
         }
     }

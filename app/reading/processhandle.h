@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
 
 #include <optional>
+#include <variant>
 
 namespace zoradoza {
 
@@ -11,8 +12,19 @@ namespace zoradoza {
 class ProcessHandle final
 {
 public:
-    // None when the process is gone, has been replaced, or its start time is unknown.
-    static std::optional<ProcessHandle> open(const Proc &proc);
+    // How a handle keeps to its process.
+    enum class Pinning {
+        // A process descriptor where the kernel offers one; otherwise, or when the kernel
+        // refuses it, the start time is checked right before every signal.
+        native,
+        // Always the start-time check, as on a system without process descriptors.
+        startTime,
+    };
+    // Why no handle was opened: the process has exited, or its pid now names another process
+    // (or its start time is unknown, so it cannot be told from one).
+    enum class Refusal { gone, replaced };
+
+    static std::variant<ProcessHandle, Refusal> open(const Proc &proc, Pinning pinning = Pinning::native);
     ProcessHandle(ProcessHandle &&other) noexcept;
     ProcessHandle &operator=(ProcessHandle &&other) noexcept;
     ProcessHandle(const ProcessHandle &) = delete;
@@ -20,7 +32,7 @@ public:
     ~ProcessHandle();
 
     qint64 pid() const { return m_pid; }
-    // Sends `signal`; false when the process has exited meanwhile.
+    // Sends `signal`; false when the process has exited or been replaced meanwhile.
     bool signal(int signal) const;
 
 private:

@@ -1,8 +1,10 @@
 #include "app/reading/report.h"
 
-#include <QJsonArray>
+#include "app/reading/detectors.h"
+#include "app/reading/format.h"
+#include "app/reading/verdict.h"
 
-#include <cmath>
+#include <QJsonArray>
 
 namespace zoradoza {
 
@@ -16,11 +18,6 @@ Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory)
 }
 
 namespace {
-
-QString percent(double cpu)
-{
-    return QString::number(std::isfinite(cpu) ? std::llround(cpu) : 0) + u'%';
-}
 
 QString padded(const QString &text, qsizetype width)
 {
@@ -44,7 +41,7 @@ QString reportText(const Report &report)
     out += QStringLiteral("I 5 CHE PESANO DI PIÙ\n");
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
-        out += u"  " + padded(oneLine(g.name), 28) + gb(g.mem).rightJustified(9) + u"   CPU "
+        out += u"  " + padded(oneLine(g.name), 28) + gbOrMb(g.mem).rightJustified(9) + u"   CPU "
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
             out += u"   avviato da " + oneLine(*g.launcher);

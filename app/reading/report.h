@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/detectors.h"
+#include "app/reading/records.h"
 
 #include <QJsonObject>
 

@@ -1,4 +1,9 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/verdict.h"
+
+#include "app/platform/words.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/rules.h"
 
 #include <QSet>
 #include <QStringList>
@@ -11,7 +16,6 @@ namespace zoradoza {
 
 namespace {
 
-constexpr qint64 oneGiB = 1073741824;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // A ratio whose denominator is zero is not a number, which fails every comparison below and so
@@ -24,30 +28,31 @@ double ratio(double part, double whole)
 Severity memorySeverity(const Stats &stats)
 {
     const double swapRatio = stats.swapTotal == 0 ? 0.0 : ratio(stats.swapUsed, stats.swapTotal);
-    if (double(stats.swapUsed) > double(stats.memTotal) / 2 || swapRatio > 0.8)
+    if (double(stats.swapUsed) > double(stats.memTotal) / 2 || swapRatio > rules::swapFullRatio)
         return Severity::bad;
-    return swapRatio > 0.4 ? Severity::warn : Severity::ok;
+    return swapRatio > rules::swapBusyRatio ? Severity::warn : Severity::ok;
 }
 
 Severity processorSeverity(const Stats &stats)
 {
     const double perCore = ratio(stats.load, double(stats.cpus));
-    if (perCore > 1.5)
+    if (perCore > rules::loadOverloaded)
         return Severity::bad;
-    return perCore > 1.0 ? Severity::warn : Severity::ok;
+    return perCore > rules::loadBusy ? Severity::warn : Severity::ok;
 }
 
 Severity diskSeverity(const Stats &stats)
 {
     const double free = ratio(double(stats.diskFree), double(stats.diskTotal));
-    if (free < 0.05)
+    if (free < rules::diskFullRatio)
         return Severity::bad;
-    return free < 0.15 ? Severity::warn : Severity::ok;
+    return free < rules::diskLowRatio ? Severity::warn : Severity::ok;
 }
 
 bool idleDeveloperTool(const Group &group)
 {
-    return group.cpu < 1.0 && group.elapsed > 1800 && group.mem > oneGiB && closableNames().contains(group.name);
+    return group.cpu < rules::idleCpu && group.elapsed > rules::longRun && group.mem > rules::idleMemory
+        && closableNames().contains(group.name);
 }
 
 Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
@@ -65,7 +70,7 @@ Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity s
             % (idle.size() == 1 ? QStringView(u"è inattivo") : QStringView(u"sono inattivi")) % u'.';
     }
     return {.area = QStringLiteral("memoria"), .severity = severity,
-            .title = QStringLiteral("Il Mac è lento perché la RAM è piena"), .detail = detail};
+            .title = u"Il " % words().machine % u" è lento perché la RAM è piena", .detail = detail};
 }
 
 Verdict processorVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
@@ -95,7 +100,7 @@ Verdict diskVerdict(const Stats &stats, Severity severity)
 const Verdict &allWell()
 {
     static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
-                                 .title = QStringLiteral("Il Mac sta bene"),
+                                 .title = u"Il " % words().machine % u" sta bene",
                                  .detail = QStringLiteral("Nessun collo di bottiglia in questo momento.")};
     return verdict;
 }

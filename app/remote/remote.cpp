@@ -1,10 +1,13 @@
 #include "app/remote/remote.h"
 
-#include <QCoreApplication>
+#include "app/platform/json.h"
+#include "app/platform/words.h"
+
 #include <QCoroNetworkReply>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,27 +28,6 @@ constexpr qsizetype maxCulprits = 5;
 constexpr std::chrono::seconds renewEarly{60};
 // Bounds an announced lifetime so that adding it to the clock cannot overflow.
 constexpr qint64 longestLifetime = 10LL * 365 * 86400;
-
-// QJsonObject orders its members by name, but the backend's documents have a fixed order, so
-// objects are written member by member; each value is already JSON text.
-using Members = QList<std::pair<QString, QByteArray>>;
-
-QByteArray jsonString(const QString &text)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
-
-QByteArray jsonObject(const Members &members)
-{
-    QByteArray text = "{";
-    for (const auto &[key, value] : members) {
-        if (text.size() > 1)
-            text += ',';
-        text += jsonString(key) + ':' + value;
-    }
-    return text + '}';
-}
 
 bool isInteger(const QJsonValue &value)
 {
@@ -71,16 +53,6 @@ SignIn parseSignIn(const std::optional<QJsonValue> &answer)
     return {.accessToken = access.toString(), .expiresIn = expires.toInteger(), .refreshToken = refresh.toString()};
 }
 
-// The preferences store the host registers, looked up on every use: the host registers it after
-// the app's entry has run.
-class ServicePreferences final : public Preferences
-{
-public:
-    QVariant value(const QString &key) const override { return services().preferences->value(key); }
-    void setValue(const QString &key, const QVariant &value) override { services().preferences->setValue(key, value); }
-    void remove(const QString &key) override { services().preferences->remove(key); }
-};
-
 } // namespace
 
 QString isoUtc(SummaryTime at)
@@ -104,7 +76,7 @@ QString isoUtc(SummaryTime at)
     return text + u'Z';
 }
 
-MacSummary MacSummary::of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups)
+MachineSummary MachineSummary::of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups)
 {
     QList<Culprit> culprits;
     for (const Group &group : groups.first(std::min(groups.size(), maxCulprits)))
@@ -123,46 +95,28 @@ MacSummary MacSummary::of(const Verdict &verdict, const Stats &stats, const QLis
     };
 }
 
-QJsonObject MacSummary::toJson() const
+Json MachineSummary::toJson() const
 {
-    QJsonArray culpritArray;
+    QList<Json> culpritList;
     for (const Culprit &culprit : culprits)
-        culpritArray.append(QJsonObject{{QStringLiteral("name"), culprit.name}, {QStringLiteral("mem"), culprit.mem}});
-    return {
-        {QStringLiteral("area"), area},
-        {QStringLiteral("severity"), severityName(severity)},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("detail"), detail},
-        {QStringLiteral("culprits"), culpritArray},
-        {QStringLiteral("swapUsed"), swapUsed},
-        {QStringLiteral("swapTotal"), swapTotal},
-        {QStringLiteral("diskFree"), diskFree},
-        {QStringLiteral("diskTotal"), diskTotal},
-        {QStringLiteral("at"), isoUtc(at)},
-    };
+        culpritList.append(Json::object({{u"name"_qs, culprit.name}, {u"mem"_qs, culprit.mem}}));
+    return Json::object({
+        {u"area"_qs, area},
+        {u"severity"_qs, severityName(severity)},
+        {u"title"_qs, title},
+        {u"detail"_qs, detail},
+        {u"culprits"_qs, Json::array(culpritList)},
+        {u"swapUsed"_qs, swapUsed},
+        {u"swapTotal"_qs, swapTotal},
+        {u"diskFree"_qs, diskFree},
+        {u"diskTotal"_qs, diskTotal},
+        {u"at"_qs, isoUtc(at)},
+    });
 }
 
-QByteArray MacSummary::toJsonText() const
+QByteArray MachineSummary::toJsonText() const
 {
-    QByteArray culpritArray = "[";
-    for (const Culprit &culprit : culprits) {
-        if (culpritArray.size() > 1)
-            culpritArray += ',';
-        culpritArray += jsonObject({{QStringLiteral("name"), jsonString(culprit.name)}, {QStringLiteral("mem"), QByteArray::number(culprit.mem)}});
-    }
-    culpritArray += ']';
-    return jsonObject({
-        {QStringLiteral("area"), jsonString(area)},
-        {QStringLiteral("severity"), jsonString(severityName(severity))},
-        {QStringLiteral("title"), jsonString(title)},
-        {QStringLiteral("detail"), jsonString(detail)},
-        {QStringLiteral("culprits"), culpritArray},
-        {QStringLiteral("swapUsed"), QByteArray::number(swapUsed)},
-        {QStringLiteral("swapTotal"), QByteArray::number(swapTotal)},
-        {QStringLiteral("diskFree"), QByteArray::number(diskFree)},
-        {QStringLiteral("diskTotal"), QByteArray::number(diskTotal)},
-        {QStringLiteral("at"), jsonString(isoUtc(at))},
-    });
+    return toJson().toJson();
 }
 
 RemoteError::RemoteError(int status, QString body)
@@ -181,17 +135,14 @@ Remote::Remote(RemoteConfig config, std::shared_ptr<KeyStore> keys, std::shared_
 {
 }
 
-Remote &Remote::instance()
+RemoteConfig builtRemoteConfig()
 {
-    static Remote *const remote = new Remote(
-        RemoteConfig{
-            .enabled = ZORADOZA_REMOTE_ENABLED != 0,
-            .baseUrl = QStringLiteral(ZORADOZA_REMOTE_URL),
-            .apiKey = QStringLiteral(ZORADOZA_REMOTE_KEY),
-            .hostName = QHostInfo::localHostName(),
-        },
-        std::make_shared<KeychainStore>(), std::make_shared<ServicePreferences>(), QCoreApplication::instance());
-    return *remote;
+    return {
+        .enabled = ZORADOZA_REMOTE_ENABLED != 0,
+        .baseUrl = QStringLiteral(ZORADOZA_REMOTE_URL),
+        .apiKey = QStringLiteral(ZORADOZA_REMOTE_KEY),
+        .hostName = QHostInfo::localHostName(),
+    };
 }
 
 void Remote::startUploading(SummaryProvider provider)
@@ -208,23 +159,23 @@ void Remote::startUploading(SummaryProvider provider)
 QCoro::Task<> Remote::tick()
 {
     try {
-        const MacSummary summary = co_await m_provider();
+        const MachineSummary summary = co_await m_provider();
         co_await upload(summary);
     } catch (const std::exception &) {
         // Dropped: the next tick starts again from the beginning.
     }
 }
 
-QCoro::Task<> Remote::upload(MacSummary summary)
+QCoro::Task<> Remote::upload(MachineSummary summary)
 {
     // (Request bodies are built before each co_await: GCC 12 rejects braced lists inside one.)
     const QString id = co_await deviceId();
-    const QByteArray row = jsonObject({{QStringLiteral("summary"), summary.toJsonText()},
-                                       {QStringLiteral("updated_at"), jsonString(isoUtc(summary.at))}});
+    const QByteArray row =
+        Json::object({{u"summary"_qs, summary.toJson()}, {u"updated_at"_qs, isoUtc(summary.at)}}).toJson();
     co_await req("PATCH", QStringLiteral("/rest/v1/devices?id=eq.") + QString::fromLatin1(QUrl::toPercentEncoding(id)), row);
     if (shouldPush(m_lastSeverity, summary.severity, m_lastPush, summary.at)) {
         m_lastPush = summary.at;
-        const QByteArray notice = jsonObject({{QStringLiteral("device_id"), jsonString(id)}});
+        const QByteArray notice = Json::object({{u"device_id"_qs, id}}).toJson();
         co_await req("POST", QStringLiteral("/functions/v1/notify"), notice);
     }
     m_lastSeverity = summary.severity;
@@ -243,7 +194,7 @@ QCoro::Task<> Remote::session()
         co_return;
     std::optional<QJsonValue> answer;
     if (const std::optional<QString> refresh = co_await m_keys->read(refreshKey)) {
-        const QByteArray renewal = jsonObject({{QStringLiteral("refresh_token"), jsonString(*refresh)}});
+        const QByteArray renewal = Json::object({{u"refresh_token"_qs, *refresh}}).toJson();
         try {
             answer = co_await req("POST", QStringLiteral("/auth/v1/token?grant_type=refresh_token"), renewal, false);
         } catch (const RemoteError &) {
@@ -270,14 +221,14 @@ QCoro::Task<QString> Remote::deviceId()
         co_return stored;
     static const QRegularExpression localSuffix(QStringLiteral("\\.local$"));
     const QString name = QString(m_config.hostName).remove(localSuffix);
-    const QByteArray registration = jsonObject({{QStringLiteral("name"), jsonString(name)}});
+    const QByteArray registration = Json::object({{u"name"_qs, name}}).toJson();
     const Headers prefer{{"Prefer", "return=representation"}};
     const std::optional<QJsonValue> answer =
         co_await req("POST", QStringLiteral("/rest/v1/devices"), registration, true, prefer);
     const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
     const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
     if (!answer || !answer->isArray() || !id.isString())
-        throw Error(QStringLiteral("registrazione del Mac: la risposta non è un elenco di righe con un id"));
+        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
     m_preferences->setValue(deviceKey, id.toString());
     co_return id.toString();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/platform/error.h"
+#include "app/platform/json.h"
 #include "app/platform/services.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
 #include "app/remote/keystore.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -40,7 +40,7 @@ struct Culprit
 
 // The privacy-limited picture of the machine sent to the companion backend: the verdict, the
 // five heaviest apps and four disk and swap figures. Never file names or paths.
-struct MacSummary
+struct MachineSummary
 {
     QString area;
     Severity severity = Severity::ok;
@@ -54,14 +54,14 @@ struct MacSummary
     SummaryTime at{};
 
     // `groups` heaviest first, as a reading holds them; stamped with the current time.
-    static MacSummary of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups);
+    static MachineSummary of(const Verdict &verdict, const Stats &stats, const QList<Group> &groups);
 
-    // The members as a JSON object. QJsonObject orders members by name: send toJsonText().
-    QJsonObject toJson() const;
-    // Compact JSON text with the members in the backend's documented order.
+    // The members in the backend's documented order.
+    Json toJson() const;
+    // toJson() as compact text.
     QByteArray toJsonText() const;
 
-    friend bool operator==(const MacSummary &, const MacSummary &) = default;
+    friend bool operator==(const MachineSummary &, const MachineSummary &) = default;
 };
 
 // The backend answered with a status of 300 or more.
@@ -88,6 +88,10 @@ struct RemoteConfig
     std::chrono::milliseconds timeout = std::chrono::seconds(15);
 };
 
+// The companion link as this build is configured: enabled or not, backend address and key,
+// and this machine's host name.
+RemoteConfig builtRemoteConfig();
+
 // The client of the companion backend: signs in anonymously, registers this machine once and
 // uploads a summary every few minutes, asking the backend to notify the phone when the machine
 // has just turned critical. Lives as long as the process; nothing it does reaches the user.
@@ -97,22 +101,18 @@ class Remote final : public QObject
     Q_DISABLE_COPY_MOVE(Remote)
 
 public:
-    using SummaryProvider = std::function<QCoro::Task<MacSummary>()>;
+    using SummaryProvider = std::function<QCoro::Task<MachineSummary>()>;
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
     Remote(RemoteConfig config, std::shared_ptr<KeyStore> keys, std::shared_ptr<Preferences> preferences,
            QObject *parent = nullptr);
-
-    // The one client of the app, configured by the build settings, with the system's credential
-    // store and the registered preferences store.
-    static Remote &instance();
 
     // When the link is enabled and uploading has not started yet: one upload now and one every
     // upload interval, each with a fresh summary from `provider`. Failures are dropped.
     void startUploading(SummaryProvider provider);
 
     // Writes `summary` into this machine's device row and requests a notification when due.
-    QCoro::Task<> upload(MacSummary summary);
+    QCoro::Task<> upload(MachineSummary summary);
 
     // A notification is due on the transition into `bad`, at most once an hour.
     static bool shouldPush(std::optional<Severity> previous, Severity current,

@@ -1,7 +1,9 @@
 #include "app/screens/approw.h"
 
-#include "app/monitor/main.h"
-#include "app/screens/format.h"
+#include "app/monitor/homestate.h"
+#include "app/platform/words.h"
+#include "app/reading/format.h"
+#include "app/reading/rules.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -40,7 +42,7 @@ Badge badge(const Group &group, bool paused, bool dark)
         return {.text = QStringLiteral("in pausa"), .color = color::warn};
     if (group.stuck())
         return {.text = QStringLiteral("bloccato?"), .color = color::bad};
-    if (group.cpu >= 1 || std::isnan(group.cpu) || group.elapsed <= 1800)
+    if (group.cpu >= rules::idleCpu || std::isnan(group.cpu) || group.elapsed <= rules::longRun)
         return {.text = QStringLiteral("CPU ") + percent(group.cpu),
                 .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
     return {.text = QStringLiteral("inattivo"), .color = dark ? color::lightAccent : color::accent};
@@ -73,7 +75,7 @@ QList<ActionEntry> actionEntries(const Group &group, bool paused)
         {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
          .value = QStringLiteral("pause"),
          .enabled = open},
-        {.text = QStringLiteral("Mostra nel Finder"), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
+        {.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
     };
 }
 
@@ -214,9 +216,9 @@ QList<AppRow *> RowList::rows() const
     return m_pool.first(m_used);
 }
 
-void connectActions(RowList *rows, MacHomeState &state)
+void connectActions(RowList *rows, HomeState &state)
 {
-    QPointer<MacHomeState> target = &state;
+    QPointer<HomeState> target = &state;
     QObject::connect(rows, &RowList::closeRequested, rows, [target](const Group &group, bool force) {
         if (target)
             target->close(group, force);

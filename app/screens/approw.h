@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace zoradoza {
 
-class MacHomeState;
+class HomeState;
 
 // The state badge under a row's memory figure.
 struct Badge
@@ -112,6 +112,6 @@ private:
 };
 
 // Hands the row actions of `rows` to the home state: close, force, pause or resume, reveal.
-void connectActions(RowList *rows, MacHomeState &state);
+void connectActions(RowList *rows, HomeState &state);
 
 } // namespace zoradoza

@@ -1,7 +1,5 @@
 #include "app/screens/banner.h"
 
-#include "app/screens/footer.h"
-
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -21,7 +19,7 @@ UpdateBanner::UpdateBanner(QWidget *parent)
     layout->addWidget(m_button, 0, Qt::AlignVCenter);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_update)
-            openUrl(m_update->url);
+            Q_EMIT openRequested(m_update->url);
     });
     hide();
 }

@@ -23,6 +23,10 @@ public:
     QLabel *text() const { return m_text; }
     QPushButton *button() const { return m_button; }
 
+Q_SIGNALS:
+    // "Scarica" was pressed: the address of the announced download.
+    void openRequested(const QString &url);
+
 private:
     std::optional<Update> m_update;
     QLabel *m_text;

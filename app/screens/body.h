@@ -4,7 +4,7 @@
 
 namespace zoradoza {
 
-class MacHomeState;
+class HomeState;
 
 // The body of one tab of the home screen. Created when its tab is selected and redrawn in place
 // from the state after every change.
@@ -15,7 +15,7 @@ class TabBody : public QWidget
 public:
     using QWidget::QWidget;
     // Shows the state's current reading; only called while a reading is held.
-    virtual void sync(const MacHomeState &state) = 0;
+    virtual void sync(const HomeState &state) = 0;
 };
 
 } // namespace zoradoza

@@ -1,7 +1,6 @@
 #include "app/screens/cavrilloncard.h"
 
 #include "app/screens/elements.h"
-#include "app/screens/footer.h"
 #include "app/updates/updates.h"
 
 #include <QHBoxLayout>
@@ -34,7 +33,7 @@ CavrillonCard::CavrillonCard(const QString &headline, const QString &blurb, QWid
     row->addWidget(m_button);
     row->addStretch();
     layout->addLayout(row);
-    connect(m_button, &QPushButton::clicked, this, [] { openUrl(cavrillonUrl()); });
+    connect(m_button, &QPushButton::clicked, this, [this] { Q_EMIT openRequested(cavrillonUrl()); });
 }
 
 void CavrillonCard::paintEvent(QPaintEvent *)

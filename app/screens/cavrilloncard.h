@@ -11,7 +11,7 @@ namespace zoradoza {
 QString cavrillonUrl();
 
 // The promotion card for the maker's phone app, at the end of the "Disco" tab: "DA BRENVALD",
-// the headline, the blurb and a button that opens the app's page in the web browser.
+// the headline, the blurb and a button that asks to open the app's page in the web browser.
 class CavrillonCard final : public QWidget
 {
     Q_OBJECT
@@ -20,6 +20,9 @@ class CavrillonCard final : public QWidget
 public:
     CavrillonCard(const QString &headline, const QString &blurb, QWidget *parent = nullptr);
     QPushButton *button() const { return m_button; }
+
+Q_SIGNALS:
+    void openRequested(const QString &url);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -113,14 +113,14 @@ Toast::Toast(QWidget *window)
     setContentsMargins(18, 10, 18, 10);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer->setSingleShot(true);
-    m_timer->setInterval(shownMs);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
     window->installEventFilter(this);
     hide();
 }
 
-void Toast::showText(const QString &text)
+void Toast::showText(const QString &text, std::chrono::milliseconds shown)
 {
+    m_timer->setInterval(shown);
     setText(text);
     place();
     show();
@@ -159,7 +159,7 @@ void Toast::place()
     move((window->width() - this->width()) / 2, window->height() - this->height() - 24);
 }
 
-void _toast(QWidget *context, const QString &text)
+void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown)
 {
     if (!context)
         return;
@@ -167,7 +167,7 @@ void _toast(QWidget *context, const QString &text)
     auto *toast = window->findChild<Toast *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
     if (!toast)
         toast = new Toast(window);
-    toast->showText(text);
+    toast->showText(text, shown);
 }
 
 } // namespace zoradoza

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QLabel>
 
+#include <chrono>
+
 class QPushButton;
 class QTimer;
 
@@ -41,10 +43,11 @@ class Toast final : public QLabel
     Q_DISABLE_COPY_MOVE(Toast)
 
 public:
-    static constexpr int shownMs = 3000;
+    // How long a message stays unless its caller says otherwise.
+    static constexpr std::chrono::milliseconds shownFor{3000};
 
     explicit Toast(QWidget *window);
-    void showText(const QString &text);
+    void showText(const QString &text, std::chrono::milliseconds shown = shownFor);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,7 +58,7 @@ private:
     QTimer *m_timer;
 };
 
-// Shows `text` as the transient message of the window of `context`.
-void _toast(QWidget *context, const QString &text);
+// Shows `text` as the transient message of the window of `context`, for `shown`.
+void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown = Toast::shownFor);
 
 } // namespace zoradoza

@@ -1,6 +1,8 @@
 #include "app/screens/disktab.h"
 
+#include "app/monitor/homestate.h"
 #include "app/platform/error.h"
+#include "app/reading/format.h"
 #include "app/screens/cavrilloncard.h"
 #include "app/screens/desktopfolders.h"
 #include "app/screens/elements.h"
@@ -75,10 +77,18 @@ QString sizeText(qint64 bytes)
     return bytes < 0 ? QStringLiteral("misuro…") : gb(bytes);
 }
 
-// The file manager the open button names: the Finder on macOS.
-QString openTip(Platform platform)
+DiskTabOptions optionsOf(HomeState &state)
 {
-    return platform == Platform::Mac ? QStringLiteral("Apri nel Finder") : QStringLiteral("Apri nel gestore dei file");
+    return {
+        .platform = state.platform(),
+        .runner = state.runner(),
+        .places = {.home = state.userFolders().home},
+        .folderAdded = [guard = QPointer<HomeState>(&state)](const QString &path) {
+            // The chooser may answer after the window has gone.
+            if (guard)
+                guard->addFolder(path);
+        },
+    };
 }
 
 void clearRows(QWidget *holder)
@@ -97,7 +107,7 @@ QVBoxLayout *column(QWidget *holder)
 } // namespace
 
 DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
-    : QWidget(parent)
+    : TabBody(parent)
     , m_options(std::move(options))
     , m_diskLine(makeLabel(QString(), mono(12), this))
     , m_bar(new UsageBar(this))
@@ -162,6 +172,18 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     layout->addWidget(m_systemData);
     layout->addSpacing(28);
     layout->addWidget(m_card);
+    connect(m_card, &CavrillonCard::openRequested, this, &DiskTab::openRequested);
+}
+
+DiskTab::DiskTab(HomeState &state, QWidget *parent)
+    : DiskTab(optionsOf(state), parent)
+{
+    connect(this, &DiskTab::openRequested, &state, &HomeState::openUrl);
+}
+
+void DiskTab::sync(const HomeState &state)
+{
+    display(state.reading()->stats, state.folders(), state.history());
 }
 
 QStringList DiskTab::folderNames() const
@@ -222,7 +244,7 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             open->setIconSize(QSize(18, 18));
             open->setAutoRaise(true);
             open->setCursor(Qt::PointingHandCursor);
-            open->setToolTip(openTip(m_options.platform));
+            open->setToolTip(wordsOf(m_options.platform).openInFileManager.toString());
             const QString path = folder.path;
             connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
             line->addWidget(open);
@@ -281,6 +303,3 @@ QCoro::Task<> DiskTab::addFolder()
 }
 
 } // namespace zoradoza
-
-// Compiled here, apart from the meta-object code of the screens built on the home state.
-#include "moc_disktab.cpp"

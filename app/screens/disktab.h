@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/history/foldermonitor.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
+#include "app/screens/body.h"
 #include "app/screens/sysdatasection.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 #include <functional>
 
@@ -22,7 +22,7 @@ class UsageBar;
 
 // What the tab works with. `openPath` and `chooseFolder` default to the platform's own (see
 // desktopfolders.h) when left empty; `folderAdded` stores the chosen folder under "watched" and
-// starts a measuring run (the owner of the folders does both).
+// starts a measuring run (the home state does both).
 struct DiskTabOptions
 {
     Platform platform = hostPlatform();
@@ -36,15 +36,19 @@ struct DiskTabOptions
 // The body of "Disco": disk usage, the watched folders, the monitor section "COSA CRESCE DI PIÙ",
 // the system data section and the Cavrillon card. Created when the tab is selected and dropped
 // when another is, so its system data section measures afresh each time; it is refreshed in
-// place from the owner's figures: `display`.
-class DiskTab final : public QWidget
+// place from the home state's figures.
+class DiskTab final : public TabBody
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DiskTab)
 
 public:
     explicit DiskTab(DiskTabOptions options, QWidget *parent = nullptr);
+    // The tab of the home screen: the state's platform, tools and home folder; a chosen folder
+    // and the card's web page go to the state.
+    DiskTab(HomeState &state, QWidget *parent);
 
+    void sync(const HomeState &state) override;
     void display(const Stats &stats, const QList<Folder> &folders, const History &history);
 
     // The folder chooser, then `folderAdded` with the chosen path; nothing when cancelled.
@@ -61,6 +65,11 @@ public:
     QLabel *hint() const { return m_hint; }
     QPushButton *addButton() const { return m_add; }
     SystemDataSection *systemData() const { return m_systemData; }
+    CavrillonCard *card() const { return m_card; }
+
+Q_SIGNALS:
+    // The card's button: open this web page.
+    void openRequested(const QString &url);
 
 private:
     void showFolders(const QList<Folder> &folders);

@@ -1,6 +1,5 @@
 #include "app/screens/footer.h"
 
-#include "app/platform/services.h"
 #include "app/screens/elements.h"
 #include "app/updates/updates.h"
 
@@ -69,13 +68,7 @@ BrenvaldFooter::BrenvaldFooter(QWidget *parent)
 void BrenvaldFooter::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        openUrl(siteUrl());
-}
-
-void openUrl(const QString &url)
-{
-    if (services().urlOpener)
-        services().urlOpener->open(url);
+        Q_EMIT openRequested(siteUrl());
 }
 
 } // namespace zoradoza

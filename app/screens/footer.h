@@ -18,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// "Sviluppato da" above the maker's logo; a click opens the maker's web site.
+// "Sviluppato da" above the maker's logo; a click asks to open the maker's web site.
 class BrenvaldFooter final : public QWidget
 {
     Q_OBJECT
@@ -27,11 +27,11 @@ class BrenvaldFooter final : public QWidget
 public:
     explicit BrenvaldFooter(QWidget *parent = nullptr);
 
+Q_SIGNALS:
+    void openRequested(const QString &url);
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
-
-// Opens `url` with the platform's handler for web addresses, when the host provided one.
-void openUrl(const QString &url);
 
 } // namespace zoradoza

@@ -4,7 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
+#include <QTimer>
 
 #include <cmath>
 
@@ -28,10 +28,16 @@ Header::Header(const QString &subtitle, QWidget *parent)
     layout->addWidget(m_subtitle);
 }
 
+namespace {
+// One second up, one second down, in steps of a quarter.
+constexpr int halfPeriodMs = 1000;
+constexpr int levels = 4;
+} // namespace
+
 LiveDot::LiveDot(QWidget *parent)
     : QWidget(parent)
     , m_dot(new Dot(3.5, color::ok, this))
-    , m_pulse(new QVariantAnimation(this))
+    , m_pulse(new QTimer(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,24 +46,20 @@ LiveDot::LiveDot(QWidget *parent)
     layout->addWidget(makeLabel(QStringLiteral("DAL VIVO"), mono(10), this));
     layout->addStretch();
 
-    // One second up, one second down, while the mark is shown; the animation is the mark's
-    // child, so it stops with it.
-    auto *pulse = m_pulse;
-    pulse->setDuration(2000);
-    pulse->setStartValue(0.0);
-    pulse->setKeyValueAt(0.5, 1.0);
-    pulse->setEndValue(0.0);
-    pulse->setLoopCount(-1);
-    connect(pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        // Twenty opacity levels look as smooth as sixty frames a second and cost a third of
-        // the repaints of a window that stays open all day.
-        const double level = std::round(value.toDouble() * 20) / 20;
-        if (level == m_opacity)
-            return;
-        m_opacity = level;
-        m_dot->setOpacity(m_opacity);
-    });
+    m_pulse->setInterval(halfPeriodMs / levels);
+    connect(m_pulse, &QTimer::timeout, this, &LiveDot::step);
     m_dot->setOpacity(0);
+}
+
+void LiveDot::step()
+{
+    const qint64 phase = (m_elapsedBeforeHide + m_clock.elapsed()) % (2 * halfPeriodMs);
+    const double rising = phase < halfPeriodMs ? double(phase) / halfPeriodMs : double(2 * halfPeriodMs - phase) / halfPeriodMs;
+    const double level = std::round(rising * levels) / levels;
+    if (level == m_opacity)
+        return;
+    m_opacity = level;
+    m_dot->setOpacity(m_opacity);
 }
 
 double LiveDot::opacity() const
@@ -67,23 +69,25 @@ double LiveDot::opacity() const
 
 bool LiveDot::pulsing() const
 {
-    return m_pulse->state() == QAbstractAnimation::Running;
+    return m_pulse->isActive();
 }
 
 void LiveDot::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_pulse->state() == QAbstractAnimation::Paused)
-        m_pulse->resume();
-    else if (m_pulse->state() == QAbstractAnimation::Stopped)
+    if (!m_pulse->isActive()) {
+        m_clock.start();
         m_pulse->start();
+    }
 }
 
 void LiveDot::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_pulse->state() == QAbstractAnimation::Running)
-        m_pulse->pause();
+    if (m_pulse->isActive()) {
+        m_elapsedBeforeHide += m_clock.elapsed();
+        m_pulse->stop();
+    }
 }
 
 } // namespace zoradoza

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-class QLabel;
+#include <QElapsedTimer>
 
-class QVariantAnimation;
+class QLabel;
+class QTimer;
 
 namespace zoradoza {
 
@@ -23,7 +24,9 @@ private:
     QLabel *m_subtitle;
 };
 
-// A green dot that fades in and out every second, beside the label "DAL VIVO".
+// A green dot that fades in over one second and out over the next, beside the label "DAL VIVO".
+// It steps through a few opacity levels a second rather than animating every frame: a window
+// left open all day pays for a few repaints of a dot, not for sixty wake-ups a second.
 class LiveDot final : public QWidget
 {
     Q_OBJECT
@@ -41,8 +44,13 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void step();
+
     Dot *m_dot;
-    QVariantAnimation *m_pulse;
+    QTimer *m_pulse;
+    // Time into the pulse; kept while hidden, so the pulse resumes where it stopped.
+    QElapsedTimer m_clock;
+    qint64 m_elapsedBeforeHide = 0;
     double m_opacity = 0;
 };
 

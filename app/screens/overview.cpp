@@ -1,10 +1,13 @@
 #include "app/screens/overview.h"
 
-#include "app/monitor/main.h"
-#include "app/remote/remote_view.h"
+#include "app/monitor/homestate.h"
+#include "app/reading/detectors.h"
+#include "app/reading/rules.h"
+#include "app/reading/verdict.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -28,28 +31,28 @@ QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHi
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QStringLiteral("su ") + gb(stats.swapTotal),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > 0.8,
+         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
          .series = swapHistory},
         {.label = QStringLiteral("CPU"),
          .value = percent(lastCpu),
          .caption = QStringLiteral("carico ") + oneDecimal(stats.load),
-         .alarm = stats.load / double(stats.cpus) > 1.5,
+         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
          .series = cpuHistory},
         {.label = QStringLiteral("Disco libero"),
          .value = gb(stats.diskFree),
          .caption = QStringLiteral("su ") + gb(stats.diskTotal),
-         .alarm = double(stats.diskFree) / double(stats.diskTotal) < 0.05,
+         .alarm = double(stats.diskFree) / double(stats.diskTotal) < rules::diskFullRatio,
          .series = std::nullopt},
     };
 }
 
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory)
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory)
 {
     QList<qint64> swap;
     swap.reserve(swapHistory.size());
     for (const double sample : swapHistory)
         swap.append(static_cast<qint64>(sample));
-    return detect(reading.procs, reading.groups, reading.stats, swap);
+    return detect(reading.procs, reading.groups, reading.stats, swap, memory);
 }
 
 VerdictCard::VerdictCard(QWidget *parent)
@@ -93,7 +96,7 @@ void VerdictCard::setVerdict(const Verdict &verdict)
     setLabel(m_detail, verdict.detail, color::withOpacity(color::white, 0.7));
 }
 
-OverviewTab::OverviewTab(MacHomeState &state, QWidget *parent)
+OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     : TabBody(parent)
     , m_verdict(new VerdictCard(this))
     , m_tiles(new TileRow(3, this))
@@ -118,20 +121,20 @@ OverviewTab::OverviewTab(MacHomeState &state, QWidget *parent)
     layout->addWidget(m_pairing);
 
     connectActions(m_verdict->rows(), state);
-    QPointer<MacHomeState> target = &state;
+    QPointer<HomeState> target = &state;
     connect(m_findings, &FindingsList::onAction, this, [target](const Finding &finding) {
         if (target)
             target->remedy(finding);
     });
 }
 
-void OverviewTab::sync(const MacHomeState &state)
+void OverviewTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     m_verdict->setVerdict(verdict(reading.stats, reading.groups));
     m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), state.paused());
     m_tiles->setData(overviewTiles(reading, state.cpuHistory(), state.swapHistory()));
-    const QList<Finding> findings = findingsOf(reading, state.swapHistory());
+    const QList<Finding> findings = findingsOf(reading, state.swapHistory(), m_memory);
     m_findings->setFindings(findings);
     m_findingsSection->setVisible(!findings.isEmpty());
 }

@@ -3,7 +3,8 @@
 #include "app/screens/body.h"
 #include "app/screens/tile.h"
 
-#include "app/reading/detectors.h"
+#include "app/reading/processmemory.h"
+#include "app/reading/records.h"
 
 class QLabel;
 
@@ -18,8 +19,9 @@ QString chipText(const Verdict &verdict);
 // Swap, processor and free disk, with the two-minute series of the first two.
 QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
                               const QList<double> &swapHistory);
-// The findings of `reading`, the swap samples cut to whole bytes.
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory);
+// The findings of `reading`, the swap samples cut to whole bytes; `memory` keeps what the
+// detectors made of each command line for the next reading.
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory);
 
 // The dark card with the verdict and the five heaviest apps.
 class VerdictCard final : public Card
@@ -52,8 +54,8 @@ class OverviewTab final : public TabBody
     Q_DISABLE_COPY_MOVE(OverviewTab)
 
 public:
-    explicit OverviewTab(MacHomeState &state, QWidget *parent = nullptr);
-    void sync(const MacHomeState &state) override;
+    explicit OverviewTab(HomeState &state, QWidget *parent = nullptr);
+    void sync(const HomeState &state) override;
 
     VerdictCard *verdictCard() const { return m_verdict; }
     TileRow *tiles() const { return m_tiles; }
@@ -67,6 +69,7 @@ private:
     QWidget *m_findingsSection;
     FindingsList *m_findings;
     PairingCard *m_pairing;
+    ProcessMemory m_memory;
 };
 
 } // namespace zoradoza

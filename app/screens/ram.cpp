@@ -1,8 +1,9 @@
 #include "app/screens/ram.h"
 
-#include "app/monitor/main.h"
+#include "app/monitor/homestate.h"
+#include "app/reading/rules.h"
 #include "app/screens/approw.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
 
 #include <QVBoxLayout>
 
@@ -43,7 +44,7 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QStringLiteral("su ") + gb(stats.swapTotal),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > 0.8,
+         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
          .series = std::nullopt},
     };
 }
@@ -57,7 +58,7 @@ Advice ramAdvice(const Stats &stats)
     return {.text = QStringLiteral("La memoria è in ordine."), .color = color::secondary};
 }
 
-AppListTab::AppListTab(MacHomeState &state, bool byCpu, QWidget *parent)
+AppListTab::AppListTab(HomeState &state, bool byCpu, QWidget *parent)
     : TabBody(parent)
     , m_tiles(new TileRow(2, this))
     , m_advice(makeLabel(QString(), sans(14, 400, color::secondary), this))
@@ -75,12 +76,12 @@ void AppListTab::display(const QList<TileData> &tiles, const Advice &advice, con
     m_rows->setGroups(groups.first(qMin(maxRows, groups.size())), paused);
 }
 
-RamTab::RamTab(MacHomeState &state, QWidget *parent)
+RamTab::RamTab(HomeState &state, QWidget *parent)
     : AppListTab(state, false, parent)
 {
 }
 
-void RamTab::sync(const MacHomeState &state)
+void RamTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     display(ramTiles(reading, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
@@ -101,7 +102,7 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
          .value = percent(cpuHistory.isEmpty() ? 0 : cpuHistory.last()),
          .caption = QStringLiteral("carico ") + oneDecimal(stats.load) + QStringLiteral(" su ") +
                     QString::number(stats.cpus) + QStringLiteral(" core"),
-         .alarm = stats.load / double(stats.cpus) > 1.5,
+         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
          .series = cpuHistory},
         {.label = QStringLiteral("Processi"),
          .value = QString::number(reading.procs.size()),
@@ -126,12 +127,12 @@ Advice cpuAdvice(const QList<Group> &sorted)
             .color = color::secondary};
 }
 
-CpuTab::CpuTab(MacHomeState &state, QWidget *parent)
+CpuTab::CpuTab(HomeState &state, QWidget *parent)
     : AppListTab(state, true, parent)
 {
 }
 
-void CpuTab::sync(const MacHomeState &state)
+void CpuTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     const QList<Group> sorted = byCpu(reading.groups);

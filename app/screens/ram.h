@@ -38,7 +38,7 @@ public:
     RowList *rows() const { return m_rows; }
 
 protected:
-    AppListTab(MacHomeState &state, bool byCpu, QWidget *parent);
+    AppListTab(HomeState &state, bool byCpu, QWidget *parent);
     // Shows the tiles, the advice and the first `maxRows` of `groups`.
     void display(const QList<TileData> &tiles, const Advice &advice, const QList<Group> &groups,
               const QSet<QString> &paused);
@@ -56,8 +56,8 @@ class RamTab final : public AppListTab
     Q_DISABLE_COPY_MOVE(RamTab)
 
 public:
-    explicit RamTab(MacHomeState &state, QWidget *parent = nullptr);
-    void sync(const MacHomeState &state) override;
+    explicit RamTab(HomeState &state, QWidget *parent = nullptr);
+    void sync(const HomeState &state) override;
 };
 
 // The groups sorted by processor use, highest first.
@@ -74,8 +74,8 @@ class CpuTab final : public AppListTab
     Q_DISABLE_COPY_MOVE(CpuTab)
 
 public:
-    explicit CpuTab(MacHomeState &state, QWidget *parent = nullptr);
-    void sync(const MacHomeState &state) override;
+    explicit CpuTab(HomeState &state, QWidget *parent = nullptr);
+    void sync(const HomeState &state) override;
 };
 
 } // namespace zoradoza

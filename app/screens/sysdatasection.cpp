@@ -1,6 +1,8 @@
 #include "app/screens/sysdatasection.h"
 
+#include "app/history/foldermonitor.h"
 #include "app/platform/error.h"
+#include "app/reading/format.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 
@@ -54,11 +56,7 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(makeLabel(QStringLiteral("Dati di sistema"), sans(20, 700), this));
     layout->addSpacing(4);
-    // The macOS line points at the storage settings; Linux has no such mysterious entry.
-    const QString introText = m_options.platform == Platform::Mac
-        ? QStringLiteral("Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.")
-        : QStringLiteral("Lo spazio che il sistema occupa fuori dalle tue cartelle.");
-    QLabel *intro = makeLabel(introText, sans(14, 400, color::secondary), this);
+    QLabel *intro = makeLabel(wordsOf(m_options.platform).systemDataIntro.toString(), sans(14, 400, color::secondary), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addSpacing(10);
@@ -202,9 +200,8 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
     QPointer<SystemDataSection> self(this);
     const Runner runner = m_options.runner;
     const QString title = QStringLiteral("Eliminare lo snapshot?");
-    const QString text = snapshot.label()
-        % QStringLiteral(". Perderai la possibilità di ripristinare i file a quel momento da questo Mac. I backup sul disco "
-                         "di Time Machine restano. Non si può annullare.");
+    const QString text = snapshot.label() % u". Perderai la possibilità di ripristinare i file a quel momento da questo "
+        % wordsOf(m_options.platform).machine % u". I backup sul disco di Time Machine restano. Non si può annullare.";
     const QString confirmLabel = QStringLiteral("Elimina");
     const bool yes = co_await _confirm(this, title, text, confirmLabel);
     if (!self || !yes)

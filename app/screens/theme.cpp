@@ -131,8 +131,7 @@ QStringList loadFonts(const QStringList &folders)
 
 QStringList fontFolders()
 {
-    return {QStringLiteral(ZORADOZA_ASSETS_DIR "/fonts"),
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../assets/fonts")};
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/" ZORADOZA_FONTS_FROM_BIN)};
 }
 
 void theme(QApplication &app)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
 
 #include <QColor>
 #include <QFont>
@@ -61,8 +61,8 @@ void primaryButton(QPushButton *button);
 // returns the families registered. Without them `sans` and `mono` fall back to the system's
 // proportional and monospaced fonts.
 QStringList loadFonts(const QStringList &folders);
-// The folders searched for the bundled fonts: the source tree's assets, then the assets next to
-// the executable.
+// The folders searched for the bundled fonts: the share folder beside the executable's folder
+// (<prefix>/share/zoradoza/fonts when installed, build/share/zoradoza/fonts in a build).
 QStringList fontFolders();
 
 // The application theme: white surfaces, the accent as highlight, "Bricolage" as default font.

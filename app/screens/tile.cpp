@@ -38,6 +38,9 @@ Spark::Spark(QWidget *parent)
 
 void Spark::setValues(const QList<double> &values, const QColor &colour)
 {
+    // The same series arrives every two seconds once it is full and steady: nothing to redraw.
+    if (values == m_values && colour == m_color)
+        return;
     m_values = values;
     m_color = colour;
     update();

@@ -1,7 +1,7 @@
 #include "app/sysdata/diskreport.h"
 
 #include "app/platform/error.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
 
 #include <QFile>
 #include <QPointer>

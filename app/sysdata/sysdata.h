@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/runner.h"
-#include "app/reading/system.h"
+#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

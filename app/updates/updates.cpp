@@ -60,7 +60,7 @@ QString siteUrl()
     return fromEnvironment.isEmpty() ? QStringLiteral(ZORADOZA_SITE_URL) : fromEnvironment;
 }
 
-QCoro::Task<std::optional<Update>> checkForUpdate(QString site, std::chrono::milliseconds timeout)
+QCoro::Task<std::optional<Update>> checkForUpdate(Runner runner, QString site, std::chrono::milliseconds timeout)
 {
     try {
         // One client per check, closed when the check ends, whichever way it ends.
@@ -75,7 +75,7 @@ QCoro::Task<std::optional<Update>> checkForUpdate(QString site, std::chrono::mil
         std::optional<Update> update = parseVersionDocument(reply->readAll());
         if (!update)
             co_return std::nullopt;
-        const QString current = co_await currentVersion();
+        const QString current = co_await currentVersion(runner);
         if (isNewer(update->version, current))
             co_return update;
     } catch (const std::exception &) {
@@ -84,21 +84,12 @@ QCoro::Task<std::optional<Update>> checkForUpdate(QString site, std::chrono::mil
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> currentVersion()
-{
-#if defined(Q_OS_MACOS)
-    co_return co_await bundleVersion(QCoreApplication::applicationFilePath());
-#else
-    co_return QStringLiteral(ZORADOZA_VERSION);
-#endif
-}
-
-QCoro::Task<QString> bundleVersion(QString executable)
+QCoro::Task<QString> bundleVersion(Runner runner, QString executable)
 {
     const QString contents = QFileInfo(QFileInfo(executable).path()).path();
     const QStringList args{QStringLiteral("-extract"), QStringLiteral("CFBundleShortVersionString"),
                            QStringLiteral("raw"), contents + QStringLiteral("/Info.plist")};
-    const ToolResult result = co_await run(QStringLiteral("/usr/bin/plutil"), args);
+    const ToolResult result = co_await runner.run(QStringLiteral("/usr/bin/plutil"), args);
     co_return result.out.trimmed();
 }
 

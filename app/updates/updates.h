@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/runner.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringView>
@@ -24,18 +26,18 @@ struct Update
 QString siteUrl();
 
 // Fetches site + "/zoradoza/version.json" and returns the announced version when it is newer
-// than the running one. Never throws: every failure, including a server that stays silent for
-// `timeout`, gives none.
-QCoro::Task<std::optional<Update>> checkForUpdate(QString site = siteUrl(),
+// than the running one, read with `runner`'s tools. Never throws: every failure, including a
+// server that stays silent for `timeout`, gives none.
+QCoro::Task<std::optional<Update>> checkForUpdate(Runner runner, QString site = siteUrl(),
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
-// The running app's version: on macOS the bundle's CFBundleShortVersionString, elsewhere the
-// version the app was built as.
-QCoro::Task<QString> currentVersion();
+// The running app's version: on macOS the bundle's CFBundleShortVersionString (read with
+// `runner`), on Linux the version the app was built as. One file per platform.
+QCoro::Task<QString> currentVersion(Runner runner);
 
 // The CFBundleShortVersionString of the bundle holding `executable` (in "Contents/MacOS"),
 // read with plutil; empty when the tool fails. Throws Error when plutil cannot be started.
-QCoro::Task<QString> bundleVersion(QString executable);
+QCoro::Task<QString> bundleVersion(Runner runner, QString executable);
 
 // True when `candidate` is greater than `current`, comparing the first three dotted numbers.
 bool isNewer(QStringView candidate, QStringView current);

@@ -1,5 +1,6 @@
 #include "app/history/history.h"
 #include "app/platform/error.h"
+#include "tests/support/environment.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -56,38 +57,6 @@ History historyOf(std::initializer_list<std::pair<QString, Series>> entries)
     }
     return history;
 }
-
-// Sets environment variables for one test and restores them afterwards.
-class Environment
-{
-public:
-    void set(const char *name, const QString &value)
-    {
-        remember(name);
-        qputenv(name, value.toUtf8());
-    }
-    void unset(const char *name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~Environment()
-    {
-        for (const auto &[name, value] : m_saved) {
-            if (value)
-                qputenv(name, *value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    void remember(const char *name)
-    {
-        m_saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
-    }
-    QList<std::pair<const char *, std::optional<QByteArray>>> m_saved;
-};
 
 // --- addSample -------------------------------------------------------------------------------
 
@@ -354,25 +323,9 @@ TEST_F(HistoryFile, UnreadableFileIsOverwrittenByTheNextSave)
 
 // --- location --------------------------------------------------------------------------------
 
-TEST_F(HistoryFile, DefaultLocationFollowsThePlatformRule)
-{
-    Environment environment;
-    environment.set("HOME", path(QStringLiteral("home")));
-#if defined(Q_OS_MACOS)
-    EXPECT_EQ(historyFile(), path(QStringLiteral("home/Library/Application Support/Zoradoza/history.json")));
-#else
-    environment.unset("XDG_DATA_HOME");
-    EXPECT_EQ(historyFile(), path(QStringLiteral("home/.local/share/Zoradoza/history.json")));
-    environment.set("XDG_DATA_HOME", QStringLiteral("relative/data"));
-    EXPECT_EQ(historyFile(), path(QStringLiteral("home/.local/share/Zoradoza/history.json")));
-    environment.set("XDG_DATA_HOME", path(QStringLiteral("data")));
-    EXPECT_EQ(historyFile(), path(QStringLiteral("data/Zoradoza/history.json")));
-#endif
-}
-
 TEST_F(HistoryFile, DefaultArgumentsUseTheDefaultLocation)
 {
-    Environment environment;
+    test::Environment environment;
     environment.set("HOME", path(QStringLiteral("home")));
     environment.unset("XDG_DATA_HOME");
     History history;

@@ -1,6 +1,6 @@
-#include "host/gui.h"
+#include "host/commandline.h"
+#include "host/display.h"
 #include "host/platformservices.h"
-#include "host/report.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_P(WindowOptionsTest, Parses)
     EXPECT_EQ(!options.error.isEmpty(), row.error) << options.error.toStdString();
     if (row.error)
         return;
-    EXPECT_FALSE(options.report);
+    EXPECT_EQ(options.subcommand, nullptr);
     EXPECT_EQ(options.hidden, row.hidden);
     EXPECT_EQ(options.screenshot, row.screenshot);
     EXPECT_EQ(options.screenshotReadings, row.readings);
@@ -61,10 +61,63 @@ INSTANTIATE_TEST_SUITE_P(
                     .error = true},
         OptionsCase{.name = "hiddenReport", .arguments = {QStringLiteral("report"), QStringLiteral("--hidden")},
                     .error = true},
+        OptionsCase{.name = "jsonWithoutACommand", .arguments = {QStringLiteral("--json")}, .error = true},
+        OptionsCase{.name = "unknownCommand", .arguments = {QStringLiteral("repor")}, .error = true},
+        OptionsCase{.name = "twoCommands", .arguments = {QStringLiteral("report"), QStringLiteral("report")}, .error = true},
+        OptionsCase{.name = "unknownOption", .arguments = {QStringLiteral("--hiden")}, .error = true},
+        OptionsCase{.name = "badPlatform", .arguments = {QStringLiteral("--platform"), QStringLiteral("windows")},
+                    .error = true},
         OptionsCase{.name = "screenshotReport",
                     .arguments = {QStringLiteral("report"), QStringLiteral("--screenshot"), QStringLiteral("a.png")},
                     .error = true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The options every subcommand shares, wherever they stand on the line.
+TEST(CommandLine, ASubcommandTakesTheCommonOptions)
+{
+    struct Row
+    {
+        QStringList arguments;
+        bool json;
+        Platform platform;
+        QString toolRoot;
+    };
+    const Row rows[] = {
+        {.arguments = {QStringLiteral("report")}, .json = false, .platform = hostPlatform(), .toolRoot = QString()},
+        {.arguments = {QStringLiteral("report"), QStringLiteral("--json"), QStringLiteral("--platform"),
+                       QStringLiteral("macos"), QStringLiteral("--tool-root"), QStringLiteral("/tmp/mac")},
+         .json = true,
+         .platform = Platform::Mac,
+         .toolRoot = QStringLiteral("/tmp/mac")},
+        {.arguments = {QStringLiteral("--platform=linux"), QStringLiteral("--tool-root=/r"), QStringLiteral("report"),
+                       QStringLiteral("--json")},
+         .json = true,
+         .platform = Platform::Linux,
+         .toolRoot = QStringLiteral("/r")},
+    };
+    for (const Row &row : rows) {
+        const CommandLine options = parseCommandLine(QStringList{QStringLiteral("Zoradoza")} + row.arguments);
+        ASSERT_TRUE(options.error.isEmpty()) << options.error.toStdString();
+        ASSERT_NE(options.subcommand, nullptr);
+        EXPECT_EQ(options.subcommand->name, QStringLiteral("report"));
+        EXPECT_EQ(options.json, row.json);
+        EXPECT_EQ(options.platform, row.platform);
+        EXPECT_EQ(options.toolRoot, row.toolRoot);
+    }
+}
+
+TEST(CommandLine, HelpListsEverySubcommand)
+{
+    const CommandLine options = parseCommandLine({QStringLiteral("Zoradoza"), QStringLiteral("--help")});
+    EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.error.isEmpty());
+    for (const Subcommand &subcommand : subcommands()) {
+        EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
+        EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
+    }
+    for (const char *option : {"--json", "--platform", "--tool-root", "--hidden", "--screenshot", "--readings"})
+        EXPECT_TRUE(options.usage.contains(QLatin1String(option))) << option;
+}
 
 TEST(HasDisplay, NeedsAnX11OrWaylandDisplayOrAChosenQtPlatform)
 {

@@ -1,6 +1,5 @@
 #include "host/menubar.h"
 
-#include "app/reading/system.h"
 #include "tests/support/async.h"
 
 #include <QAction>
@@ -88,107 +87,32 @@ QList<Row> withFixedRows(QList<Row> head)
     return head;
 }
 
-QVariantMap updateArguments(const QVariant &severity, const QString &title, const QStringList &lines)
-{
-    QVariantList lineValues;
-    for (const QString &line : lines)
-        lineValues.append(line);
-    return {{QStringLiteral("severity"), severity}, {QStringLiteral("title"), title}, {QStringLiteral("lines"), lineValues}};
-}
-
 QColor dotOf(const QSystemTrayIcon *item)
 {
     // Inside the dot at 2x: (15, 2.5) units.
     return item->icon().pixmap(QSize(36, 36)).toImage().pixelColor(30, 5);
 }
 
-// ---- decoding a channel call ----
+// ---- the severity a dot shows ----
 
-struct ActionCase
+TEST(DotSeverity, ClampsTheIndexIntoOkWarnBad)
 {
-    const char *name;
-    QString method;
-    QVariant arguments;
-    MenuBarAction expected;
-};
-
-void PrintTo(const ActionCase &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-QVariantMap map(std::initializer_list<std::pair<const char *, QVariant>> entries)
-{
-    QVariantMap out;
-    for (const auto &[key, value] : entries)
-        out.insert(QString::fromLatin1(key), value);
-    return out;
-}
-
-class MenuBarActionTest : public ::testing::TestWithParam<ActionCase>
-{
-};
-
-TEST_P(MenuBarActionTest, DecodesTheCall)
-{
-    const ActionCase &row = GetParam();
-    const MenuBarAction action = menuBarAction(row.method, row.arguments);
-    ASSERT_EQ(action.index(), row.expected.index());
-    if (const auto *update = std::get_if<MenuBarUpdate>(&row.expected)) {
-        const auto &got = std::get<MenuBarUpdate>(action);
-        EXPECT_EQ(got.severity, update->severity);
-        EXPECT_EQ(got.title, update->title);
-        EXPECT_EQ(got.lines, update->lines);
-    }
+    struct Row
+    {
+        qint64 severity;
+        int expected;
+    };
+    const Row rows[] = {
+        {.severity = 0, .expected = 0},        {.severity = 1, .expected = 1},
+        {.severity = 2, .expected = 2},        {.severity = 5, .expected = 2},
+        {.severity = -3, .expected = 0},       {.severity = qint64(1) << 40, .expected = 2},
+        {.severity = -(qint64(1) << 40), .expected = 0},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(dotSeverity(row.severity), row.expected) << row.severity;
 }
 
 const QStringList twoLines{QStringLiteral("Chrome · 3,1 GB"), QStringLiteral("Docker · 2,0 GB")};
-
-INSTANTIATE_TEST_SUITE_P(
-    Calls, MenuBarActionTest,
-    ::testing::Values(
-        ActionCase{"full", QStringLiteral("update"),
-                   map({{"severity", 1}, {"title", QStringLiteral("Memoria piena")}, {"lines", QVariant(twoLines)}}),
-                   MenuBarUpdate{.severity = 1, .title = QStringLiteral("Memoria piena"), .lines = twoLines}},
-        ActionCase{"linesAsVariantList", QStringLiteral("update"),
-                   updateArguments(2, QStringLiteral("t"), twoLines),
-                   MenuBarUpdate{.severity = 2, .title = QStringLiteral("t"), .lines = twoLines}},
-        ActionCase{"severityAboveRange", QStringLiteral("update"), map({{"severity", 5}}), MenuBarUpdate{.severity = 2}},
-        ActionCase{"severityBelowRange", QStringLiteral("update"), map({{"severity", -3}}), MenuBarUpdate{.severity = 0}},
-        ActionCase{"severityHugeWide", QStringLiteral("update"), map({{"severity", qlonglong(1) << 40}}),
-                   MenuBarUpdate{.severity = 2}},
-        ActionCase{"severityHugeNegativeWide", QStringLiteral("update"), map({{"severity", -(qlonglong(1) << 40)}}),
-                   MenuBarUpdate{.severity = 0}},
-        ActionCase{"severityWideInteger", QStringLiteral("update"), map({{"severity", qlonglong(1)}}),
-                   MenuBarUpdate{.severity = 1}},
-        ActionCase{"severityUnsignedHuge", QStringLiteral("update"), map({{"severity", ~qulonglong(0)}}),
-                   MenuBarUpdate{.severity = 2}},
-        ActionCase{"severityText", QStringLiteral("update"), map({{"severity", QStringLiteral("1")}}),
-                   MenuBarUpdate{.severity = 0}},
-        ActionCase{"severityFraction", QStringLiteral("update"), map({{"severity", 1.0}}), MenuBarUpdate{.severity = 0}},
-        ActionCase{"severityBoolean", QStringLiteral("update"), map({{"severity", true}}), MenuBarUpdate{.severity = 0}},
-        ActionCase{"emptyMap", QStringLiteral("update"), QVariantMap(), MenuBarUpdate{}},
-        // Each key falls back on its own; the others are still used.
-        ActionCase{"titleMistyped", QStringLiteral("update"),
-                   map({{"severity", 1}, {"title", 7}, {"lines", QVariant(twoLines)}}),
-                   MenuBarUpdate{.severity = 1, .lines = twoLines}},
-        ActionCase{"linesNotAList", QStringLiteral("update"),
-                   map({{"title", QStringLiteral("t")}, {"lines", QStringLiteral("Chrome")}}),
-                   MenuBarUpdate{.title = QStringLiteral("t")}},
-        ActionCase{"linesWithANonString", QStringLiteral("update"),
-                   map({{"severity", 2}, {"lines", QVariantList{QStringLiteral("Chrome"), 3}}}),
-                   MenuBarUpdate{.severity = 2}},
-        ActionCase{"hashArguments", QStringLiteral("update"),
-                   QVariantHash{{QStringLiteral("severity"), 1}, {QStringLiteral("title"), QStringLiteral("t")}},
-                   MenuBarUpdate{.severity = 1, .title = QStringLiteral("t")}},
-        ActionCase{"argumentsMissing", QStringLiteral("update"), QVariant(), std::monostate{}},
-        ActionCase{"argumentsAList", QStringLiteral("update"), QVariantList{1, QStringLiteral("t")}, std::monostate{}},
-        ActionCase{"argumentsAString", QStringLiteral("update"), QStringLiteral("severity"), std::monostate{}},
-        ActionCase{"hide", QStringLiteral("hide"), QVariant(), MenuBarHide{}},
-        ActionCase{"hideWithArguments", QStringLiteral("hide"), map({{"severity", 2}}), MenuBarHide{}},
-        ActionCase{"otherMethod", QStringLiteral("show"), map({{"severity", 2}}), std::monostate{}},
-        ActionCase{"methodCaseMatters", QStringLiteral("Update"), map({{"severity", 2}}), std::monostate{}}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- the icon ----
 
@@ -253,14 +177,14 @@ struct MenuBarTest : ::testing::Test
 {
     Trays trays;
     QWidget window;
-    MenuBar menuBar{trays.factory()};
+    MenuBar menuBar{trays.factory(), QPalette()};
     MenuBarTest() { menuBar.attach(&window); }
 };
 
 struct DotCase
 {
     const char *name;
-    QVariantMap arguments;
+    qint64 severity;
     QColor dot;
 };
 
@@ -275,23 +199,20 @@ class MenuBarDotTest : public MenuBarTest, public ::testing::WithParamInterface<
 
 TEST_P(MenuBarDotTest, ColoursTheDotBySeverity)
 {
-    menuBar.handle(QStringLiteral("update"), GetParam().arguments);
+    menuBar.update(GetParam().severity, QStringLiteral("t"), {});
     ASSERT_TRUE(menuBar.hasStatusItem());
     EXPECT_EQ(dotOf(menuBar.statusItem()), GetParam().dot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Severities, MenuBarDotTest,
-    ::testing::Values(DotCase{"ok", map({{"severity", 0}}), green}, DotCase{"warn", map({{"severity", 1}}), yellow},
-                      DotCase{"bad", map({{"severity", 2}}), red}, DotCase{"five", map({{"severity", 5}}), red},
-                      DotCase{"minusThree", map({{"severity", -3}}), green},
-                      DotCase{"notAnInteger", map({{"severity", QStringLiteral("2")}}), green},
-                      DotCase{"missing", map({{"title", QStringLiteral("t")}}), green}),
+    ::testing::Values(DotCase{"ok", 0, green}, DotCase{"warn", 1, yellow}, DotCase{"bad", 2, red},
+                      DotCase{"five", 5, red}, DotCase{"minusThree", -3, green}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MenuBarTest, NoLinesGiveTitleSeparatorOpenAndQuit)
 {
-    menuBar.handle(QStringLiteral("update"), map({{"severity", 1}, {"title", QStringLiteral("Processore sotto sforzo")}}));
+    menuBar.update(1, QStringLiteral("Processore sotto sforzo"), {});
     ASSERT_TRUE(menuBar.hasStatusItem());
     EXPECT_EQ(menuBar.statusItem()->contextMenu(), menuBar.menu());
     EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Processore sotto sforzo")}}));
@@ -299,16 +220,15 @@ TEST_F(MenuBarTest, NoLinesGiveTitleSeparatorOpenAndQuit)
 
 TEST_F(MenuBarTest, EmptyTitleStillHasItsRow)
 {
-    menuBar.handle(QStringLiteral("update"), QVariantMap());
+    menuBar.update(0, QString(), {});
     EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QString()}}));
 }
 
 TEST_F(MenuBarTest, LinesFollowTheTitleDisabledAndInOrder)
 {
-    menuBar.handle(QStringLiteral("update"),
-                   updateArguments(2, QStringLiteral("Memoria piena"),
+    menuBar.update(2, QStringLiteral("Memoria piena"),
                                    {QStringLiteral("Chrome · 3,1 GB"), QStringLiteral("Xcode · 2,4 GB"),
-                                    QStringLiteral("Docker · 1,0 GB")}));
+                                    QStringLiteral("Docker · 1,0 GB")});
     EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Memoria piena")},
                                                    {.text = QStringLiteral("Chrome · 3,1 GB")},
                                                    {.text = QStringLiteral("Xcode · 2,4 GB")},
@@ -317,43 +237,23 @@ TEST_F(MenuBarTest, LinesFollowTheTitleDisabledAndInOrder)
 
 TEST_F(MenuBarTest, NamesAreShownAsTheyAre)
 {
-    menuBar.handle(QStringLiteral("update"),
-                   updateArguments(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")}));
+    menuBar.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")});
     EXPECT_EQ(rows(menuBar.menu()),
               withFixedRows({{.text = QStringLiteral("R&D")}, {.text = QStringLiteral("Tom & Jerry && co · 1,0 GB")}}));
 }
 
 TEST_F(MenuBarTest, ATabInANameDoesNotBecomeAShortcut)
 {
-    menuBar.handle(QStringLiteral("update"), updateArguments(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")}));
+    menuBar.update(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")});
     const QAction *line = menuBar.menu()->actions().at(1);
     EXPECT_TRUE(line->shortcut().isEmpty());
     EXPECT_FALSE(line->text().contains(u'\t'));
 }
 
-TEST_F(MenuBarTest, ArgumentsThatAreNoMapCreateNothing)
-{
-    for (const QVariant &arguments : {QVariant(), QVariant(QVariantList{1}), QVariant(QStringLiteral("x"))})
-        menuBar.handle(QStringLiteral("update"), arguments);
-    EXPECT_FALSE(menuBar.hasStatusItem());
-    EXPECT_EQ(trays.created, 0);
-}
-
-TEST_F(MenuBarTest, ArgumentsThatAreNoMapLeaveTheShownItemAlone)
-{
-    menuBar.handle(QStringLiteral("update"), updateArguments(2, QStringLiteral("Disco quasi pieno"), {QStringLiteral("a")}));
-    const QList<Row> before = rows(menuBar.menu());
-    menuBar.handle(QStringLiteral("update"), QVariant());
-    menuBar.handle(QStringLiteral("refresh"), updateArguments(0, QStringLiteral("x"), {}));
-    EXPECT_EQ(rows(menuBar.menu()), before);
-    EXPECT_EQ(dotOf(menuBar.statusItem()), red);
-    EXPECT_EQ(trays.created, 1);
-}
-
 TEST_F(MenuBarTest, HideWithoutAnItemChangesNothing)
 {
     QSignalSpy changed(&menuBar, &MenuBar::statusItemChanged);
-    EXPECT_FALSE(menuBar.handle(QStringLiteral("hide"), QVariant()).isValid());
+    menuBar.hide();
     EXPECT_FALSE(menuBar.hasStatusItem());
     EXPECT_EQ(trays.created, 0);
     EXPECT_EQ(changed.count(), 0);
@@ -361,11 +261,10 @@ TEST_F(MenuBarTest, HideWithoutAnItemChangesNothing)
 
 TEST_F(MenuBarTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
 {
-    menuBar.handle(QStringLiteral("update"),
-                   updateArguments(2, QStringLiteral("Memoria piena"),
-                                   {QStringLiteral("a · 1,0 GB"), QStringLiteral("b · 1,0 GB"), QStringLiteral("c · 1,0 GB")}));
+    menuBar.update(2, QStringLiteral("Memoria piena"),
+                                   {QStringLiteral("a · 1,0 GB"), QStringLiteral("b · 1,0 GB"), QStringLiteral("c · 1,0 GB")});
     const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
-    menuBar.handle(QStringLiteral("update"), updateArguments(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")}));
+    menuBar.update(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")});
     EXPECT_EQ(trays.created, 1);
     EXPECT_EQ(menuBar.statusItem(), first.data());
     EXPECT_EQ(menuBar.statusItem()->contextMenu(), menuBar.menu());
@@ -377,12 +276,12 @@ TEST_F(MenuBarTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
 TEST_F(MenuBarTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
 {
     QSignalSpy changed(&menuBar, &MenuBar::statusItemChanged);
-    menuBar.handle(QStringLiteral("update"), updateArguments(1, QStringLiteral("t"), {}));
+    menuBar.update(1, QStringLiteral("t"), {});
     const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
-    menuBar.handle(QStringLiteral("hide"), QVariant());
+    menuBar.hide();
     EXPECT_FALSE(menuBar.hasStatusItem());
     EXPECT_TRUE(first.isNull());
-    menuBar.handle(QStringLiteral("update"), updateArguments(1, QStringLiteral("t"), {}));
+    menuBar.update(1, QStringLiteral("t"), {});
     ASSERT_TRUE(menuBar.hasStatusItem());
     EXPECT_EQ(trays.created, 2);
     EXPECT_FALSE(menuBar.statusItem()->icon().isNull());
@@ -396,35 +295,34 @@ TEST_F(MenuBarTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
 TEST_F(MenuBarTest, WithoutATrayThereIsNoItem)
 {
     trays.available = false;
-    menuBar.handle(QStringLiteral("update"), updateArguments(2, QStringLiteral("t"), {QStringLiteral("a")}));
+    menuBar.update(2, QStringLiteral("t"), {QStringLiteral("a")});
     EXPECT_FALSE(menuBar.hasStatusItem());
     EXPECT_EQ(menuBar.menu(), nullptr);
 }
 
-TEST_F(MenuBarTest, TheAppLibrarySenderReachesTheItemOverTheChannel)
+TEST(MenuBarInk, BarsFollowTheDesktopPaletteAndTheDotKeepsItsColour)
 {
-    updateMenuBar(Severity::warn, QStringLiteral("Processore sotto sforzo"), {QStringLiteral("node · 1,2 GB")});
-    ASSERT_TRUE(menuBar.hasStatusItem());
-    EXPECT_EQ(dotOf(menuBar.statusItem()), yellow);
-    EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Processore sotto sforzo")},
-                                                   {.text = QStringLiteral("node · 1,2 GB")}}));
-    // Every method is answered; unknown ones change nothing.
-    EXPECT_TRUE(MethodChannel(menuBarChannel.toString()).invoke(QStringLiteral("blink"), QVariant()));
-    EXPECT_TRUE(menuBar.hasStatusItem());
-    EXPECT_TRUE(MethodChannel(menuBarChannel.toString()).invoke(QStringLiteral("hide"), QVariant()));
-    EXPECT_FALSE(menuBar.hasStatusItem());
-}
-
-TEST(MenuBarChannel, CallsAfterTheItemIsGoneChangeNothing)
-{
-    Trays trays;
+    struct Row
     {
-        MenuBar menuBar(trays.factory());
-        menuBar.attach(nullptr);
+        QColor desktopText;
+        qint64 severity;
+        QColor dot;
+    };
+    const Row rows[] = {
+        {.desktopText = Qt::white, .severity = 2, .dot = red},    // a dark panel
+        {.desktopText = Qt::black, .severity = 1, .dot = yellow}, // a light panel
+    };
+    for (const Row &row : rows) {
+        QPalette desktop;
+        desktop.setColor(QPalette::WindowText, row.desktopText);
+        Trays trays;
+        MenuBar menuBar(trays.factory(), desktop);
+        menuBar.update(row.severity, QStringLiteral("t"), {});
+        ASSERT_TRUE(menuBar.hasStatusItem());
+        const QImage icon = menuBar.statusItem()->icon().pixmap(QSize(36, 36)).toImage();
+        EXPECT_EQ(icon.pixelColor(21, 18), row.desktopText); // the tall third bar
+        EXPECT_EQ(icon.pixelColor(30, 5), row.dot);
     }
-    EXPECT_TRUE(MethodChannel(menuBarChannel.toString())
-                    .invoke(QStringLiteral("update"), updateArguments(1, QStringLiteral("t"), {})));
-    EXPECT_EQ(trays.created, 0);
 }
 
 TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
@@ -432,7 +330,7 @@ TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
     window.show();
     window.close();
     ASSERT_TRUE(window.isHidden());
-    menuBar.handle(QStringLiteral("update"), updateArguments(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(window.isVisible());
 }
@@ -440,7 +338,7 @@ TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
 TEST_F(MenuBarTest, QuitAsksToQuit)
 {
     QSignalSpy quit(&menuBar, &MenuBar::quitRequested);
-    menuBar.handle(QStringLiteral("update"), updateArguments(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(3)->trigger();
     EXPECT_EQ(quit.count(), 1);
 }
@@ -448,12 +346,12 @@ TEST_F(MenuBarTest, QuitAsksToQuit)
 TEST(MenuBarWindow, OpenWithoutAWindowDoesNothing)
 {
     Trays trays;
-    MenuBar menuBar(trays.factory());
+    MenuBar menuBar(trays.factory(), QPalette());
     {
         QWidget window;
         menuBar.attach(&window);
     }
-    menuBar.handle(QStringLiteral("update"), updateArguments(0, QStringLiteral("t"), {}));
+    menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(menuBar.hasStatusItem());
 }

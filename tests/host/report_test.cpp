@@ -1,3 +1,4 @@
+#include "app/platform/words.h"
 #include "tests/support/printers.h"
 
 #include <QFile>
@@ -28,10 +29,15 @@ Outcome report(const QStringList &args)
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
 
+// The expected output as a Mac build prints it; a build for another platform names the
+// computer where the Mac build names the Mac.
 QByteArray golden(const QString &name)
 {
     QFile file(QStringLiteral(ZORADOZA_SOURCE_DIR "/tests/fixtures/report/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QString::fromUtf8(text)
+        .replace(QStringLiteral("Il Mac "), u"Il " % zoradoza::words().machine % u' ')
+        .toUtf8();
 }
 
 TEST(Report, ReproducesTheDiagnosisOfTheRecordedMacExactly)

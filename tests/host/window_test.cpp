@@ -1,6 +1,10 @@
 #include "host/gui.h"
 #include "host/mainwindow.h"
 #include "host/menubar.h"
+#include "host/reopen.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <QMenu>
 #include <QPointer>
@@ -59,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Closing, MainWindowCloseTest,
                                            CloseCase{"nobodyAsked", nullptr, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The program's wiring of window and status item, driven by channel calls and the user.
-enum class Step { Update, Hide, Close, Open };
+// The program's wiring of window and status item, driven by the home state's calls and the user.
+enum class Step { Update, Hide, Close, Open, Reopen };
 
 struct LifetimeCase
 {
@@ -83,16 +87,20 @@ TEST_P(WindowLifetimeTest, FollowsTheStatusItem)
 {
     MenuBar menuBar([](QObject *parent) { return new QSystemTrayIcon(parent); });
     MainWindow window(new QWidget);
-    connectWindow(window, menuBar);
+    // The application's activation events, as the platform delivers them on a Dock click.
+    QObject application;
+    ReopenWatch reopen;
+    application.installEventFilter(&reopen);
+    connectWindow(window, menuBar, reopen);
     QSignalSpy quit(&window, &MainWindow::quitRequested);
     window.show();
     for (const Step step : GetParam().steps) {
         switch (step) {
         case Step::Update:
-            menuBar.handle(QStringLiteral("update"), QVariantMap{{QStringLiteral("severity"), 1}});
+            menuBar.update(1, QStringLiteral("t"), {});
             break;
         case Step::Hide:
-            menuBar.handle(QStringLiteral("hide"), QVariant());
+            menuBar.hide();
             break;
         case Step::Close:
             window.close();
@@ -100,6 +108,11 @@ TEST_P(WindowLifetimeTest, FollowsTheStatusItem)
         case Step::Open:
             menuBar.menu()->actions().at(2)->trigger();
             break;
+        case Step::Reopen: {
+            QEvent activate(QEvent::ApplicationActivate);
+            QCoreApplication::sendEvent(&application, &activate);
+            break;
+        }
         }
     }
     EXPECT_EQ(quit.count() > 0, GetParam().quits);
@@ -112,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         LifetimeCase{"closedBeforeTheFirstReading", {Step::Close}, true, false},
         LifetimeCase{"closedWithTheItemShown", {Step::Update, Step::Close}, false, false},
         LifetimeCase{"reopenedFromTheMenu", {Step::Update, Step::Close, Step::Open}, false, true},
+        // A click on the Dock icon of the running app brings the hidden window back.
+        LifetimeCase{"reopenedFromTheDock", {Step::Update, Step::Close, Step::Reopen}, false, true},
+        LifetimeCase{"reopenedWhileShown", {Step::Update, Step::Reopen}, false, true},
         LifetimeCase{"closedAfterHide", {Step::Update, Step::Hide, Step::Close}, true, false},
         // With the window hidden and the item gone nothing would reach the program any more.
         LifetimeCase{"itemGoneWhileClosed", {Step::Update, Step::Close, Step::Hide}, false, true},

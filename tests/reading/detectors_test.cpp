@@ -1,4 +1,7 @@
 #include "app/reading/detectors.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/reading/records.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,9 @@
+#include "app/platform/words.h"
+#include "app/reading/actions.h"
 #include "app/reading/detectors.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 
@@ -42,7 +47,7 @@ TEST(Diagnosis, RecordedBusyMac)
 
     EXPECT_EQ(verdict(reading.stats, reading.groups),
               (Verdict{.area = u"memoria"_s, .severity = Severity::bad,
-                       .title = u"Il Mac è lento perché la RAM è piena"_s,
+                       .title = u"Il "_s + words().machine + u" è lento perché la RAM è piena"_s,
                        .detail = u"8,6 GB stanno su disco al posto della RAM. Chiudi Gradle (build Android) e Kotlin daemon: sono inattivi."_s}));
 
     const QList<qint64> swapHistory{8 * 1073741824LL, 8 * 1073741824LL + 300000000, 9234284544};

@@ -1,4 +1,6 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/macos/parsers.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 
@@ -218,9 +220,10 @@ TEST(LauncherOf, WalksUpToThirtyAncestors)
         {31, std::nullopt},
         {0, std::nullopt},
     };
+    ProcessMemory memory;
     for (const auto &c : cases) {
         const QList<Proc> procs = chain(c.matchAt);
-        EXPECT_EQ(launcherOf(procs.first(), pidMap(procs)), c.launcher) << c.matchAt;
+        EXPECT_EQ(launcherOf(procs.first(), pidMap(procs), memory), c.launcher) << c.matchAt;
     }
 }
 
@@ -255,8 +258,9 @@ TEST(LauncherOf, StopsAtTheRootAMissingParentOrACycle)
           {.pid = 51, .ppid = 1, .args = u"/Applications/Xcode.app/Contents/Developer/usr/bin/xcodebuild"_s}},
          std::nullopt},
     };
+    ProcessMemory memory;
     for (const auto &c : cases)
-        EXPECT_EQ(launcherOf(c.procs.first(), pidMap(c.procs)), c.launcher) << c.what;
+        EXPECT_EQ(launcherOf(c.procs.first(), pidMap(c.procs), memory), c.launcher) << c.what;
 }
 
 TEST(Group, ProtectedAndStuck)

@@ -1,4 +1,4 @@
-#include "app/reading/snapshot.h"
+#include "app/reading/actions.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

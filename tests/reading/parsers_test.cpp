@@ -1,5 +1,6 @@
 #include "app/platform/error.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/format.h"
+#include "app/reading/macos/parsers.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 

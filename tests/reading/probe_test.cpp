@@ -1,12 +1,15 @@
 #include "app/platform/error.h"
 #include "app/platform/runner.h"
-#include "app/reading/livemem.h"
-#include "app/reading/system.h"
+#include "app/reading/macos/livemem.h"
+#include "app/reading/macos/probe.h"
+#include "app/reading/macos/starttime.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -41,11 +44,10 @@ const QString psOutput = QStringLiteral(
 struct ProbeTest : ::testing::Test
 {
     test::ToolRoot root;
+    Runner runner{root.path()};
 
     void SetUp() override
     {
-        LiveMem::resetForTests();
-        LiveMem::setRestartPauseForTests(60000);
         root.add(ps, psOutput);
         root.add(sysctl, QStringLiteral("17179869184\n10\n{ 6.42 7.13 7.80 }\ntotal = 2048.00M  used = 1024.00M  free = 1024.00M  (encrypted)\n"));
         root.add(df, QStringLiteral("Filesystem 1024-blocks Used Available Capacity Mounted on\n"
@@ -53,18 +55,14 @@ struct ProbeTest : ::testing::Test
         root.add(lsof, QStringLiteral("p11\nf20\nn*:5173\nf21\nn[::1]:5173\np12\nf9\nn127.0.0.1:3000\n"));
         root.addScript(top, QStringLiteral("if [ \"$2\" = 1 ]; then cat <<'EOF'\n") + topSample
                            + QStringLiteral("EOF\nelse sleep 30; fi\n"));
-        setToolRoot(root.path());
     }
-    void TearDown() override
-    {
-        LiveMem::resetForTests();
-        setToolRoot({});
-    }
+
+    ReadingPtr readOnce() { return test::await(makeMacProbe(runner)->read()); }
 };
 
 TEST_F(ProbeTest, RunsTheFourToolsWithExactArgumentsAndBuildsTheReading)
 {
-    const Reading reading = test::await(probe());
+    const Reading reading = *readOnce();
 
     EXPECT_EQ(root.calls(ps), (QList<QStringList>{{QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")}}));
     EXPECT_EQ(root.calls(sysctl), (QList<QStringList>{{QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
@@ -99,7 +97,7 @@ TEST_F(ProbeTest, AToolThatCannotStartFailsTheProbeNamingIt)
 {
     QFile::remove(root.path() + ps);
     try {
-        test::await(probe());
+        readOnce();
         FAIL() << "the probe should fail";
     } catch (const Error &error) {
         EXPECT_TRUE(error.message().contains(ps)) << error.message().toStdString();
@@ -111,30 +109,32 @@ TEST_F(ProbeTest, AToolThatCannotStartFailsTheProbeNamingIt)
 TEST_F(ProbeTest, ShortSysctlOutputFailsTheProbe)
 {
     root.add(sysctl, QStringLiteral("17179869184\n10\n"));
-    EXPECT_THROW(test::await(probe()), Error);
+    EXPECT_THROW(readOnce(), Error);
 }
 
 TEST_F(ProbeTest, NonZeroExitStatusIsNotAFailure)
 {
     root.add(lsof, QString(), 1);
-    const Reading reading = test::await(probe());
-    for (const Group &group : reading.groups)
+    const ReadingPtr reading = readOnce();
+    for (const Group &group : reading->groups)
         EXPECT_TRUE(group.ports.empty());
 }
 
 TEST_F(ProbeTest, AFailedFirstMemorySampleFailsThisAndEveryLaterProbe)
 {
     QFile::remove(root.path() + top);
-    EXPECT_THROW(test::await(probe()), Error);
+    const auto probe = makeMacProbe(runner);
+    EXPECT_THROW(test::await(probe->read()), Error);
     root.addScript(top, QStringLiteral("cat <<'EOF'\n") + topSample + QStringLiteral("EOF\n"));
-    EXPECT_THROW(test::await(probe()), Error);
+    EXPECT_THROW(test::await(probe->read()), Error);
     EXPECT_EQ(root.calls(top).size(), 0);
 }
 
 TEST_F(ProbeTest, ProbesInFlightTogetherShareOneMemorySample)
 {
-    auto first = probe();
-    auto second = probe();
+    const auto probe = makeMacProbe(runner);
+    auto first = probe->read();
+    auto second = probe->read();
     test::await(std::move(first));
     test::await(std::move(second));
     const auto calls = root.calls(top);
@@ -153,9 +153,10 @@ TEST_F(ProbeTest, StreamingAppliesEachSampleWhenTheNextBeginsAndDropsTheLast)
         "printf 'Processes: 1 total\\nPID MEM\\n10 4096K\\n'\n"
         "printf 'Processes: 1 total\\nPID MEM\\n10 8192K\\n'\n"
         "sleep 30\n"));
-    test::await(LiveMem::start());
-    EXPECT_EQ(LiveMem::latest().value(10), 2097152);
-    ASSERT_TRUE(test::waitUntil([] { return LiveMem::latest().value(10) == 4194304; }));
+    LiveMem live(runner, std::chrono::seconds(60));
+    test::await(live.start());
+    EXPECT_EQ(live.latest().value(10), 2097152);
+    ASSERT_TRUE(test::waitUntil([&] { return live.latest().value(10) == 4194304; }));
     const auto calls = root.calls(top);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1], (QStringList{QStringLiteral("-l"), QStringLiteral("12"), QStringLiteral("-s"), QStringLiteral("5"),
@@ -164,10 +165,10 @@ TEST_F(ProbeTest, StreamingAppliesEachSampleWhenTheNextBeginsAndDropsTheLast)
 
 TEST_F(ProbeTest, AStreamingRunThatEndsEarlyIsRestartedOnlyAfterAPause)
 {
-    LiveMem::setRestartPauseForTests(300);
     root.addScript(top, QStringLiteral(
         "if [ \"$2\" = 1 ]; then printf 'Processes: 1 total\\nPID MEM\\n10 2048K\\n'; fi\n"));
-    test::await(LiveMem::start());
+    LiveMem live(runner, std::chrono::milliseconds(300));
+    test::await(live.start());
     // A top that exits at once: restarted, but at the pace of the pause, not in a tight loop.
     ASSERT_TRUE(test::waitUntil([&] { return root.calls(top).size() >= 3; }, 5000));
     QElapsedTimer clock;
@@ -175,6 +176,50 @@ TEST_F(ProbeTest, AStreamingRunThatEndsEarlyIsRestartedOnlyAfterAPause)
     const auto before = root.calls(top).size();
     ASSERT_TRUE(test::waitUntil([&] { return root.calls(top).size() > before; }, 5000));
     EXPECT_GE(clock.elapsed(), 150);
+}
+
+TEST_F(ProbeTest, DestroyingTheSamplerStopsItsStreamingTop)
+{
+    const QString pidFile = root.path() + QStringLiteral("/top.pid");
+    root.addScript(top, QStringLiteral("if [ \"$2\" = 1 ]; then printf 'PID MEM\\n10 2048K\\n'; exit 0; fi\n"
+                                       "echo $$ > '") + pidFile + QStringLiteral("'\nexec sleep 30\n"));
+    qint64 streaming = 0;
+    {
+        LiveMem live(runner, std::chrono::seconds(60));
+        test::await(live.start());
+        ASSERT_TRUE(test::waitUntil([&] {
+            QFile file(pidFile);
+            streaming = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+            return streaming > 0;
+        }));
+        ASSERT_EQ(::kill(pid_t(streaming), 0), 0);
+    }
+    // Gone and waited for, not left running behind the sampler.
+    EXPECT_NE(::kill(pid_t(streaming), 0), 0);
+}
+
+// ps measures the elapsed time while it runs; lsof can take seconds longer on a busy Mac. The
+// start times must come from when ps finished, or every process looks replaced by the time the
+// user closes it.
+TEST_F(ProbeTest, StartTimesCountFromWhenPsFinishedNotFromTheSlowestTool)
+{
+    const QString psDone = root.path() + QStringLiteral("/ps.done");
+    root.addScript(ps, QStringLiteral("cat <<'EOF'\n") + psOutput + QStringLiteral("EOF\ndate +%s%3N > '") + psDone
+                           + QStringLiteral("'\n"));
+    root.add(lsof, QStringLiteral("p11\nn*:5173\n"), 0, 3);
+    const ReadingPtr reading = readOnce();
+
+    QFile file(psDone);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 psFinished = file.readAll().trimmed().toLongLong();
+    // pid 11 has run for "00:30": at least 30 and less than 31 seconds when ps looked.
+    const Proc &vite = reading->procs[2];
+    ASSERT_EQ(vite.pid, 11);
+    EXPECT_GE(vite.started, psFinished - 30000);
+    EXPECT_LT(vite.started, psFinished - 30000 + 1000);
+    // Whatever fraction of a second ps dropped, the kernel's start time is taken as the same.
+    for (const qint64 dropped : {0, 500, 999})
+        EXPECT_TRUE(sameStart(psFinished - 30000 - dropped, vite.started)) << dropped;
 }
 
 } // namespace

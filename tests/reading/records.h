@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/reading/detectors.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/macos/parsers.h"
+#include "app/reading/records.h"
 #include "tests/support/printers.h"
 
 #include <ostream>

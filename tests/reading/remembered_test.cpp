@@ -3,7 +3,9 @@
 // those of the current command lines.
 
 #include "app/reading/detectors.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/grouping.h"
+#include "app/reading/macos/parsers.h"
+#include "app/reading/processmemory.h"
 #include "tests/reading/records.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +26,18 @@ struct Diagnosis
     friend bool operator==(const Diagnosis &, const Diagnosis &) = default;
 };
 
-// One reading as the probe makes it from the ps text, grouped and diagnosed.
-Diagnosis diagnose(const QString &ps)
+// One reading as the probe makes it from the ps text, grouped and diagnosed, with what `memory`
+// remembers from the readings before.
+Diagnosis diagnose(const QString &ps, ProcessMemory &memory)
 {
-    const QList<Proc> procs = parsePs(ps);
-    const QList<Group> groups = groupByApp(procs);
+    const QList<Proc> procs = parsePs(ps, memory);
+    const QList<Group> groups = groupByApp(procs, memory);
     Diagnosis diagnosis;
     for (const Group &group : groups) {
         diagnosis.names.append(group.name);
         diagnosis.launchers.push_back(group.launcher);
     }
-    diagnosis.findings = test::rows(detect(procs, groups, {}, {}));
+    diagnosis.findings = test::rows(detect(procs, groups, {}, {}, memory));
     return diagnosis;
 }
 
@@ -97,8 +100,9 @@ TEST(Remembered, APidBackWithAnotherCommandLineIsDiagnosedAfresh)
         {"pids reused, again", pidsReused, reused},
         {"first command lines back", agentAtWork, atWork},
     };
+    ProcessMemory memory;
     for (const auto &reading : readings)
-        EXPECT_EQ(diagnose(reading.ps), reading.expected) << reading.what;
+        EXPECT_EQ(diagnose(reading.ps, memory), reading.expected) << reading.what;
 }
 
 TEST(Remembered, ProcessesSharingACommandLine)
@@ -116,8 +120,9 @@ TEST(Remembered, ProcessesSharingACommandLine)
          {{30, 32}, {31}}},
         {u"31 1 0.0 00:01 claude\n32 1 0.0 00:01 /usr/bin/vim\n"_s, {u"Claude Code"_s, u"vim"_s}, {{31}, {32}}},
     };
+    ProcessMemory memory;
     for (const auto &reading : readings) {
-        const QList<Group> groups = groupByApp(parsePs(reading.ps));
+        const QList<Group> groups = groupByApp(parsePs(reading.ps, memory), memory);
         QStringList names;
         std::vector<std::vector<qint64>> pids;
         for (const Group &group : groups) {
@@ -142,31 +147,33 @@ TEST(Remembered, ParsedCommandLinesFollowThePid)
         {u"7 1 0.0 00:01 claude --resume  \n"_s, u"claude --resume  "_s},
         {u"7 1 0.0 00:01 \n"_s, u""_s},
     };
+    ProcessMemory memory;
     for (const auto &reading : readings) {
-        const QList<Proc> procs = parsePs(reading.ps);
+        const QList<Proc> procs = parsePs(reading.ps, memory);
         ASSERT_EQ(procs.size(), 1);
         EXPECT_EQ(procs[0].args, reading.args);
-        EXPECT_EQ(appName(procs[0]), appName(reading.args));
-        groupByApp(procs);
+        EXPECT_EQ(appName(procs[0], memory), appName(reading.args));
+        groupByApp(procs, memory);
     }
 }
 
 TEST(Remembered, PidMapOfATableChangedInPlace)
 {
+    ProcessMemory memory;
     QList<Proc> procs{{.pid = 5, .args = u"a"_s}, {.pid = 6, .args = u"b"_s}};
-    const PidMap first = pidMap(procs);
+    const PidMap first = memory.pidMap(procs);
     EXPECT_EQ(first.value(5), &procs[0]);
     const Proc *const data = procs.constData();
     procs[0].pid = 7;
     procs[1].pid = 5;
     ASSERT_EQ(procs.constData(), data);
-    const PidMap changed = pidMap(procs);
+    const PidMap changed = memory.pidMap(procs);
     EXPECT_EQ(changed.size(), 2);
     EXPECT_EQ(changed.value(7), &procs[0]);
     EXPECT_EQ(changed.value(5), &procs[1]);
     EXPECT_FALSE(changed.contains(6));
     procs.removeLast();
-    EXPECT_EQ(pidMap(procs), (PidMap{{7, &procs[0]}}));
+    EXPECT_EQ(memory.pidMap(procs), (PidMap{{7, &procs[0]}}));
 }
 
 // More processes than are remembered at once: the memory starts afresh partway through a reading.
@@ -176,12 +183,13 @@ TEST(Remembered, MoreProcessesThanRemembered)
     QList<Proc> procs;
     for (int i = 0; i < count; ++i)
         procs.append({.pid = 100000 + i, .ppid = 1, .args = u"/opt/tools/tool"_s + QString::number(i)});
+    ProcessMemory memory;
     for (int round = 0; round < 2; ++round) {
-        const QList<Group> groups = groupByApp(procs);
+        const QList<Group> groups = groupByApp(procs, memory);
         ASSERT_EQ(groups.size(), count);
         for (int i = 0; i < count; i += 997)
             EXPECT_EQ(groups[i].name, u"tool"_s + QString::number(i));
-        EXPECT_TRUE(detect(procs, groups, {}, {}).isEmpty());
+        EXPECT_TRUE(detect(procs, groups, {}, {}, memory).isEmpty());
     }
 }
 

@@ -2,7 +2,7 @@
 // exactly what the expressions accept and capture, on awkward lines and on many generated ones.
 
 #include "app/platform/error.h"
-#include "app/reading/snapshot.h"
+#include "app/reading/macos/parsers.h"
 #include "tests/reading/records.h"
 
 #include <QRegularExpression>

@@ -10,9 +10,8 @@ TEST(Runner, RunsSubstituteToolWithExactArguments)
 {
     test::ToolRoot root;
     root.add(QStringLiteral("/bin/echo"), QStringLiteral("hello\n"), 3);
-    setToolRoot(root.path());
-    const auto result = test::await(run(QStringLiteral("/bin/echo"), {QStringLiteral("-n"), QStringLiteral("a b")}));
-    setToolRoot({});
+    const Runner runner(root.path());
+    const auto result = test::await(runner.run(QStringLiteral("/bin/echo"), {QStringLiteral("-n"), QStringLiteral("a b")}));
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.out, QStringLiteral("hello\n"));
     ASSERT_EQ(root.calls(QStringLiteral("/bin/echo")).size(), 1);

@@ -1,4 +1,7 @@
-#include "app/reading/snapshot.h"
+#include "app/platform/words.h"
+#include "app/reading/format.h"
+#include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/reading/records.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +111,7 @@ TEST(Verdict, WorstAreaWinsAndTiesGoMemoryProcessorDisk)
 
 TEST(Verdict, AllWellIsTheSharedConstant)
 {
-    EXPECT_EQ(verdict(calm(), {}), (Verdict{.area = u"ok"_s, .severity = Severity::ok, .title = u"Il Mac sta bene"_s,
+    EXPECT_EQ(verdict(calm(), {}), (Verdict{.area = u"ok"_s, .severity = Severity::ok, .title = u"Il "_s + words().machine + u" sta bene"_s,
                                             .detail = u"Nessun collo di bottiglia in questo momento."_s}));
     EXPECT_EQ(&allWell(), &allWell());
     EXPECT_EQ(verdict(calm(), {}), allWell());
@@ -144,7 +147,7 @@ TEST(Verdict, MemoryNamesUpToTwoIdleDeveloperTools)
     for (const auto &c : cases) {
         EXPECT_EQ(verdict(stats, c.groups),
                   (Verdict{.area = u"memoria"_s, .severity = Severity::bad,
-                           .title = u"Il Mac è lento perché la RAM è piena"_s, .detail = c.detail}))
+                           .title = u"Il "_s + words().machine + u" è lento perché la RAM è piena"_s, .detail = c.detail}))
             << c.what;
     }
 }

@@ -30,7 +30,7 @@ HttpResponse signIn(const QByteArray &access, const QByteArray &refresh, int exp
                                        + "\",\"user\":{\"id\":\"user-1\",\"is_anonymous\":true}}");
 }
 
-MacSummary summary(Severity severity, SummaryTime at)
+MachineSummary summary(Severity severity, SummaryTime at)
 {
     return {
         .area = severity == Severity::ok ? QStringLiteral("ok") : QStringLiteral("memoria"),
@@ -146,7 +146,7 @@ QList<QByteArray> ownHeaders(const test::HttpRequest &request)
 
 TEST_F(RemoteTest, FirstUploadSignsUpRegistersAndWritesTheRow)
 {
-    const MacSummary first = summary(Severity::warn, t0 + 123456us);
+    const MachineSummary first = summary(Severity::warn, t0 + 123456us);
     test::await(m_remote.upload(first));
 
     EXPECT_EQ(m_server.log(), (QList<QByteArray>{signUp, registration, "PATCH /rest/v1/devices?id=eq.dev-1"}));
@@ -447,12 +447,12 @@ TEST_F(RemoteTest, StartingTwiceRunsOneTickAndOneTimer)
 {
     int firstCalls = 0;
     int secondCalls = 0;
-    m_remote.startUploading([&firstCalls]() -> QCoro::Task<MacSummary> {
+    m_remote.startUploading([&firstCalls]() -> QCoro::Task<MachineSummary> {
         ++firstCalls;
         co_return summary(Severity::warn, t0);
     });
     const QTimer *timer = m_remote.timer();
-    m_remote.startUploading([&secondCalls]() -> QCoro::Task<MacSummary> {
+    m_remote.startUploading([&secondCalls]() -> QCoro::Task<MachineSummary> {
         ++secondCalls;
         co_return summary(Severity::ok, t0);
     });
@@ -473,7 +473,7 @@ TEST_F(RemoteTest, TicksRepeatAndAFailedOneIsDropped)
     fast.uploadInterval = 10ms;
     Remote remote(fast, m_keys, m_preferences);
     int calls = 0;
-    remote.startUploading([&calls]() -> QCoro::Task<MacSummary> {
+    remote.startUploading([&calls]() -> QCoro::Task<MachineSummary> {
         // Only the first tick uploads; every later one fails before any request, so no upload
         // is still running when the test ends.
         if (++calls > 1)
@@ -494,9 +494,9 @@ TEST(RemoteDisabled, StartUploadingDoesNothingAtAll)
                                .hostName = QStringLiteral("Officina.local")},
                   keys, preferences);
     int calls = 0;
-    remote.startUploading([&calls]() -> QCoro::Task<MacSummary> {
+    remote.startUploading([&calls]() -> QCoro::Task<MachineSummary> {
         ++calls;
-        co_return MacSummary{};
+        co_return MachineSummary{};
     });
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
@@ -510,13 +510,15 @@ TEST(RemoteDisabled, TheBuildsOwnClientIsOffByDefault)
 {
     if (ZORADOZA_REMOTE_ENABLED)
         GTEST_SKIP() << "this build enables the companion link";
+    EXPECT_FALSE(builtRemoteConfig().enabled);
+    Remote remote(builtRemoteConfig(), std::make_shared<MemoryKeyStore>(), std::make_shared<MemoryPreferences>());
     int calls = 0;
-    Remote::instance().startUploading([&calls]() -> QCoro::Task<MacSummary> {
+    remote.startUploading([&calls]() -> QCoro::Task<MachineSummary> {
         ++calls;
-        co_return MacSummary{};
+        co_return MachineSummary{};
     });
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(Remote::instance().timer(), nullptr);
+    EXPECT_EQ(remote.timer(), nullptr);
 }
 
 } // namespace

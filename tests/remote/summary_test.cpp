@@ -1,8 +1,10 @@
+#include "app/reading/verdict.h"
 #include "app/remote/remote.h"
 #include "tests/support/printers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +32,10 @@ const Verdict memoryFull{
 
 const Stats stats{.memTotal = 16 * gib, .swapUsed = 3 * gib, .swapTotal = 4 * gib, .diskFree = 50 * gib, .diskTotal = 460 * gib, .cpus = 8, .load = 2.5};
 
-TEST(MacSummaryOf, CopiesTheVerdictTheFiguresAndAtMostFiveCulprits)
+TEST(MachineSummaryOf, CopiesTheVerdictTheFiguresAndAtMostFiveCulprits)
 {
     const auto before = floor<microseconds>(system_clock::now());
-    const MacSummary summary = MacSummary::of(memoryFull, stats, groups(7));
+    const MachineSummary summary = MachineSummary::of(memoryFull, stats, groups(7));
     const auto after = floor<microseconds>(system_clock::now());
     EXPECT_EQ(summary.area, memoryFull.area);
     EXPECT_EQ(summary.severity, Severity::bad);
@@ -52,17 +54,17 @@ TEST(MacSummaryOf, CopiesTheVerdictTheFiguresAndAtMostFiveCulprits)
     EXPECT_LE(summary.at, after);
 }
 
-TEST(MacSummaryOf, FewerGroupsGiveAsManyCulprits)
+TEST(MachineSummaryOf, FewerGroupsGiveAsManyCulprits)
 {
-    const MacSummary summary = MacSummary::of(memoryFull, stats, groups(3));
+    const MachineSummary summary = MachineSummary::of(memoryFull, stats, groups(3));
     EXPECT_EQ(summary.culprits.size(), 3);
     EXPECT_EQ(QJsonDocument::fromJson(summary.toJsonText()).object().value(u"culprits").toArray().size(), 3);
-    EXPECT_TRUE(MacSummary::of(allWell(), stats, {}).culprits.isEmpty());
+    EXPECT_TRUE(MachineSummary::of(allWell(), stats, {}).culprits.isEmpty());
 }
 
-TEST(MacSummaryJson, MembersInTheDocumentedOrderWithoutPaths)
+TEST(MachineSummaryJson, MembersInTheDocumentedOrderWithoutPaths)
 {
-    const MacSummary summary{
+    const MachineSummary summary{
         .area = QStringLiteral("memoria"),
         .severity = Severity::bad,
         .title = QStringLiteral("Memoria quasi esaurita"),
@@ -80,7 +82,9 @@ TEST(MacSummaryJson, MembersInTheDocumentedOrderWithoutPaths)
                          "\"culprits\":[{\"name\":\"Google Chrome\",\"mem\":4294967296},{\"name\":\"Docker\",\"mem\":9007199254740993}],"
                          "\"swapUsed\":3221225472,\"swapTotal\":4294967296,\"diskFree\":53687091200,\"diskTotal\":493921239040,"
                          "\"at\":\"2024-03-05T14:07:09.123456Z\"}"));
-    EXPECT_EQ(QJsonDocument::fromJson(summary.toJsonText()).object(), summary.toJson());
+    QJsonParseError error;
+    QJsonDocument::fromJson(summary.toJsonText(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError);
 }
 
 struct SeverityCase
@@ -89,11 +93,12 @@ struct SeverityCase
     const char *name;
 };
 
-TEST(MacSummaryJson, SeverityIsWrittenByName)
+TEST(MachineSummaryJson, SeverityIsWrittenByName)
 {
     for (const SeverityCase &row : {SeverityCase{Severity::ok, "ok"}, SeverityCase{Severity::warn, "warn"}, SeverityCase{Severity::bad, "bad"}}) {
-        const MacSummary summary{.severity = row.severity};
-        EXPECT_EQ(summary.toJson().value(u"severity").toString(), QString::fromUtf8(row.name));
+        const MachineSummary summary{.severity = row.severity};
+        EXPECT_EQ(QJsonDocument::fromJson(summary.toJsonText()).object().value(u"severity").toString(),
+                  QString::fromUtf8(row.name));
         EXPECT_TRUE(summary.toJsonText().contains(QByteArray("\"severity\":\"" + QByteArray(row.name) + '"')));
     }
 }

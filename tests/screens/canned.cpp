@@ -1,5 +1,6 @@
 #include "tests/screens/canned.h"
 
+#include "app/reading/grouping.h"
 #include "app/screens/theme.h"
 
 #include <QApplication>
@@ -153,25 +154,25 @@ HomeFixture::~HomeFixture()
     probe->release();
 }
 
-MacHome &HomeFixture::build()
+HomeScreen &HomeFixture::build()
 {
-    MacHomeState::Options options;
+    HomeState::Options options;
     options.probe = probe;
     options.historyPath = dir.filePath(QStringLiteral("history.json"));
     options.notify = [](const QString &, const QString &) {};
-    options.updateMenuBar = [](Severity, const QString &, const QStringList &) {};
+    options.services = services;
     const std::optional<Update> announced = update;
     options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
-    options.measureFolders = []() -> QCoro::Task<> { co_return; };
-    options.startUploading = [](std::function<QCoro::Task<MacSummary>()>) {};
+    options.userFolders = userFolders;
+    options.runner = runner;
     options.refreshInterval = std::chrono::hours(1);
     options.slowInterval = std::chrono::hours(24);
-    home = std::make_unique<MacHome>(std::move(options));
+    home = std::make_unique<HomeScreen>(std::move(options), toastTime);
     home->resize(800, 1000);
     return *home;
 }
 
-MacHome &HomeFixture::show()
+HomeScreen &HomeFixture::show()
 {
     build();
     home->show();

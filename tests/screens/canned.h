@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/home.h"
+#include "app/screens/homescreen.h"
 #include "tests/support/async.h"
 
 #include <QTemporaryDir>
@@ -46,14 +46,21 @@ struct HomeFixture
     QTemporaryDir dir;
     std::shared_ptr<CannedProbe> probe = std::make_shared<CannedProbe>();
     std::optional<Update> update;
-    std::unique_ptr<MacHome> home;
+    // The services the screen gets: in-memory preferences, no opener unless a test sets one.
+    Services services;
+    // The folders the measuring runs look for: none in the temporary folder, unless a test makes
+    // them; the tools run as they are unless a test hands in substitutes.
+    UserFolders userFolders = UserFolders::under(dir.path());
+    Runner runner;
+    std::chrono::milliseconds toastTime = std::chrono::seconds(3);
+    std::unique_ptr<HomeScreen> home;
 
     HomeFixture();
     ~HomeFixture();
     // Builds the screen (not shown yet).
-    MacHome &build();
+    HomeScreen &build();
     // Builds and shows it; the first refresh runs at once.
-    MacHome &show();
+    HomeScreen &show();
     // One more refresh with the probe's next reading.
     void refresh();
 };

@@ -1,5 +1,5 @@
 #include "app/platform/services.h"
-#include "app/remote/remote_view.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/ram.h"
@@ -13,6 +13,8 @@
 
 namespace zoradoza {
 namespace {
+
+using namespace std::chrono_literals;
 
 ConfirmDialog *openDialog(QWidget *window)
 {
@@ -103,20 +105,19 @@ TEST(Toast, ShowsAtTheBottomForAFewSeconds)
     test::savePng(&window, QStringLiteral("toast"));
 
     // A second message reuses the same place.
-    _toast(&window, QStringLiteral("Snapshot eliminato."));
+    _toast(&window, QStringLiteral("Snapshot eliminato."), 20ms);
     EXPECT_EQ(window.findChildren<Toast *>().size(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }, Toast::shownMs * 3));
+    EXPECT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }));
 }
 
 struct Closing : ::testing::Test
 {
     test::HomeFixture fixture;
-    Services saved = services();
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
 
     Closing()
     {
-        services().preferences = preferences;
+        fixture.services.preferences = preferences;
         // pids far above any kernel's limit: nothing real is ever signalled.
         const Reading reading = test::quietMachine(test::manyGroups(3));
         fixture.probe->next = [reading] { return std::make_shared<const Reading>(reading); };
@@ -124,7 +125,6 @@ struct Closing : ::testing::Test
         fixture.home->state().selectTab(1);
         test::waitUntil([this] { return !fixture.home->tabs()->sliding(); });
     }
-    ~Closing() override { services() = saved; }
 
     AppRow *row() { return qobject_cast<RamTab *>(fixture.home->body())->rows()->rows().first(); }
     Toast *toast() { return fixture.home->findChild<Toast *>(); }

@@ -3,6 +3,7 @@
 #include "app/screens/disktab.h"
 #include "app/screens/usagebar.h"
 #include "app/screens/elements.h"
+#include "tests/screens/canned.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace zoradoza {
-
-namespace test {
-// From canned.h, whose home state still declares its own folder record.
-void savePng(QWidget *widget, const QString &name);
-} // namespace test
 
 namespace {
 
@@ -220,7 +216,7 @@ TEST(DiskTab, LinuxHasNoSnapshotPart)
     const QList<Folder> folders{{QStringLiteral("Cache delle app"), h + QStringLiteral("/.cache"), -1},
                                 {QStringLiteral("Download"), h + QStringLiteral("/Scaricati"), 3 * GiB / 10}};
     f.tab->display({.diskFree = 40 * GiB, .diskTotal = 400 * GiB}, folders, {});
-    EXPECT_EQ(f.tab->openButtons()[0]->toolTip(), QStringLiteral("Apri nel gestore dei file"));
+    EXPECT_EQ(f.tab->openButtons()[0]->toolTip(), QStringLiteral("Apri nella cartella"));
     ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
     EXPECT_FALSE(f.tab->systemData()->showsSnapshots());
     QStringList titles;

@@ -1,5 +1,6 @@
 #include "app/screens/overview.h"
 #include "app/screens/ram.h"
+#include "app/reading/verdict.h"
 #include "tests/screens/canned.h"
 
 #include <gtest/gtest.h>
@@ -85,9 +86,10 @@ TEST(Overview, SwapSamplesAreCutToWholeBytes)
 {
     Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = 2 * GiB, .swapTotal = 8 * GiB,
                                  .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 1});
+    ProcessMemory memory;
     // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
-    EXPECT_TRUE(findingsOf(reading, {0.9, 0.9, GiB + 0.95}).isEmpty());
-    const QList<Finding> growing = findingsOf(reading, {0, 0, GiB + 1.0});
+    EXPECT_TRUE(findingsOf(reading, {0.9, 0.9, GiB + 0.95}, memory).isEmpty());
+    const QList<Finding> growing = findingsOf(reading, {0, 0, GiB + 1.0}, memory);
     ASSERT_EQ(growing.size(), 1);
     EXPECT_EQ(growing[0].kind, FindingKind::swap);
 }

@@ -1,6 +1,7 @@
+#include "app/platform/words.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
-#include "app/screens/format.h"
+#include "app/reading/format.h"
 #include "app/screens/tile.h"
 #include "tests/screens/canned.h"
 
@@ -199,17 +200,17 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
     EXPECT_EQ(entries(finder, false), (Entries{{QStringLiteral("Chiudi"), false},
                                                {QStringLiteral("Forza chiusura"), false},
                                                {QStringLiteral("Metti in pausa"), false},
-                                               {QStringLiteral("Mostra nel Finder"), true}}));
+                                               {words().showInFileManager.toString(), true}}));
     const Group own{.name = QStringLiteral("Zoradoza")};
     EXPECT_EQ(entries(own, false), (Entries{{QStringLiteral("Chiudi"), false},
                                             {QStringLiteral("Forza chiusura"), false},
                                             {QStringLiteral("Metti in pausa"), false},
-                                            {QStringLiteral("Mostra nel Finder"), false}}));
+                                            {words().showInFileManager.toString(), false}}));
     const Group node{.name = QStringLiteral("Node.js"), .path = QStringLiteral("/usr/local/bin/node")};
     EXPECT_EQ(entries(node, true), (Entries{{QStringLiteral("Chiudi"), true},
                                             {QStringLiteral("Forza chiusura"), true},
                                             {QStringLiteral("Riprendi"), true},
-                                            {QStringLiteral("Mostra nel Finder"), true}}));
+                                            {words().showInFileManager.toString(), true}}));
 }
 
 TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)

@@ -9,7 +9,7 @@
 namespace zoradoza::test {
 
 // A temporary tool root holding substitute tools: small shell scripts that record their
-// arguments and print a fixture. Point the command runner at `path()` with setToolRoot.
+// arguments and print a fixture. Hand the code under test `Runner(root.path())`.
 class ToolRoot
 {
 public:

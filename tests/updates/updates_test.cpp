@@ -75,7 +75,7 @@ struct DocumentCase
 // The version of the running app, as checkForUpdate compares against it.
 QString running()
 {
-    return test::await(currentVersion());
+    return test::await(currentVersion(Runner()));
 }
 
 class CheckForUpdate : public testing::TestWithParam<DocumentCase>
@@ -90,7 +90,7 @@ TEST_P(CheckForUpdate, AnswersFromTheVersionDocument)
     QByteArray body = row.body;
     body.replace("RUNNING", running().toUtf8());
     m_server.on("GET", "/zoradoza/version.json", test::HttpResponse::json(row.status, body));
-    const std::optional<Update> update = test::await(checkForUpdate(m_server.url()));
+    const std::optional<Update> update = test::await(checkForUpdate(Runner(), m_server.url()));
     EXPECT_EQ(update, row.expected);
     EXPECT_EQ(m_server.log(), QList<QByteArray>{"GET /zoradoza/version.json"});
 }
@@ -124,7 +124,7 @@ TEST(CheckForUpdateFailures, ServerThatNeverAnswersGivesNone)
 {
     test::HttpServer server;
     server.on("GET", "/zoradoza/version.json", test::HttpResponse{.mode = test::HttpResponse::Mode::neverAnswer});
-    EXPECT_EQ(test::await(checkForUpdate(server.url(), 200ms)), std::nullopt);
+    EXPECT_EQ(test::await(checkForUpdate(Runner(), server.url(), 200ms)), std::nullopt);
     EXPECT_EQ(server.requests().size(), 1);
 }
 
@@ -132,7 +132,7 @@ TEST(CheckForUpdateFailures, ConnectionClosedWithoutAnswerGivesNone)
 {
     test::HttpServer server;
     server.on("GET", "/zoradoza/version.json", test::HttpResponse{.mode = test::HttpResponse::Mode::close});
-    EXPECT_EQ(test::await(checkForUpdate(server.url())), std::nullopt);
+    EXPECT_EQ(test::await(checkForUpdate(Runner(), server.url())), std::nullopt);
 }
 
 TEST(CheckForUpdateFailures, RefusedConnectionGivesNone)
@@ -143,12 +143,12 @@ TEST(CheckForUpdateFailures, RefusedConnectionGivesNone)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
     }
-    EXPECT_EQ(test::await(checkForUpdate(QStringLiteral("http://127.0.0.1:") + QString::number(port))), std::nullopt);
+    EXPECT_EQ(test::await(checkForUpdate(Runner(), QStringLiteral("http://127.0.0.1:") + QString::number(port))), std::nullopt);
 }
 
 TEST(CheckForUpdateFailures, UnusableSiteAddressGivesNone)
 {
-    EXPECT_EQ(test::await(checkForUpdate(QStringLiteral("no scheme at all"))), std::nullopt);
+    EXPECT_EQ(test::await(checkForUpdate(Runner(), QStringLiteral("no scheme at all"))), std::nullopt);
 }
 
 // --- versions and settings -------------------------------------------------------------------
@@ -157,9 +157,7 @@ TEST(BundleVersion, ReadsTheShortVersionOfTheBundleWithPlutil)
 {
     test::ToolRoot root;
     root.add(QStringLiteral("/usr/bin/plutil"), QStringLiteral("  1.4.0\n"));
-    setToolRoot(root.path());
-    const QString version = test::await(bundleVersion(QStringLiteral("/Applications/Zoradoza.app/Contents/MacOS/Zoradoza")));
-    setToolRoot({});
+    const QString version = test::await(bundleVersion(Runner(root.path()), QStringLiteral("/Applications/Zoradoza.app/Contents/MacOS/Zoradoza")));
     EXPECT_EQ(version, QStringLiteral("1.4.0"));
     EXPECT_EQ(root.calls(QStringLiteral("/usr/bin/plutil")),
               (QList<QStringList>{{QStringLiteral("-extract"), QStringLiteral("CFBundleShortVersionString"),
@@ -170,26 +168,16 @@ TEST(BundleVersion, FailingToolGivesTheEmptyString)
 {
     test::ToolRoot root;
     root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("echo 'No value at that key path' >&2\nexit 1\n"));
-    setToolRoot(root.path());
-    const QString version = test::await(bundleVersion(QStringLiteral("/tmp/Zoradoza")));
-    setToolRoot({});
+    const QString version = test::await(bundleVersion(Runner(root.path()), QStringLiteral("/tmp/Zoradoza")));
     EXPECT_EQ(version, QString());
 }
 
 TEST(BundleVersion, MissingToolThrows)
 {
     test::ToolRoot root;
-    setToolRoot(root.path());
-    EXPECT_THROW(test::await(bundleVersion(QStringLiteral("/a/b/c"))), Error);
-    setToolRoot({});
+    EXPECT_THROW(test::await(bundleVersion(Runner(root.path()), QStringLiteral("/a/b/c"))), Error);
 }
 
-#if !defined(Q_OS_MACOS)
-TEST(CurrentVersion, OffMacOsIsTheBuiltVersion)
-{
-    EXPECT_EQ(running(), QStringLiteral(ZORADOZA_VERSION));
-}
-#endif
 
 TEST(SiteUrl, EnvironmentOverridesTheBuildSetting)
 {

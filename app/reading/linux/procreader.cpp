@@ -1,6 +1,7 @@
 #include "app/reading/linux/procreader.h"
 
 #include "app/platform/error.h"
+#include "app/reading/linux/sockdiag.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,327 +14,13 @@
 #include <cstdio>
 #include <memory>
 
-#include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/inet_diag.h>
-#include <linux/netlink.h>
-#include <linux/sock_diag.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zoradoza {
 
-namespace procfs {
-
-namespace {
-
-// The state column of a listening TCP socket in /proc/net/tcp{,6}.
-constexpr std::string_view listenState = "0A";
-
-template<typename Number>
-std::optional<Number> number(std::string_view text, int base = 10)
-{
-    Number value{};
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
-    if (error != std::errc() || stop != end || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> decimal(std::string_view text)
-{
-    double value = 0;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n';
-}
-
-// Splits off the next blank-separated word of `rest`.
-std::string_view nextWord(std::string_view &rest)
-{
-    std::size_t begin = 0;
-    while (begin < rest.size() && isBlank(rest[begin]))
-        ++begin;
-    std::size_t end = begin;
-    while (end < rest.size() && !isBlank(rest[end]))
-        ++end;
-    const std::string_view word = rest.substr(begin, end - begin);
-    rest.remove_prefix(end);
-    return word;
-}
-
-// Splits off the next line of `rest`, without its line break.
-std::string_view nextLine(std::string_view &rest)
-{
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    return line;
-}
-
-// "Key:   1234 kB" -> 1234 * 1024 when the line starts with `key` and a colon.
-std::optional<qint64> kilobytesField(std::string_view line, std::string_view key)
-{
-    if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':')
-        return std::nullopt;
-    std::string_view rest = line.substr(key.size() + 1);
-    const auto value = number<qint64>(nextWord(rest));
-    if (!value || *value < 0 || *value > LLONG_MAX / 1024)
-        return std::nullopt;
-    return *value * 1024;
-}
-
-} // namespace
-
-std::optional<ProcStat> parseProcStat(std::string_view text)
-{
-    // comm may hold spaces and parentheses of its own: it runs to the last ')' of the line.
-    const std::size_t open = text.find('(');
-    const std::size_t close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
-        return std::nullopt;
-    // Fields 3 to 22 of proc(5), counted from 0 after the ')'.
-    enum : int { state = 0, ppid = 1, flags = 6, utime = 11, stime = 12, starttime = 19 };
-    std::string_view rest = text.substr(close + 1);
-    std::string_view words[starttime + 1];
-    for (auto &word : words) {
-        word = nextWord(rest);
-        if (word.empty())
-            return std::nullopt;
-    }
-    // Tick counts far beyond any uptime would overflow when turned into milliseconds.
-    constexpr qint64 maxTicks = LLONG_MAX / 4000;
-    const auto ticks = [&words](int field) -> std::optional<qint64> {
-        const auto value = number<qint64>(words[field]);
-        return value && *value >= 0 && *value <= maxTicks ? value : std::nullopt;
-    };
-    const auto parent = number<qint64>(words[ppid]);
-    const auto bits = number<quint64>(words[flags]);
-    const auto user = ticks(utime);
-    const auto system = ticks(stime);
-    const auto start = ticks(starttime);
-    if (words[state].size() != 1 || !parent || *parent < 0 || !bits || !user || !system || !start)
-        return std::nullopt;
-    return ProcStat{
-        .comm = text.substr(open + 1, close - open - 1),
-        .state = words[state].front(),
-        .ppid = *parent,
-        .flags = *bits,
-        .cpuTicks = *user + *system,
-        .startTime = *start,
-    };
-}
-
-namespace {
-
-std::string_view withoutTrailingNuls(std::string_view cmdline)
-{
-    // setproctitle-style rewrites can leave several NULs at the end.
-    while (!cmdline.empty() && cmdline.back() == '\0')
-        cmdline.remove_suffix(1);
-    return cmdline;
-}
-
-} // namespace
-
-bool isKernelThread(std::string_view cmdline, qint64 pid, const ProcStat &stat)
-{
-    return (stat.flags & kernelThreadFlag) != 0
-        || (withoutTrailingNuls(cmdline).empty() && (stat.ppid == 2 || pid == 2));
-}
-
-QString commandLine(std::string_view cmdline, qint64 pid, const ProcStat &stat)
-{
-    cmdline = withoutTrailingNuls(cmdline);
-    if (cmdline.empty() || isKernelThread(cmdline, pid, stat)) {
-        QString shown = u'[' + QString::fromUtf8(stat.comm.data(), qsizetype(stat.comm.size())) + u']';
-        if (stat.state == 'Z')
-            shown += QStringLiteral(" <defunct>");
-        return shown;
-    }
-    QString args = QString::fromUtf8(cmdline.data(), qsizetype(cmdline.size()));
-    args.replace(QChar(0), QChar(u' '));
-    return args;
-}
-
-std::optional<qint64> parseStatusMem(std::string_view text)
-{
-    std::optional<qint64> anon;
-    qint64 swap = 0;
-    while (!text.empty()) {
-        const std::string_view line = nextLine(text);
-        if (const auto bytes = kilobytesField(line, "RssAnon"))
-            anon = bytes;
-        else if (const auto bytes = kilobytesField(line, "VmSwap"))
-            swap = *bytes;
-    }
-    if (!anon)
-        return std::nullopt;
-    return *anon + swap;
-}
-
-std::optional<qint64> parseStatmMem(std::string_view text, qint64 pageSize)
-{
-    nextWord(text); // total program size
-    const auto resident = number<qint64>(nextWord(text));
-    const auto shared = number<qint64>(nextWord(text));
-    if (!resident || !shared || pageSize <= 0 || *resident > LLONG_MAX / pageSize)
-        return std::nullopt;
-    return std::max<qint64>(0, *resident - *shared) * pageSize;
-}
-
-QList<ListeningSocket> parseListeningSockets(std::string_view text)
-{
-    // "  sl  local_address rem_address   st tx_queue:rx_queue tr:tm->when retrnsmt   uid  timeout inode"
-    QList<ListeningSocket> sockets;
-    while (!text.empty()) {
-        std::string_view rest = nextLine(text);
-        std::string_view words[10];
-        for (auto &word : words)
-            word = nextWord(rest);
-        if (words[3] != listenState)
-            continue;
-        const std::size_t colon = words[1].rfind(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const auto port = number<int>(words[1].substr(colon + 1), 16);
-        const auto inode = number<quint64>(words[9]);
-        // An inode of 0 belongs to no file: nothing can be matched to it.
-        if (port && inode && *inode != 0 && *port > 0 && *port <= 65535)
-            sockets.append({.port = *port, .inode = *inode});
-    }
-    return sockets;
-}
-
-std::optional<quint64> socketInode(std::string_view linkTarget)
-{
-    constexpr std::string_view prefix = "socket:[";
-    if (linkTarget.size() <= prefix.size() + 1 || linkTarget.substr(0, prefix.size()) != prefix
-        || linkTarget.back() != ']')
-        return std::nullopt;
-    return number<quint64>(linkTarget.substr(prefix.size(), linkTarget.size() - prefix.size() - 1));
-}
-
-std::optional<MemInfo> parseMemInfo(std::string_view text)
-{
-    std::optional<qint64> total, swapTotal, swapFree;
-    while (!text.empty()) {
-        const std::string_view line = nextLine(text);
-        if (const auto bytes = kilobytesField(line, "MemTotal"))
-            total = bytes;
-        else if (const auto bytes = kilobytesField(line, "SwapTotal"))
-            swapTotal = bytes;
-        else if (const auto bytes = kilobytesField(line, "SwapFree"))
-            swapFree = bytes;
-    }
-    if (!total || !swapTotal || !swapFree)
-        return std::nullopt;
-    return MemInfo{.memTotal = *total, .swapTotal = *swapTotal, .swapFree = *swapFree};
-}
-
-std::optional<KernelStat> parseKernelStat(std::string_view text)
-{
-    KernelStat stat;
-    bool haveBoot = false;
-    while (!text.empty()) {
-        std::string_view rest = nextLine(text);
-        const std::string_view key = nextWord(rest);
-        if (key.size() > 3 && key.substr(0, 3) == "cpu" && number<int>(key.substr(3)))
-            ++stat.cpus;
-        else if (key == "btime") {
-            const auto boot = number<qint64>(nextWord(rest));
-            if (!boot)
-                return std::nullopt;
-            stat.bootTime = *boot;
-            haveBoot = true;
-        }
-    }
-    if (!haveBoot)
-        return std::nullopt;
-    return stat;
-}
-
-std::optional<double> parseFirstNumber(std::string_view text)
-{
-    const auto value = decimal(nextWord(text));
-    if (!value || !std::isfinite(*value) || *value < 0)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<QList<ListeningSocket>> listeningSocketsFromKernel()
-{
-    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
-    if (fd < 0)
-        return std::nullopt;
-    QList<ListeningSocket> sockets;
-    bool ok = true;
-    for (const int family : {AF_INET, AF_INET6}) {
-        struct
-        {
-            nlmsghdr header;
-            inet_diag_req_v2 request;
-        } message{};
-        message.header.nlmsg_len = sizeof message;
-        message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-        message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-        message.request.sdiag_family = quint8(family);
-        message.request.sdiag_protocol = IPPROTO_TCP;
-        message.request.idiag_states = 1u << TCP_LISTEN;
-        sockaddr_nl kernel{};
-        kernel.nl_family = AF_NETLINK;
-        if (::sendto(fd, &message, sizeof message, 0, reinterpret_cast<sockaddr *>(&kernel), sizeof kernel) < 0) {
-            ok = family == AF_INET6 && ok; // a kernel without IPv6 has no IPv6 listeners
-            continue;
-        }
-        alignas(nlmsghdr) char buffer[16384];
-        bool done = false;
-        while (!done) {
-            ssize_t length = ::recv(fd, buffer, sizeof buffer, 0);
-            if (length < 0 && errno == EINTR)
-                continue;
-            if (length <= 0) {
-                ok = false;
-                break;
-            }
-            for (auto *header = reinterpret_cast<nlmsghdr *>(buffer); NLMSG_OK(header, length);
-                 header = NLMSG_NEXT(header, length)) {
-                if (header->nlmsg_type == NLMSG_DONE) {
-                    done = true;
-                    break;
-                }
-                if (header->nlmsg_type == NLMSG_ERROR) {
-                    // As above: IPv6 may be missing; IPv4 failing means no sock_diag at all.
-                    ok = ok && family == AF_INET6;
-                    done = true;
-                    break;
-                }
-                const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(header));
-                const int port = ntohs(socket->id.idiag_sport);
-                if (socket->idiag_inode != 0 && port > 0)
-                    sockets.append({.port = port, .inode = socket->idiag_inode});
-            }
-        }
-    }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return sockets;
-}
-
-} // namespace procfs
 
 namespace {
 
@@ -364,6 +51,17 @@ bool readFile(const char *path, std::string &out)
     ::close(fd);
     out.resize(size);
     return ok;
+}
+
+// The pid a /proc entry names, or none for any other entry.
+std::optional<qint64> pidOf(const char *name)
+{
+    const std::string_view text(name);
+    qint64 value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || stop != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
 }
 
 bool isPid(const char *name)
@@ -409,7 +107,7 @@ const std::string &ProcReader::readOrThrow(std::string_view file)
     return m_text;
 }
 
-Reading ProcReader::read()
+Records ProcReader::read()
 {
     const auto uptime = procfs::parseFirstNumber(readOrThrow("uptime"));
     if (!uptime)
@@ -430,15 +128,10 @@ Reading ProcReader::read()
     // existed when the process list was taken.
     const QList<procfs::ListeningSocket> sockets = readListeningSockets();
     Samples samples;
-    Reading reading;
-    reading.procs = readProcs(*uptime, kernel->bootTime * 1000, samples);
-    const PortMap ports = portsByPid(sockets, samples);
-    reading.groups = groupByApp(reading.procs);
-    for (Group &group : reading.groups)
-        for (const qint64 pid : std::as_const(group.pids))
-            for (const int port : ports.value(pid))
-                group.ports.insert(port);
-    reading.stats = Stats{
+    Records records;
+    records.procs = readProcs(*uptime, kernel->bootTime * 1000, samples);
+    records.ports = portsByPid(sockets, samples);
+    records.stats = Stats{
         .memTotal = memInfo->memTotal,
         .swapUsed = std::max<qint64>(0, memInfo->swapTotal - memInfo->swapFree),
         .swapTotal = memInfo->swapTotal,
@@ -449,7 +142,7 @@ Reading ProcReader::read()
     };
     m_previous = std::move(samples);
     m_previousUptime = *uptime;
-    return reading;
+    return records;
 }
 
 QList<procfs::ListeningSocket> ProcReader::readListeningSockets()
@@ -480,7 +173,7 @@ QList<Proc> ProcReader::readProcs(double uptime, qint64 bootMs, Samples &samples
     while (const dirent *entry = ::readdir(dir.get())) {
         if (!isPid(entry->d_name))
             continue;
-        const auto pid = procfs::number<qint64>(entry->d_name);
+        const auto pid = pidOf(entry->d_name);
         std::snprintf(file, sizeof file, "%s/%s/stat", m_rootBytes.c_str(), entry->d_name);
         // A process that is gone by now is simply not part of this reading.
         if (!pid || !readFile(file, m_stat))

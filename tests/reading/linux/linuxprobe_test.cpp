@@ -1,6 +1,7 @@
 #include "app/platform/error.h"
 #include "app/reading/linux/procreader.h"
-#include "app/reading/system.h"
+#include "app/reading/linux/sockdiag.h"
+#include "app/reading/linux/probe.h"
 #include "tests/reading/linux/proctree.h"
 #include "tests/support/async.h"
 
@@ -90,7 +91,7 @@ struct LiveProc : testing::Test
 TEST_F(LiveProc, FindsTheBusyChildAndThePortOfThisProcess)
 {
     ProcReader reader(QStringLiteral("/proc"), home.path());
-    Reading reading = reader.read();
+    Reading reading = assembleReading(reader.read());
     const qint64 spawned = QDateTime::currentMSecsSinceEpoch();
     QElapsedTimer sinceRead;
     sinceRead.start();
@@ -100,7 +101,7 @@ TEST_F(LiveProc, FindsTheBusyChildAndThePortOfThisProcess)
         [&] {
             if (seen || sinceRead.elapsed() < 250)
                 return seen;
-            reading = reader.read();
+            reading = assembleReading(reader.read());
             sinceRead.restart();
             const Proc *child = busyProc(reading);
             seen = child && child->cpu > 50;

@@ -1,4 +1,5 @@
-#include "app/reading/linux/procreader.h"
+#include "app/reading/linux/procfs.h"
+#include "app/reading/linux/sockdiag.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -27,7 +27,7 @@ struct ProcReaderTest : testing::Test
 
 TEST_F(ProcReaderTest, FirstReadingListsProcessesAsPsShowsThem)
 {
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     // pid 1500 has no stat any more: it ended while the reading ran.
     const QList<Proc> expected = {
         {.pid = 1, .ppid = 0, .elapsed = 4999, .args = QStringLiteral("/sbin/init splash"), .mem = 4096 * 1024,
@@ -68,7 +68,7 @@ TEST_F(ProcReaderTest, SecondReadingGivesEachProcessItsShareOfTheInterval)
     tree.addProcess(1800, "make", 1, 30, 500050, "make\0-j2\0");
     tree.addProcess(1900, "sleepy", 1, 1001, 300000, "/usr/bin/sleepy\0");
 
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
 
     const struct
     {
@@ -96,12 +96,12 @@ TEST_F(ProcReaderTest, ReadingsWithoutTimeBetweenThemGiveNoShare)
 {
     reader.read();
     tree.setStat(1200, {{14, 3100}});
-    EXPECT_EQ(test::findProc(reader.read(), 1200)->cpu, 0);
+    EXPECT_EQ(test::findProc(assembleReading(reader.read()), 1200)->cpu, 0);
 }
 
 TEST_F(ProcReaderTest, GroupsCarryTheTcpPortsTheirProcessesListenOn)
 {
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     ASSERT_NE(test::groupOf(reading, 1200), nullptr);
     ASSERT_NE(test::groupOf(reading, 1300), nullptr);
     // 5173 over IPv4 and IPv6 once; the connected socket on 40000 is no listener.
@@ -143,7 +143,7 @@ TEST_F(ProcReaderTest, UnchangedSocketsAreNotLookedUpAgain)
     reader.read();
     EXPECT_EQ(reader.fdScans(), 1);
     tree.setUptime(5002.00);
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     EXPECT_EQ(reader.fdScans(), 1);
     EXPECT_EQ(test::groupOf(reading, 1200)->ports, (std::set<int>{5173}));
 }
@@ -156,7 +156,7 @@ TEST_F(ProcReaderTest, ANewListeningSocketIsMatchedToItsProcess)
                "   0: 0100007F:1435 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1001 1 0\n"
                "   1: 00000000:1F90 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1006 1 0\n");
     tree.link(1600, 4, QStringLiteral("socket:[1006]"));
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     EXPECT_EQ(test::groupOf(reading, 1600)->ports, (std::set<int>{8080}));
     EXPECT_EQ(test::groupOf(reading, 1200)->ports, (std::set<int>{5173}));
 }
@@ -168,7 +168,7 @@ TEST_F(ProcReaderTest, ASocketWhoseHolderIsGoneMovesToItsNewHolder)
     tree.remove(QStringLiteral("1300"));
     tree.addProcess(1950, "server", 1, 0, 400000, "/opt/weird/bin/server\0--child\0");
     tree.link(1950, 3, QStringLiteral("socket:[1005]"));
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     EXPECT_EQ(test::groupOf(reading, 1950)->ports, (std::set<int>{3000}));
 }
 
@@ -181,7 +181,7 @@ TEST_F(ProcReaderTest, AReusedPidDoesNotInheritThePortsOfTheProcessBefore)
     tree.addProcess(1960, "node", 1, 0, 200000, "node\0/usr/local/bin/vite\0--port\0005173\0");
     tree.link(1960, 3, QStringLiteral("socket:[1001]"));
     tree.link(1960, 4, QStringLiteral("socket:[1004]"));
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     EXPECT_EQ(test::groupOf(reading, 1960)->ports, (std::set<int>{5173}));
     EXPECT_FALSE(test::groupOf(reading, 1200)->ports.contains(5173));
 }
@@ -193,7 +193,7 @@ TEST_F(ProcReaderTest, ASocketNoOneCouldBeSeenHoldingIsFoundOnANewProcessWithout
     tree.addProcess(1970, "sshd", 1, 0, 499000, "sshd:\0user\0");
     tree.link(1970, 3, QStringLiteral("socket:[1002]"));
     tree.setUptime(5002.00);
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     EXPECT_EQ(test::groupOf(reading, 1970)->ports, (std::set<int>{22}));
     EXPECT_EQ(reader.fdScans(), 1);
 }
@@ -201,7 +201,7 @@ TEST_F(ProcReaderTest, ASocketNoOneCouldBeSeenHoldingIsFoundOnANewProcessWithout
 TEST_F(ProcReaderTest, MissingSocketTablesGiveNoPorts)
 {
     tree.remove(QStringLiteral("net"));
-    const Reading reading = reader.read();
+    const Reading reading = assembleReading(reader.read());
     for (const Group &group : reading.groups)
         EXPECT_TRUE(group.ports.empty()) << group.name.toStdString();
     EXPECT_EQ(reading.procs.size(), 9);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/snapshot.h"
+#include "app/reading/records.h"
 #include "tests/support/printers.h"
 
 #include <QDir>

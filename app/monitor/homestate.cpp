@@ -1,0 +1,307 @@
+#include "app/monitor/homestate.h"
+
+#include "app/platform/error.h"
+#include "app/platform/notify.h"
+#include "app/platform/reveal.h"
+#include "app/reading/format.h"
+#include "app/reading/verdict.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace zoradoza {
+
+void push(QList<double> &list, double value)
+{
+    constexpr qsizetype capacity = 60;
+    while (list.size() >= capacity)
+        list.removeFirst();
+    list.append(value);
+}
+
+namespace {
+
+const QString diskKey = QStringLiteral("__disk_used__");
+
+QString describe(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const Error *>(&error))
+        return own->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+HomeState::HomeState(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_history(loadHistory(m_options.historyPath))
+    , m_lastAlertAt(QDate(2000, 1, 1), QTime(0, 0))
+    , m_lastSavedAt(m_options.now())
+{
+    if (!m_options.probe)
+        m_options.probe = makeProbe(m_options.platform, m_options.runner);
+    if (!m_options.notify) {
+        m_options.notify = [runner = m_options.runner](const QString &title, const QString &detail) {
+            zoradoza::notify(runner, title, detail);
+        };
+    }
+    if (!m_options.checkForUpdate)
+        m_options.checkForUpdate = [runner = m_options.runner] { return zoradoza::checkForUpdate(runner); };
+    if (m_options.ownPid == 0)
+        m_options.ownPid = QCoreApplication::applicationPid();
+}
+
+HomeState::~HomeState()
+{
+    delete m_refreshTimer.data();
+    delete m_slowTimer.data();
+    try {
+        saveHistory(m_history, m_options.historyPath);
+    } catch (const Error &) {
+        // Nobody is left to tell: the next start keeps the file of the last successful save.
+    }
+}
+
+void HomeState::start()
+{
+    if (m_refreshTimer)
+        return;
+    refresh();
+    m_refreshTimer = new QTimer(this);
+    connect(m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    m_refreshTimer->start(m_options.refreshInterval);
+    runStartupDuties();
+}
+
+QCoro::Task<> HomeState::refresh()
+{
+    QPointer<HomeState> self(this);
+    const std::shared_ptr<Probe> probe = m_options.probe;
+    ReadingPtr reading;
+    try {
+        reading = co_await probe->read();
+    } catch (const std::exception &error) {
+        if (self) {
+            self->m_error = describe(error);
+            Q_EMIT self->changed();
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    try {
+        const Reading &r = *reading;
+        double cpu = 0;
+        double mem = 0;
+        for (const Group &group : r.groups) {
+            cpu += group.cpu;
+            mem += static_cast<double>(group.mem);
+        }
+        m_reading = reading;
+        m_error.reset();
+        push(m_cpuHistory, r.stats.cpus > 0 ? cpu / static_cast<double>(r.stats.cpus) : 0);
+        push(m_swapHistory, static_cast<double>(r.stats.swapUsed));
+        push(m_memHistory, mem);
+        Q_EMIT changed();
+
+        const QDateTime now = m_options.now();
+        addSample(m_history, diskKey, now.toSecsSinceEpoch(), r.stats.diskTotal - r.stats.diskFree);
+        if (m_lastSavedAt.secsTo(now) >= 10 * 60) {
+            saveHistory(m_history, m_options.historyPath);
+            m_lastSavedAt = now;
+        }
+
+        const Verdict v = verdict(r.stats, r.groups);
+        if (v.severity == Severity::bad
+            && (v.area != m_lastAlertArea || m_lastAlertAt.secsTo(now) >= 3600)) {
+            m_lastAlertArea = v.area;
+            m_lastAlertAt = now;
+            m_options.notify(v.title, v.detail);
+        }
+
+        QStringList lines;
+        for (qsizetype i = 0; i < std::min<qsizetype>(3, r.groups.size()); ++i)
+            lines.append(r.groups[i].name + QStringLiteral(" · ") + gb(r.groups[i].mem));
+        if (m_options.statusItem)
+            m_options.statusItem->update(static_cast<int>(v.severity), v.title, lines);
+    } catch (const std::exception &error) {
+        m_error = describe(error);
+        Q_EMIT changed();
+    }
+}
+
+void HomeState::selectTab(int index)
+{
+    if (index < 0 || index > 5)
+        return;
+    m_tab = index;
+    m_visited.insert(index);
+    Q_EMIT changed();
+}
+
+void HomeState::setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm)
+{
+    m_options.confirm = std::move(confirm);
+}
+
+QCoro::Task<> HomeState::close(Group group, bool force)
+{
+    if (!m_reading || !m_options.confirm)
+        co_return;
+    // The pids signalled are those of the reading on which the user decided.
+    const ReadingPtr decided = m_reading;
+    const qsizetype count = killList(group, decided->procs, m_options.ownPid).size();
+    const QString title = (force ? QStringLiteral("Forzare la chiusura di") : QStringLiteral("Chiudere"))
+        + u' ' + group.name + u'?';
+    const QString text = QStringLiteral("Verranno chiusi ") + QString::number(count)
+        + QStringLiteral(" processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.");
+    const QString label = force ? QStringLiteral("Forza chiusura") : QStringLiteral("Chiudi");
+
+    QPointer<HomeState> self(this);
+    const auto confirm = m_options.confirm;
+    const bool yes = co_await confirm(title, text, label);
+    if (!self || !yes)
+        co_return;
+    const ActionOptions actionOptions{.ownPid = m_options.ownPid, .grace = m_options.closeGrace};
+    const ActionOutcome outcome = co_await closeGroup(group, decided->procs, force, actionOptions);
+    if (!self)
+        co_return;
+    // Processes whose pid now names another process are left alone: the message says so
+    // rather than claiming the app was closed.
+    if (outcome.skipped.isEmpty()) {
+        Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
+        countWin();
+    } else if (outcome.signalled.isEmpty()) {
+        Q_EMIT toast(group.name + QStringLiteral(" non chiuso: i suoi processi non sono più quelli elencati"));
+    } else {
+        Q_EMIT toast(group.name + QStringLiteral(" chiuso in parte: ") + QString::number(outcome.skipped.size())
+                     + QStringLiteral(" processi non erano più quelli elencati"));
+        countWin();
+    }
+    refresh();
+}
+
+void HomeState::togglePause(const Group &group)
+{
+    if (!m_reading)
+        return;
+    const bool pause = !m_paused.contains(group.name);
+    pauseGroup(group, m_reading->procs, pause, {.ownPid = m_options.ownPid});
+    if (pause)
+        m_paused.insert(group.name);
+    else
+        m_paused.remove(group.name);
+    Q_EMIT changed();
+}
+
+void HomeState::reveal(const Group &group)
+{
+    if (!group.path.isEmpty())
+        zoradoza::reveal(m_options.runner, group.path);
+}
+
+QCoro::Task<> HomeState::remedy(const Finding &finding)
+{
+    Group group = finding.group ? *finding.group : Group{.name = finding.text, .pids = finding.pids};
+    co_await close(std::move(group));
+}
+
+QCoro::Task<> HomeState::countWin()
+{
+    // A failing store or prompt never affects the close that was counted.
+    try {
+        const std::shared_ptr<Preferences> prefs = m_options.services.preferences;
+        const std::shared_ptr<ReviewPrompt> prompt = m_options.services.reviewPrompt;
+        const qint64 wins = prefs->value(QStringLiteral("wins")).toLongLong() + 1;
+        prefs->setValue(QStringLiteral("wins"), wins);
+        if (wins > 2 && !prefs->value(QStringLiteral("reviewAsked")).toBool() && prompt && prompt->available()) {
+            prefs->setValue(QStringLiteral("reviewAsked"), true);
+            prompt->request();
+        }
+    } catch (const std::exception &) {
+    }
+    co_return;
+}
+
+void HomeState::openUrl(const QString &url)
+{
+    if (m_options.services.urlOpener)
+        m_options.services.urlOpener->open(url);
+}
+
+QCoro::Task<> HomeState::measureFolders()
+{
+    const quint64 run = ++m_folderRun;
+    const QList<Folder> folders = foldersToMeasure(m_options.platform, m_options.userFolders,
+                                                   watchedFolders(*m_options.services.preferences));
+    QPointer<HomeState> self(this);
+    const auto show = [self, run](const QList<Folder> &list) {
+        if (self && self->m_folderRun == run) {
+            self->m_folders = list;
+            Q_EMIT self->changed();
+        }
+    };
+    FolderRunHooks hooks{
+        .listed = show,
+        .measured = [show](const QList<Folder> &list, qsizetype) { show(list); },
+        .save = [self] { saveHistory(self->m_history, self->m_options.historyPath); },
+        .now = [self] { return self->m_options.now().toSecsSinceEpoch(); },
+    };
+    co_await zoradoza::measureFolders(m_options.runner, folders, m_history, QPointer<const QObject>(this), std::move(hooks));
+}
+
+void HomeState::addFolder(const QString &path)
+{
+    addWatchedFolder(*m_options.services.preferences, path);
+    measureFolders();
+}
+
+void HomeState::runStartupDuties()
+{
+    QPointer<HomeState> self(this);
+    if (m_options.startUploading) {
+        m_options.startUploading([self]() -> QCoro::Task<MachineSummary> {
+            if (!self)
+                throw Error(QStringLiteral("Zoradoza: la schermata principale non c'è più"));
+            co_return co_await self->summary();
+        });
+    }
+    runSlowDuties();
+    m_slowTimer = new QTimer(this);
+    connect(m_slowTimer, &QTimer::timeout, this, &HomeState::runSlowDuties);
+    m_slowTimer->start(m_options.slowInterval);
+}
+
+void HomeState::runSlowDuties()
+{
+    measureFolders();
+    checkUpdate();
+}
+
+QCoro::Task<> HomeState::checkUpdate()
+{
+    QPointer<HomeState> self(this);
+    const auto check = m_options.checkForUpdate;
+    if (!check)
+        co_return;
+    std::optional<Update> result = co_await check();
+    if (!self)
+        co_return;
+    m_update = std::move(result);
+    Q_EMIT changed();
+}
+
+QCoro::Task<MachineSummary> HomeState::summary()
+{
+    ReadingPtr reading = m_reading;
+    if (!reading) {
+        // No reading held yet: take one of our own instead of waiting for the loop.
+        const std::shared_ptr<Probe> probe = m_options.probe;
+        reading = co_await probe->read();
+    }
+    co_return MachineSummary::of(verdict(reading->stats, reading->groups), reading->stats, reading->groups);
+}
+
+} // namespace zoradoza

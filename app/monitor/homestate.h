@@ -1,0 +1,154 @@
+#pragma once
+
+#include "app/history/foldermonitor.h"
+#include "app/history/history.h"
+#include "app/monitor/statusitem.h"
+#include "app/platform/runner.h"
+#include "app/platform/services.h"
+#include "app/reading/actions.h"
+#include "app/reading/probe.h"
+#include "app/reading/records.h"
+#include "app/remote/remote.h"
+#include "app/updates/updates.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zoradoza {
+
+// Appends a sample and keeps the list at the last 60.
+void push(QList<double> &list, double value);
+
+// The home screen's state: owns the two-second monitor loop and everything the screens show.
+// Screens read it and redraw on `changed`; it never touches a widget.
+class HomeState final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeState)
+
+public:
+    // Everything with an outside effect comes in here: the host builds the real ones, a test
+    // hands in its own. Nothing is looked up behind the state's back.
+    struct Options
+    {
+        // Where readings come from; none: the probe of `platform`, with `runner`.
+        std::shared_ptr<Probe> probe;
+        // Whose folders are measured and how they are opened: the Mac's or the Linux ones.
+        Platform platform = hostPlatform();
+        // Where the user's known folders are looked for.
+        UserFolders userFolders = UserFolders::fromEnvironment();
+        // Runs the tools of the probe made when none is given, of notifications, of revealing a
+        // file, of the folder measuring runs and of the update check.
+        Runner runner;
+        // Preferences store, review prompt and URL opener.
+        Services services;
+        // The host's status item; none when the app runs without one. Outlives the state.
+        StatusItem *statusItem = nullptr;
+        QString historyPath = zoradoza::historyFile();
+        std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+        // Raises a desktop notification; by default through `runner`.
+        std::function<void(const QString &title, const QString &detail)> notify;
+        // The update check; by default the maker's site, with `runner`'s tools.
+        std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate;
+        // Starts the companion uploads with the provider of summaries; none: no companion.
+        std::function<void(Remote::SummaryProvider)> startUploading;
+        // Asks the user to confirm a close: title, text, confirming button; true means yes.
+        std::function<QCoro::Task<bool>(QString, QString, QString)> confirm;
+        std::chrono::milliseconds refreshInterval = std::chrono::seconds(2);
+        std::chrono::milliseconds slowInterval = std::chrono::hours(6);
+        // How long a close waits between asking the processes to exit and killing them.
+        std::chrono::milliseconds closeGrace = std::chrono::seconds(3);
+        qint64 ownPid = 0; // 0: this process
+    };
+
+    explicit HomeState(Options options, QObject *parent = nullptr);
+    // Cancels both timers and saves the history.
+    ~HomeState() override;
+
+    // The first showing of the home screen: first refresh, the timer, the start-up duties.
+    void start();
+    // One cycle of the loop; callers never wait for it.
+    QCoro::Task<> refresh();
+
+    void selectTab(int index);
+    void setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm);
+
+    // Process actions on a whole app.
+    QCoro::Task<> close(Group group, bool force = false);
+    void togglePause(const Group &group);
+    void reveal(const Group &group);
+    // The remedy of a finding: close its group, or its pids under a group named after its text.
+    QCoro::Task<> remedy(const Finding &finding);
+    QCoro::Task<> countWin();
+    // Opens a web address with the platform's handler, when the host provided one.
+    void openUrl(const QString &url);
+    // One measuring run of the known folders and those under "watched" (the preferences): lists
+    // them unmeasured in `folders`, then measures them one du at a time, each size shown as it
+    // comes and added to the history, which is saved at the end. Runs may overlap; `folders`
+    // follows the latest one, while every run adds its samples.
+    QCoro::Task<> measureFolders();
+    // Adds a folder the user chose to "watched" (once) and starts a measuring run.
+    void addFolder(const QString &path);
+
+    const ReadingPtr &reading() const { return m_reading; }
+    const std::optional<QString> &error() const { return m_error; }
+    int tab() const { return m_tab; }
+    const QSet<int> &visited() const { return m_visited; }
+    const std::optional<Update> &update() const { return m_update; }
+    const QList<Folder> &folders() const { return m_folders; }
+    Platform platform() const { return m_options.platform; }
+    const Runner &runner() const { return m_options.runner; }
+    const UserFolders &userFolders() const { return m_options.userFolders; }
+    const History &history() const { return m_history; }
+    const QSet<QString> &paused() const { return m_paused; }
+    const QList<double> &cpuHistory() const { return m_cpuHistory; }
+    const QList<double> &swapHistory() const { return m_swapHistory; }
+    const QList<double> &memHistory() const { return m_memHistory; }
+    const std::optional<QString> &lastAlertArea() const { return m_lastAlertArea; }
+    const QDateTime &lastAlertAt() const { return m_lastAlertAt; }
+    const QDateTime &lastSavedAt() const { return m_lastSavedAt; }
+    bool refreshTimerActive() const { return m_refreshTimer != nullptr; }
+    bool slowTimerActive() const { return m_slowTimer != nullptr; }
+
+Q_SIGNALS:
+    // Some field changed: screens redraw from the state.
+    void changed();
+    // A transient message for the bottom of the window.
+    void toast(const QString &text);
+
+private:
+    void runStartupDuties();
+    void runSlowDuties();
+    QCoro::Task<> checkUpdate();
+    QCoro::Task<MachineSummary> summary();
+
+    Options m_options;
+    ReadingPtr m_reading;
+    std::optional<QString> m_error;
+    int m_tab = 0;
+    QSet<int> m_visited;
+    std::optional<Update> m_update;
+    QList<Folder> m_folders;
+    // The number of the latest measuring run: only it may change `m_folders`.
+    quint64 m_folderRun = 0;
+    QPointer<QTimer> m_refreshTimer;
+    QPointer<QTimer> m_slowTimer;
+    History m_history;
+    QSet<QString> m_paused;
+    QList<double> m_cpuHistory;
+    QList<double> m_swapHistory;
+    QList<double> m_memHistory;
+    std::optional<QString> m_lastAlertArea;
+    QDateTime m_lastAlertAt;
+    QDateTime m_lastSavedAt;
+};
+
+} // namespace zoradoza

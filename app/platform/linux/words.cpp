@@ -1,0 +1,10 @@
+#include "app/platform/words.h"
+
+namespace zoradoza {
+
+const Words &words()
+{
+    return linuxWords;
+}
+
+} // namespace zoradoza

@@ -1,0 +1,29 @@
+#include "app/reading/assembly.h"
+
+#include "app/reading/grouping.h"
+
+#include <utility>
+
+namespace zoradoza {
+
+Reading assembleReading(Records records, ProcessMemory &memory)
+{
+    Reading reading{.stats = records.stats, .procs = std::move(records.procs), .groups = {}};
+    reading.groups = groupByApp(reading.procs, memory);
+    for (Group &group : reading.groups) {
+        for (const qint64 pid : std::as_const(group.pids)) {
+            const auto it = records.ports.constFind(pid);
+            if (it != records.ports.constEnd())
+                group.ports.insert(it->cbegin(), it->cend());
+        }
+    }
+    return reading;
+}
+
+Reading assembleReading(Records records)
+{
+    ProcessMemory memory;
+    return assembleReading(std::move(records), memory);
+}
+
+} // namespace zoradoza

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/reading/processmemory.h"
+#include "app/reading/records.h"
+
+#include <QHash>
+#include <QList>
+
+namespace zoradoza {
+
+// pid -> listening ports, each pid's ports in order of first appearance, without repeats.
+using PortMap = QHash<qint64, QList<int>>;
+
+// What a probe reads from the machine, before grouping.
+struct Records
+{
+    Stats stats{};
+    QList<Proc> procs{};
+    PortMap ports{};
+};
+
+// The reading of `records`: the processes grouped by app, each group with the listening ports
+// of its processes. Both probes build their readings with it. `memory` keeps what grouping made
+// of each command line for the next reading; the overload without it keeps nothing.
+Reading assembleReading(Records records, ProcessMemory &memory);
+Reading assembleReading(Records records);
+
+} // namespace zoradoza

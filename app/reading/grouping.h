@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/reading/processmemory.h"
+#include "app/reading/records.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace zoradoza {
+
+// Groups the processes by the app or tool they belong to, heaviest first. `memory` keeps what
+// the pattern tables made of each command line for the next reading.
+QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory);
+// The same with nothing kept for later.
+QList<Group> groupByApp(const QList<Proc> &procs);
+
+// The app name of a command line.
+QString appName(QStringView args);
+// appName of the process's command line, remembered in `memory` from one reading to the next.
+QString appName(const Proc &proc, ProcessMemory &memory);
+// The label of the nearest ancestor that is a known launcher (an editor, a terminal, an agent).
+std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, ProcessMemory &memory);
+PidMap pidMap(const QList<Proc> &procs);
+// The group names that count as developer tools which may run idle or stuck.
+const QSet<QString> &closableNames();
+
+} // namespace zoradoza

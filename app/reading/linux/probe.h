@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/reading/probe.h"
+
+namespace zoradoza {
+
+// The native Linux reading of `procRoot`, disk figures of the file system holding `home`. The
+// probe owns its reader and what it remembers of each command line from one reading to the next.
+std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home);
+
+} // namespace zoradoza

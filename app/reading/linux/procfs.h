@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+namespace zoradoza {
+
+// The pieces of the Linux reading. The parsers take the raw bytes of one /proc file and never
+// allocate per line; a text they cannot read gives none (or no rows).
+namespace procfs {
+
+// The fields of /proc/<pid>/stat the reading needs. `comm` points into the parsed text.
+struct ProcStat
+{
+    std::string_view comm;
+    char state = 0;
+    qint64 ppid = 0;
+    quint64 flags = 0;
+    qint64 cpuTicks = 0; // utime + stime
+    qint64 startTime = 0; // clock ticks after boot
+};
+std::optional<ProcStat> parseProcStat(std::string_view text);
+
+// PF_KTHREAD in the flags field of /proc/<pid>/stat.
+inline constexpr quint64 kernelThreadFlag = 0x00200000;
+
+// Kernel threads carry PF_KTHREAD; older kernels are told by an empty command line under
+// kthreadd (pid 2).
+bool isKernelThread(std::string_view cmdline, qint64 pid, const ProcStat &stat);
+
+// The command line as ps prints it: the NUL-separated arguments joined by spaces; kernel
+// threads and processes with no arguments as "[comm]", zombies with " <defunct>" behind.
+QString commandLine(std::string_view cmdline, qint64 pid, const ProcStat &stat);
+
+// RssAnon + VmSwap of /proc/<pid>/status in bytes; none when the kernel reports no RssAnon.
+std::optional<qint64> parseStatusMem(std::string_view text);
+// Resident minus shared pages of /proc/<pid>/statm, in bytes.
+std::optional<qint64> parseStatmMem(std::string_view text, qint64 pageSize);
+
+struct ListeningSocket
+{
+    int port = 0;
+    quint64 inode = 0;
+
+    friend bool operator==(const ListeningSocket &, const ListeningSocket &) = default;
+};
+// The listening sockets (state 0A) of /proc/net/tcp or /proc/net/tcp6, in file order.
+QList<ListeningSocket> parseListeningSockets(std::string_view text);
+
+// The inode of an fd link target "socket:[inode]", or none for any other file.
+std::optional<quint64> socketInode(std::string_view linkTarget);
+
+struct MemInfo
+{
+    qint64 memTotal = 0;
+    qint64 swapTotal = 0;
+    qint64 swapFree = 0;
+};
+// /proc/meminfo in bytes; none when MemTotal, SwapTotal or SwapFree is missing.
+std::optional<MemInfo> parseMemInfo(std::string_view text);
+
+struct KernelStat
+{
+    qint64 cpus = 0; // "cpuN" lines
+    qint64 bootTime = 0; // btime, seconds since the epoch
+};
+// /proc/stat; none when it has no btime line.
+std::optional<KernelStat> parseKernelStat(std::string_view text);
+
+// The first number of /proc/uptime or /proc/loadavg.
+std::optional<double> parseFirstNumber(std::string_view text);
+
+} // namespace procfs
+
+} // namespace zoradoza

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/reading/assembly.h"
+#include "app/reading/records.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringView>
+
+namespace zoradoza {
+
+// pid -> memory in bytes.
+using MemMap = QHash<qint64, qint64>;
+
+// The parsers of the macOS tools' text, one file per tool. Each throws Error naming the tool
+// and what it expected when the text cannot be read.
+
+// `ps -axo pid=,ppid=,%cpu=,etime=,args=`. `memory` lets readings share the copy of a command
+// line that is the same as in the last reading.
+QList<Proc> parsePs(QStringView text, ProcessMemory &memory);
+QList<Proc> parsePs(QStringView text);
+// An elapsed time as ps prints it, [[dd-]hh:]mm:ss, in seconds.
+qint64 parseEtime(QStringView text);
+
+// The memory, processors, load and swap figures of `sysctl -n hw.memsize hw.ncpu vm.loadavg
+// vm.swapusage`; the disk figures are left at 0.
+Stats parseSysctl(QStringView text);
+
+struct DiskSpace
+{
+    qint64 free = 0;
+    qint64 total = 0;
+};
+// The last line of `df -k`: total and available 1024-byte blocks, in bytes.
+DiskSpace parseDf(QStringView text);
+
+// parseSysctl with the disk figures of parseDf.
+Stats parseStats(QStringView sysctl, QStringView df);
+
+// `lsof -nP -iTCP -sTCP:LISTEN -Fpn`.
+PortMap parseLsof(QStringView text);
+
+// The pid and memory columns of `top -stats pid,mem`; unreadable rows are skipped.
+MemMap parseTopMem(QStringView text);
+// number × the unit letter's factor (B, K, M, G, T), to the nearest byte.
+qint64 _size(QStringView number, QChar unit);
+
+} // namespace zoradoza

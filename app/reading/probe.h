@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/platform/runner.h"
+#include "app/reading/records.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace zoradoza {
+
+// Where readings come from: the macOS tools, or the Linux /proc layer. The monitor loop and
+// the report only see this interface; tests hand it readings of their own.
+class Probe
+{
+public:
+    virtual ~Probe() = default;
+    virtual QCoro::Task<ReadingPtr> read() = 0;
+};
+
+enum class Platform { Mac, Linux };
+// The platform this program was built for.
+Platform hostPlatform();
+
+// The probe of `platform`: the macOS tools run through `runner` (on any system, so a tool
+// root of substitute tools drives it), or the native /proc reading where it exists.
+std::unique_ptr<Probe> makeProbe(Platform platform, Runner runner);
+
+} // namespace zoradoza

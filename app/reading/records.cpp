@@ -1,0 +1,28 @@
+#include "app/reading/records.h"
+
+namespace zoradoza {
+
+QString severityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::ok: return QStringLiteral("ok");
+    case Severity::warn: return QStringLiteral("warn");
+    case Severity::bad: return QStringLiteral("bad");
+    }
+    return QStringLiteral("ok");
+}
+
+QString findingKindName(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::stuck: return QStringLiteral("stuck");
+    case FindingKind::idleDaemon: return QStringLiteral("idleDaemon");
+    case FindingKind::runawayAgent: return QStringLiteral("runawayAgent");
+    case FindingKind::waitLoop: return QStringLiteral("waitLoop");
+    case FindingKind::swap: return QStringLiteral("swap");
+    case FindingKind::forgottenServer: return QStringLiteral("forgottenServer");
+    }
+    return QStringLiteral("stuck");
+}
+
+} // namespace zoradoza

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The thresholds and names the diagnosis decides by, in one place: the verdict, the detectors,
+// grouping and the screens all read them from here, so a change or a typo shows everywhere at
+// once instead of silently switching one of them off.
+namespace zoradoza::rules {
+
+inline constexpr qint64 oneGiB = 1073741824;
+
+// Swap in use as a share of the swap space: above `swapFullRatio` memory is critical, above
+// `swapBusyRatio` it is worth a look. More swap than half the RAM is critical too.
+inline constexpr double swapFullRatio = 0.8;
+inline constexpr double swapBusyRatio = 0.4;
+// Swap that grew by more than this over the last three samples.
+inline constexpr qint64 swapGrowth = oneGiB;
+
+// The one-minute load per core: above `loadOverloaded` the processor is critical, above
+// `loadBusy` it is worth a look.
+inline constexpr double loadOverloaded = 1.5;
+inline constexpr double loadBusy = 1.0;
+
+// Free disk space as a share of the disk: below `diskFullRatio` critical, below
+// `diskLowRatio` worth a look.
+inline constexpr double diskFullRatio = 0.05;
+inline constexpr double diskLowRatio = 0.15;
+
+// "Stuck": a developer tool or test run above `stuckCpu` percent of a core for more than
+// `longRun` seconds.
+inline constexpr double stuckCpu = 80.0;
+inline constexpr qint64 longRun = 1800;
+// "Idle": below `idleCpu` percent of a core for more than `longRun` seconds; the idle apps
+// worth closing also hold more than `idleMemory` bytes.
+inline constexpr double idleCpu = 1.0;
+inline constexpr qint64 idleMemory = oneGiB;
+
+// A shell waiting in a loop for more than this many seconds.
+inline constexpr qint64 waitLoopAfter = 3600;
+// A development server running for more than this many seconds.
+inline constexpr qint64 forgottenServerAfter = 43200;
+// Simulators and builds of one agent counted as too many from this count on.
+inline constexpr qsizetype runawayCount = 4;
+
+} // namespace zoradoza::rules
+
+// The group names that grouping gives and the detectors and screens look up.
+namespace zoradoza::label {
+
+inline constexpr char16_t claudeCode[] = u"Claude Code";
+inline constexpr char16_t codex[] = u"Codex";
+inline constexpr char16_t cursor[] = u"Cursor";
+inline constexpr char16_t devServer[] = u"Server di sviluppo";
+inline constexpr char16_t docker[] = u"Docker / macchina virtuale";
+inline constexpr char16_t gradle[] = u"Gradle (build Android)";
+inline constexpr char16_t kotlin[] = u"Kotlin daemon";
+inline constexpr char16_t iosSimulator[] = u"Simulatore iOS";
+inline constexpr char16_t androidEmulator[] = u"Emulatore Android";
+inline constexpr char16_t phpUnit[] = u"PHPUnit (test)";
+inline constexpr char16_t dartFlutter[] = u"Dart / Flutter";
+inline constexpr char16_t java[] = u"Java";
+inline constexpr char16_t node[] = u"Node.js";
+inline constexpr char16_t python[] = u"Python";
+inline constexpr char16_t php[] = u"PHP";
+inline constexpr char16_t ruby[] = u"Ruby";
+inline constexpr char16_t macKernel[] = u"macOS (kernel)";
+inline constexpr char16_t macGraphics[] = u"macOS (grafica)";
+inline constexpr char16_t linuxKernel[] = u"Linux (kernel)";
+inline constexpr char16_t linuxGraphics[] = u"Linux (grafica)";
+// The launcher of processes that no agent started but run while an agent does.
+inline constexpr char16_t aiSessions[] = u"sessioni AI";
+
+} // namespace zoradoza::label

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/monitor/homestate.h"
+
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace zoradoza {
+
+class BrenvaldFooter;
+class Header;
+class LiveDot;
+class TabBody;
+class Tabs;
+class UpdateBanner;
+
+// The home screen: a waiting or error line until the first reading, then one scrolling page
+// with the header, the live mark, the update banner, the tabs, the selected tab's body, the
+// kept-alive sections and the footer. It owns its state and redraws in place on every change.
+class HomeScreen final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HomeScreen)
+
+public:
+    // `toastTime`: how long the messages at the bottom of the window stay.
+    explicit HomeScreen(HomeState::Options options, std::chrono::milliseconds toastTime = std::chrono::seconds(3),
+                        QWidget *parent = nullptr);
+
+    HomeState &state() const { return *m_state; }
+
+    QLabel *message() const { return m_message; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QWidget *page() const { return m_page; }
+    UpdateBanner *banner() const { return m_banner; }
+    Tabs *tabs() const { return m_tabs; }
+    // The body of the selected tab, or nullptr for a tab whose content is a kept-alive section.
+    TabBody *body() const { return m_body; }
+    // The kept-alive section of tab 4 or 5, or nullptr while that tab was never opened.
+    QWidget *section(int index) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void showBody(int tab);
+
+    HomeState *m_state;
+    QLabel *m_message;
+    QScrollArea *m_scroll;
+    QWidget *m_page;
+    Header *m_header;
+    LiveDot *m_live;
+    UpdateBanner *m_banner;
+    QWidget *m_bannerGap;
+    Tabs *m_tabs;
+    QVBoxLayout *m_bodySlot;
+    QVBoxLayout *m_sectionSlot;
+    BrenvaldFooter *m_footer;
+    TabBody *m_body = nullptr;
+    int m_bodyTab = -1;
+    QWidget *m_cleanup = nullptr;
+    QWidget *m_startup = nullptr;
+    bool m_started = false;
+    // A state change while the screen is hidden is drawn when it is shown again.
+    bool m_stale = false;
+};
+
+} // namespace zoradoza

@@ -1,0 +1,116 @@
+#include "host/commandline.h"
+
+#include "host/diskcommand.h"
+#include "host/reportcommand.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace zoradoza {
+
+const QList<Subcommand> &subcommands()
+{
+    static const QList<Subcommand> table = {
+        {.name = QStringLiteral("report"),
+         .description = QStringLiteral("la diagnosi di questa macchina: verdetto, app e problemi"),
+         .run = runReport},
+        {.name = QStringLiteral("disk"),
+         .description = QStringLiteral("il disco: cartelle che crescono, previsione, dati di sistema"),
+         .run = runDisk},
+    };
+    return table;
+}
+
+const Subcommand *findSubcommand(const QString &name)
+{
+    for (const Subcommand &subcommand : subcommands()) {
+        if (subcommand.name == name)
+            return &subcommand;
+    }
+    return nullptr;
+}
+
+namespace {
+
+QString subcommandList()
+{
+    QString list;
+    for (const Subcommand &subcommand : subcommands())
+        list += QStringLiteral("\n  ") + subcommand.name.leftJustified(10) + subcommand.description;
+    return list;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList &arguments)
+{
+    CommandLine options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zoradoza: perché è lento?\n\nComandi senza finestra:")
+                                     + subcommandList());
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Scrive il risultato di un comando in JSON."));
+    const QCommandLineOption platform(QStringLiteral("platform"),
+                                      QStringLiteral("Legge la macchina come macos (gli strumenti di sistema) o linux (/proc)."),
+                                      QStringLiteral("macos|linux"));
+    const QCommandLineOption toolRoot(QStringLiteral("tool-root"),
+                                      QStringLiteral("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
+                                      QStringLiteral("DIR"));
+    const QCommandLineOption hidden(QStringLiteral("hidden"), QStringLiteral("Parte con la finestra nascosta."));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
+    const QCommandLineOption readings(QStringLiteral("readings"),
+                                      QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
+    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings, help});
+    parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
+                                 QStringLiteral("[comando]"));
+    // Without a running application Qt cannot know the program's name.
+    options.usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Zoradoza"));
+
+    const auto fail = [&options](const QString &error) {
+        options.error = error;
+        return options;
+    };
+    if (!parser.parse(arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        options.help = true;
+        return options;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return fail(QStringLiteral("argomento sconosciuto: ") + positional[1]);
+    if (!positional.isEmpty()) {
+        options.subcommand = findSubcommand(positional[0]);
+        if (!options.subcommand)
+            return fail(QStringLiteral("comando sconosciuto: ") + positional[0]);
+    }
+
+    options.json = parser.isSet(json);
+    if (parser.isSet(platform)) {
+        const QString name = parser.value(platform);
+        if (name == u"macos")
+            options.platform = Platform::Mac;
+        else if (name == u"linux")
+            options.platform = Platform::Linux;
+        else
+            return fail(QStringLiteral("--platform vuole macos o linux, non ") + name);
+    }
+    options.toolRoot = parser.value(toolRoot);
+    options.hidden = parser.isSet(hidden);
+    options.screenshot = parser.value(screenshot);
+    if (parser.isSet(readings)) {
+        bool ok = false;
+        options.screenshotReadings = parser.value(readings).toInt(&ok);
+        if (!ok || options.screenshotReadings < 1)
+            return fail(QStringLiteral("--readings vuole un numero da 1 in su, non ") + parser.value(readings));
+    }
+    if (options.json && !options.subcommand)
+        return fail(QStringLiteral("--json vale solo con un comando"));
+    if (options.subcommand && (options.hidden || !options.screenshot.isEmpty()))
+        return fail(QStringLiteral("--hidden e --screenshot valgono solo per la finestra"));
+    return options;
+}
+
+} // namespace zoradoza

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/reading/probe.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zoradoza {
+
+struct CommandLine;
+
+// A headless subcommand (`Zoradoza report`, ...): prints what it finds and returns the exit
+// status. It runs inside a QCoreApplication, with the common options of the command line.
+struct Subcommand
+{
+    QString name;
+    QString description;
+    std::function<int(const CommandLine &options)> run;
+};
+
+// Every subcommand of the program, in the order the help lists them. Adding a subcommand is
+// adding one entry here.
+const QList<Subcommand> &subcommands();
+// The subcommand called `name`, or nullptr.
+const Subcommand *findSubcommand(const QString &name);
+
+struct CommandLine
+{
+    // The subcommand to run; none opens the window.
+    const Subcommand *subcommand = nullptr;
+    // Options common to every subcommand.
+    bool json = false;
+    Platform platform = hostPlatform();
+    QString toolRoot;
+    // Options of the window.
+    bool hidden = false;        // start with the window hidden, the monitor running
+    QString screenshot;         // save a picture of the window to this file, then quit
+    int screenshotReadings = 5; // readings to wait for before the picture
+    // --help: print `usage` and stop.
+    bool help = false;
+    // A bad command line: what was wrong; `usage` goes with it.
+    QString error;
+    QString usage;
+};
+
+CommandLine parseCommandLine(const QStringList &arguments);
+
+} // namespace zoradoza

@@ -1,0 +1,9 @@
+#include "host/reopen.h"
+
+namespace zoradoza {
+
+void watchReopen(QApplication &, ReopenWatch &)
+{
+}
+
+} // namespace zoradoza

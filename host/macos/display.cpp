@@ -1,0 +1,10 @@
+#include "host/display.h"
+
+namespace zoradoza {
+
+const Subcommand *windowlessFallback(const CommandLine &)
+{
+    return nullptr;
+}
+
+} // namespace zoradoza

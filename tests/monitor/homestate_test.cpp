@@ -1,0 +1,443 @@
+#include "app/monitor/homestate.h"
+#include "app/platform/error.h"
+#include "app/platform/services.h"
+#include "app/platform/words.h"
+#include "tests/support/async.h"
+#include "tests/support/httpserver.h"
+
+#include <QCoroTimer>
+#include <QFile>
+#include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <variant>
+
+using namespace zoradoza;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One answer of the substitute probe: a reading or a failure, after an optional delay.
+struct Answer
+{
+    std::variant<ReadingPtr, QString> result;
+    std::chrono::milliseconds delay = 0ms;
+};
+
+class ScriptedProbe final : public Probe
+{
+public:
+    std::deque<Answer> answers;
+    int reads = 0;
+
+    QCoro::Task<ReadingPtr> read() override
+    {
+        ++reads;
+        if (answers.empty())
+            throw Error(QStringLiteral("probe: no answer scripted"));
+        Answer answer = answers.front();
+        answers.pop_front();
+        if (answer.delay > 0ms)
+            co_await QCoro::sleepFor(answer.delay);
+        if (const auto *failure = std::get_if<QString>(&answer.result))
+            throw Error(*failure);
+        co_return std::get<ReadingPtr>(answer.result);
+    }
+};
+
+constexpr qint64 GiB = 1073741824;
+
+Group group(const QString &name, qint64 mem, double cpu = 0)
+{
+    return {.name = name, .mem = mem, .count = 1, .cpu = cpu};
+}
+
+ReadingPtr reading(Stats stats, QList<Group> groups = {group(QStringLiteral("Xcode"), 4 * GiB, 30)})
+{
+    return std::make_shared<const Reading>(Reading{.stats = stats, .groups = std::move(groups)});
+}
+
+const Stats calm{.memTotal = 16 * GiB, .swapUsed = 0, .swapTotal = 2 * GiB, .diskFree = 200 * GiB,
+                 .diskTotal = 500 * GiB, .cpus = 8, .load = 1.0};
+Stats memoryFull()
+{
+    Stats s = calm;
+    s.swapUsed = 10 * GiB;
+    return s;
+}
+Stats diskFull()
+{
+    Stats s = calm;
+    s.diskFree = 10 * GiB;
+    return s;
+}
+
+struct MenuBarCall
+{
+    qint64 severity;
+    QString title;
+    QStringList lines;
+};
+
+// Records what the home state shows on the status item.
+struct RecordingStatusItem final : StatusItem
+{
+    QList<MenuBarCall> calls;
+    void update(qint64 severity, const QString &title, const QStringList &lines) override
+    {
+        calls.append({severity, title, lines});
+    }
+    void hide() override {}
+};
+
+struct HomeStateTest : ::testing::Test
+{
+    QTemporaryDir home;
+    std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
+    QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+    QList<std::pair<QString, QString>> notifications;
+    RecordingStatusItem statusItem;
+    QList<MenuBarCall> &menuBar = statusItem.calls;
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    std::optional<Update> nextUpdate;
+    int updateChecks = 0;
+
+    QString historyPath() const { return home.path() + QStringLiteral("/data/Zoradoza/history.json"); }
+
+    HomeState::Options options()
+    {
+        HomeState::Options o;
+        o.probe = probe;
+        o.historyPath = historyPath();
+        o.now = [this] { return now; };
+        o.notify = [this](const QString &title, const QString &detail) { notifications.append({title, detail}); };
+        o.statusItem = &statusItem;
+        o.services.preferences = preferences;
+        o.checkForUpdate = [this]() -> QCoro::Task<std::optional<Update>> {
+            ++updateChecks;
+            // A copy: QCoro moves from whatever co_return names.
+            std::optional<Update> result = nextUpdate;
+            co_return result;
+        };
+        // An empty home: the measuring runs of the start-up duties find no folder to measure.
+        o.userFolders = UserFolders::under(home.path());
+        return o;
+    }
+
+    void refresh(HomeState &state, Answer answer)
+    {
+        probe->answers.push_back(std::move(answer));
+        test::await(state.refresh());
+    }
+};
+
+TEST_F(HomeStateTest, SampleListsKeepTheLastSixty)
+{
+    HomeState state(options());
+    for (int i = 0; i < 61; ++i) {
+        Stats s = calm;
+        s.swapUsed = i;
+        refresh(state, {reading(s, {group(QStringLiteral("A"), 1, 40), group(QStringLiteral("B"), 2, 24)})});
+    }
+    ASSERT_EQ(state.swapHistory().size(), 60);
+    EXPECT_EQ(state.swapHistory().first(), 1); // the first sample was dropped
+    EXPECT_EQ(state.swapHistory().last(), 60);
+    EXPECT_EQ(state.cpuHistory().last(), 8.0); // (40 + 24) / 8 cores
+    EXPECT_EQ(state.memHistory().last(), 3.0);
+}
+
+TEST_F(HomeStateTest, AFailedRefreshKeepsTheLastReadingAndTheNextSuccessClearsTheError)
+{
+    HomeState state(options());
+    refresh(state, {QStringLiteral("/bin/ps: non si avvia")});
+    EXPECT_FALSE(state.reading());
+    EXPECT_EQ(state.error(), QStringLiteral("/bin/ps: non si avvia"));
+
+    const ReadingPtr good = reading(calm);
+    refresh(state, {good});
+    EXPECT_EQ(state.reading(), good);
+    EXPECT_FALSE(state.error());
+
+    const int menuCalls = menuBar.size();
+    refresh(state, {QStringLiteral("sysctl: attese 4 righe, lette 2")});
+    EXPECT_EQ(state.reading(), good);
+    EXPECT_EQ(state.error(), QStringLiteral("sysctl: attese 4 righe, lette 2"));
+    EXPECT_EQ(menuBar.size(), menuCalls);
+    EXPECT_EQ(state.swapHistory().size(), 1);
+    ASSERT_NE(state.history().find(QStringLiteral("__disk_used__")), nullptr);
+    EXPECT_EQ(state.history().find(QStringLiteral("__disk_used__"))->size(), 1);
+
+    refresh(state, {good});
+    EXPECT_FALSE(state.error());
+}
+
+TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
+{
+    HomeState state(options());
+    refresh(state, {reading(memoryFull())});
+    ASSERT_EQ(notifications.size(), 1); // the first critical verdict at once
+    EXPECT_EQ(notifications[0].first, u"Il " % words().machine % u" è lento perché la RAM è piena");
+
+    now = now.addSecs(59 * 60);
+    refresh(state, {reading(memoryFull())});
+    EXPECT_EQ(notifications.size(), 1);
+
+    refresh(state, {reading(diskFull())}); // another area: at once
+    ASSERT_EQ(notifications.size(), 2);
+    EXPECT_EQ(notifications[1].first, QStringLiteral("Il disco è quasi pieno"));
+
+    refresh(state, {reading(calm)});
+    refresh(state, {reading(diskFull())}); // same area again within the hour
+    EXPECT_EQ(notifications.size(), 2);
+
+    now = now.addSecs(3600);
+    refresh(state, {reading(diskFull())});
+    EXPECT_EQ(notifications.size(), 3);
+}
+
+TEST_F(HomeStateTest, MenuBarGetsTheSeverityTitleAndTheThreeHeaviestApps)
+{
+    HomeState state(options());
+    refresh(state, {reading(diskFull(), {group(QStringLiteral("Xcode"), 4 * GiB), group(QStringLiteral("Safari"), GiB + GiB / 2),
+                                         group(QStringLiteral("Slack"), GiB), group(QStringLiteral("Mail"), GiB / 2)})});
+    ASSERT_EQ(menuBar.size(), 1);
+    EXPECT_EQ(menuBar[0].severity, 2);
+    EXPECT_EQ(menuBar[0].title, QStringLiteral("Il disco è quasi pieno"));
+    EXPECT_EQ(menuBar[0].lines, (QStringList{QStringLiteral("Xcode · 4,0 GB"), QStringLiteral("Safari · 1,5 GB"),
+                                             QStringLiteral("Slack · 1,0 GB")}));
+
+    refresh(state, {reading(calm, {group(QStringLiteral("Xcode"), GiB)})});
+    EXPECT_EQ(menuBar[1].severity, 0);
+    EXPECT_EQ(menuBar[1].lines, (QStringList{QStringLiteral("Xcode · 1,0 GB")}));
+}
+
+TEST_F(HomeStateTest, DiskSamplesReachTheFileAfterTenMinutesAndOnDisposal)
+{
+    {
+        HomeState state(options());
+        refresh(state, {reading(calm)});
+        EXPECT_FALSE(QFile::exists(historyPath()));
+        now = now.addSecs(9 * 60 + 59);
+        refresh(state, {reading(calm)});
+        EXPECT_FALSE(QFile::exists(historyPath()));
+        now = now.addSecs(1);
+        refresh(state, {reading(diskFull())});
+        ASSERT_TRUE(QFile::exists(historyPath())); // the missing folders were created
+        QFile::remove(historyPath());
+        now = now.addSecs(60);
+        refresh(state, {reading(calm)});
+        EXPECT_FALSE(QFile::exists(historyPath())); // saved a minute ago
+    }
+    // Disposal saves; the next state loads what was saved.
+    ASSERT_TRUE(QFile::exists(historyPath()));
+    HomeState again(options());
+    const Series *disk = again.history().find(QStringLiteral("__disk_used__"));
+    ASSERT_NE(disk, nullptr);
+    EXPECT_EQ(disk->last()[0], now.toSecsSinceEpoch());
+    EXPECT_EQ(disk->last()[1], calm.diskTotal - calm.diskFree);
+}
+
+TEST_F(HomeStateTest, ReadingsThatCompleteOutOfOrderEachApplyTheirOwn)
+{
+    HomeState state(options());
+    const ReadingPtr slow = reading(calm, {group(QStringLiteral("Lento"), GiB)});
+    const ReadingPtr fast = reading(calm, {group(QStringLiteral("Veloce"), GiB)});
+    probe->answers.push_back({slow, 200ms});
+    probe->answers.push_back({fast});
+    auto first = state.refresh();
+    auto second = state.refresh();
+    test::await(std::move(second));
+    EXPECT_EQ(state.reading(), fast);
+    test::await(std::move(first));
+    EXPECT_EQ(state.reading(), slow); // the one that completed last
+    EXPECT_EQ(state.swapHistory().size(), 2);
+}
+
+TEST_F(HomeStateTest, AResultArrivingAfterTheStateWentAwayIsDropped)
+{
+    auto state = std::make_unique<HomeState>(options());
+    probe->answers.push_back({reading(memoryFull()), 100ms});
+    auto pending = state->refresh();
+    state.reset();
+    test::await(std::move(pending));
+    EXPECT_TRUE(notifications.isEmpty());
+    EXPECT_TRUE(menuBar.isEmpty());
+}
+
+TEST_F(HomeStateTest, StartRunsTheLoopAndTheStartupDutiesAndDisposalStopsThem)
+{
+    nextUpdate = Update{.version = QStringLiteral("9.0.0"), .url = QStringLiteral("https://example.test/dl"), .notes = QString()};
+    auto o = options();
+    o.refreshInterval = 20ms;
+    o.slowInterval = 50ms;
+    for (int i = 0; i < 100; ++i)
+        probe->answers.push_back({reading(calm)});
+    auto state = std::make_unique<HomeState>(o);
+    state->start();
+    EXPECT_TRUE(state->refreshTimerActive());
+    EXPECT_TRUE(state->slowTimerActive());
+    ASSERT_TRUE(test::waitUntil([&] { return probe->reads >= 3 && updateChecks >= 2; }));
+    ASSERT_TRUE(state->update());
+    EXPECT_EQ(state->update()->version, QStringLiteral("9.0.0"));
+    // A later check that finds nothing removes the announcement.
+    nextUpdate.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return !state->update(); }));
+    state.reset();
+    const int reads = probe->reads;
+    const int checks = updateChecks;
+    test::waitUntil([] { return false; }, 150);
+    EXPECT_EQ(probe->reads, reads);
+    EXPECT_EQ(updateChecks, checks);
+}
+
+TEST_F(HomeStateTest, TheSummaryProviderTakesItsOwnReadingWhileNoneIsHeld)
+{
+    std::function<QCoro::Task<MachineSummary>()> provider;
+    auto o = options();
+    o.startUploading = [&](std::function<QCoro::Task<MachineSummary>()> p) { provider = std::move(p); };
+    o.refreshInterval = 1h;
+    probe->answers.push_back({reading(calm), 300ms}); // the loop's first reading is slow
+    probe->answers.push_back({reading(memoryFull())});
+    HomeState state(o);
+    state.start();
+    ASSERT_TRUE(provider);
+    const MachineSummary summary = test::await(provider());
+    EXPECT_EQ(summary.area, QStringLiteral("memoria"));
+    EXPECT_EQ(probe->reads, 2);
+}
+
+TEST_F(HomeStateTest, TheUpdateCheckOfTheSiteInTheEnvironmentFillsUpdate)
+{
+    test::HttpServer site;
+    site.on("GET", "/zoradoza/version.json",
+            test::HttpResponse::json(200, R"({"version":"99.1.0","url":"https://example.test/dl","notes":"Più veloce."})"));
+    qputenv("ZORADOZA_SITE_URL", site.url().toUtf8());
+    auto o = options();
+    o.checkForUpdate = nullptr; // the real check
+    o.refreshInterval = 1h;
+    probe->answers.push_back({reading(calm)});
+    HomeState state(o);
+    state.start();
+    const bool announced = test::waitUntil([&] { return state.update().has_value(); });
+    qunsetenv("ZORADOZA_SITE_URL");
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(*state.update(), (Update{.version = QStringLiteral("99.1.0"), .url = QStringLiteral("https://example.test/dl"),
+                                       .notes = QStringLiteral("Più veloce.")}));
+}
+
+class CountingPrompt final : public ReviewPrompt
+{
+public:
+    bool isAvailable = true;
+    int requests = 0;
+    bool available() override { return isAvailable; }
+    void request() override { ++requests; }
+};
+
+TEST_F(HomeStateTest, CancellingTheConfirmationSignalsAndCountsNothing)
+{
+    HomeState state(options());
+    QProcess child;
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    refresh(state, {reading(calm)});
+    QStringList asked;
+    state.setConfirm([&](QString title, QString text, QString label) -> QCoro::Task<bool> {
+        asked = {title, text, label};
+        co_return false;
+    });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {child.processId()}};
+    test::await(state.close(sleeper, true));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Forzare la chiusura di sleep?"),
+                                  QStringLiteral("Verranno chiusi 1 processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso."),
+                                  QStringLiteral("Forza chiusura")}));
+    EXPECT_FALSE(child.waitForFinished(200));
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
+    child.kill();
+    child.waitForFinished();
+}
+
+// A pid that names another process than the reading listed is left alone, and the message says
+// so instead of reporting the app closed.
+TEST_F(HomeStateTest, ACloseThatFindsItsProcessesReplacedSaysSoAndCountsNoWin)
+{
+    HomeState state(options());
+    QProcess child;
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const qint64 pid = child.processId();
+    // Listed as started long before the process that now has its pid.
+    Reading listed{.stats = calm, .procs = {{.pid = pid, .ppid = 1, .args = QStringLiteral("/bin/sleep 30"), .started = 1000}},
+                   .groups = {}};
+    probe->answers.push_back({std::make_shared<const Reading>(listed)});
+    test::await(state.refresh());
+    state.setConfirm([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    probe->answers.push_back({reading(calm)});
+    const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {pid}};
+    test::await(state.close(sleeper, true));
+    EXPECT_FALSE(child.waitForFinished(200));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("sleep non chiuso: i suoi processi non sono più quelli elencati")});
+    EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
+    child.kill();
+    child.waitForFinished();
+}
+
+TEST_F(HomeStateTest, ConfirmedClosesReportTheSpaceAndAskForAReviewFromTheThirdOn)
+{
+    auto prompt = std::make_shared<CountingPrompt>();
+    auto o = options();
+    o.services.reviewPrompt = prompt;
+    HomeState state(o);
+    state.setConfirm([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    for (int i = 0; i < 4; ++i) {
+        // Each close ends with a refresh of its own.
+        probe->answers.push_back({reading(calm)});
+        probe->answers.push_back({reading(calm)});
+        test::await(state.refresh());
+        const Group nothing{.name = QStringLiteral("Niente"), .mem = GiB + GiB / 2, .pids = {}};
+        test::await(state.close(nothing, true));
+        test::waitUntil([&] { return probe->answers.empty(); });
+    }
+    EXPECT_EQ(toasts.size(), 4);
+    EXPECT_EQ(toasts.first(), QStringLiteral("Niente chiuso: circa 1,5 GB liberati"));
+    EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 4);
+    EXPECT_EQ(prompt->requests, 1);
+    EXPECT_TRUE(preferences->value(QStringLiteral("reviewAsked")).toBool());
+}
+
+TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesIt)
+{
+    HomeState state(options());
+    refresh(state, {reading(calm)});
+    const Group gone{.name = QStringLiteral("Gradle (build Android)"), .pids = {}};
+    state.togglePause(gone);
+    EXPECT_TRUE(state.paused().contains(gone.name));
+    state.togglePause(gone);
+    EXPECT_FALSE(state.paused().contains(gone.name));
+}
+
+TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
+{
+    auto o = options();
+    o.probe = makeProbe(hostPlatform(), Runner());
+    HomeState state(o);
+    test::await(state.refresh(), 20000);
+    ASSERT_TRUE(state.reading()) << state.error().value_or(QString()).toStdString();
+    EXPECT_FALSE(state.reading()->groups.isEmpty());
+    EXPECT_GT(state.reading()->stats.memTotal, 0);
+    ASSERT_EQ(menuBar.size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "app/reading/format.h"
+#include "app/reading/report.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr qint64 MiB = 1048576;
+constexpr qint64 GiB = 1073741824;
+
+TEST(GbOrMb, WholeMegabytesBelowOneGibibyteThenGb)
+{
+    struct Row
+    {
+        qint64 bytes;
+        QString expected;
+    };
+    const Row rows[] = {
+        {.bytes = 0, .expected = u"0 MB"_s},
+        {.bytes = MiB - 1, .expected = u"0 MB"_s},
+        {.bytes = 350 * MiB, .expected = u"350 MB"_s},
+        {.bytes = 350 * MiB + MiB - 1, .expected = u"350 MB"_s},
+        {.bytes = GiB - 1, .expected = u"1023 MB"_s},
+        {.bytes = GiB, .expected = u"1,0 GB"_s},
+        {.bytes = GiB + GiB / 2, .expected = u"1,5 GB"_s},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(gbOrMb(row.bytes), row.expected) << row.bytes;
+}
+
+// A machine of small processes: the terminal report shows their sizes in MB, not "0,0 GB";
+// the JSON keeps bytes.
+TEST(ReportText, SizesUnderOneGibibyteReadInMegabytes)
+{
+    const Stats stats{.memTotal = 8 * GiB, .swapTotal = 2 * GiB, .diskFree = 100 * GiB, .diskTotal = 200 * GiB,
+                      .cpus = 4, .load = 0.5};
+    const QList<Group> groups = {
+        {.name = u"Firefox"_s, .mem = 2 * GiB + GiB / 10, .count = 1, .cpu = 3},
+        {.name = u"bash"_s, .mem = 350 * MiB, .count = 1, .cpu = 0},
+        {.name = u"sshd"_s, .mem = 12 * MiB, .count = 1, .cpu = 0},
+    };
+    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = stats, .groups = groups}), {0});
+    const QString text = reportText(report);
+    EXPECT_TRUE(text.contains(u"  Firefox                        2,1 GB   CPU    3%\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"  bash                           350 MB   CPU    0%\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"  sshd                            12 MB   CPU    0%\n"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"0,0 GB"_s));
+
+    const QJsonArray json = reportJson(report).value(u"groups").toArray();
+    ASSERT_EQ(json.size(), 3);
+    EXPECT_EQ(json[1].toObject().value(u"mem").toInteger(), 350 * MiB);
+}
+
+} // namespace
