@@ -3,11 +3,14 @@
 #include "app/screens/disktab.h"
 #include "app/screens/usagebar.h"
 #include "app/screens/elements.h"
+#include "app/screens/homescreen.h"
+#include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -352,6 +355,99 @@ TEST(SystemData, LateResultsAreDroppedWhenTheTabIsLeft)
     QCoreApplication::processEvents();
     EXPECT_TRUE(window.findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(window.findChild<Toast *>(), nullptr);
+}
+
+class RecordingOpener final : public UrlOpener
+{
+public:
+    void open(const QString &url) override { urls.append(url); }
+    QStringList urls;
+};
+
+// The tab as the home screen shows it: a temporary home whose folders a substitute du measures,
+// the folder du holding its answers until the test lets it go.
+struct HomeDisk : ::testing::Test
+{
+    ToolRoot tools;
+    test::HomeFixture fixture;
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    QString go = tools.path() + QStringLiteral("/go");
+
+    HomeDisk()
+    {
+        for (const char *dir : {".cache", "Downloads", "Progetti"})
+            QDir().mkpath(fixture.dir.filePath(QString::fromUtf8(dir)));
+        // A du of one path (every folder, and a category with one folder here) answers once `go` exists.
+        tools.addScript(du, QStringLiteral("shift\n"
+                                           "if [ $# -eq 1 ]; then for i in $(seq 400); do [ -e '%1' ] && break; sleep 0.05; done; fi\n"
+                                           "for p in \"$@\"; do echo \"1048576\t$p\"; done\n").arg(go));
+        fixture.runner = Runner(tools.path());
+        fixture.services.urlOpener = opener;
+    }
+
+    HomeScreen &home() { return *fixture.home; }
+    DiskTab *tab() { return qobject_cast<DiskTab *>(fixture.home->body()); }
+    QString path(const QString &relative) { return fixture.dir.filePath(relative); }
+};
+
+TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
+{
+    fixture.show();
+    home().state().selectTab(3);
+    QPointer<DiskTab> first = tab();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download")}));
+    EXPECT_EQ(first->folderSizes(), (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…")}));
+    EXPECT_EQ(first->diskLine()->text(), QStringLiteral("38,2 GB liberi su 494,4 GB"));
+    const QList<QToolButton *> buttons = first->openButtons();
+
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return first->folderSizes() == QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}; }));
+    EXPECT_EQ(first->openButtons(), buttons); // the same rows, their sizes filled in
+    ASSERT_TRUE(waitUntil([&] {
+        return !first->systemData()->sizeTexts().contains(QStringLiteral("misuro…")) && !home().tabs()->sliding();
+    }));
+    test::savePng(&home(), QStringLiteral("home-disk"));
+
+    first->card()->button()->click();
+    EXPECT_EQ(opener->urls, QStringList{cavrillonUrl()});
+
+    // Another tab drops the body; coming back builds a new one, whose system data measure again.
+    home().state().selectTab(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    const qsizetype measured = tools.calls(du).size();
+    home().state().selectTab(3);
+    ASSERT_NE(tab(), nullptr);
+    EXPECT_EQ(tab()->folderSizes(), (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}));
+    EXPECT_TRUE(tab()->systemData()->sizeTexts().contains(QStringLiteral("misuro…")));
+    EXPECT_TRUE(waitUntil([&] { return tools.calls(du).size() > measured; }));
+}
+
+TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
+{
+    QFile(go).open(QIODevice::WriteOnly);
+    fixture.show();
+    home().state().selectTab(3);
+    ASSERT_TRUE(waitUntil([&] { return home().state().folders().size() == 2 && home().state().folders()[1].bytes >= 0; }));
+
+    tab()->addButton()->click();
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = home().findChild<QFileDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
+    dialog->setDirectory(fixture.dir.path());
+    dialog->selectFile(path(QStringLiteral("Progetti")));
+    // What the dialog's own button does.
+    static_cast<QDialog *>(dialog)->accept();
+
+    ASSERT_TRUE(waitUntil([&] { return tab()->folderSizes().size() == 3 && tab()->folderSizes()[2] == u"1,0 GB"; }));
+    EXPECT_EQ(tab()->folderNames()[2], QStringLiteral("Progetti"));
+    EXPECT_EQ(fixture.services.preferences->value(QStringLiteral("watched")).toStringList(),
+              QStringList{path(QStringLiteral("Progetti"))});
+    EXPECT_EQ(tools.calls(du).last(), (QStringList{QStringLiteral("-skx"), path(QStringLiteral("Progetti"))}));
 }
 
 TEST(CavrillonCard, ShowsThePromotion)
