@@ -60,8 +60,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                         QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
                                       QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
+                                 QStringLiteral("N"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
-    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings, help});
+    parser.addOptions({json, platform, toolRoot, hidden, screenshot, readings, tab, help});
     parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
                                  QStringLiteral("[comando]"));
     // Without a running application Qt cannot know the program's name.
@@ -106,10 +108,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (!ok || options.screenshotReadings < 1)
             return fail(QStringLiteral("--readings vuole un numero da 1 in su, non ") + parser.value(readings));
     }
+    if (parser.isSet(tab)) {
+        bool ok = false;
+        options.tab = parser.value(tab).toInt(&ok);
+        if (!ok || options.tab < 0 || options.tab > 5)
+            return fail(QStringLiteral("--tab vuole un numero da 0 a 5, non ") + parser.value(tab));
+    }
     if (options.json && !options.subcommand)
         return fail(QStringLiteral("--json vale solo con un comando"));
-    if (options.subcommand && (options.hidden || !options.screenshot.isEmpty()))
-        return fail(QStringLiteral("--hidden e --screenshot valgono solo per la finestra"));
+    if (options.subcommand && (options.hidden || !options.screenshot.isEmpty() || parser.isSet(tab)))
+        return fail(QStringLiteral("--hidden, --screenshot e --tab valgono solo per la finestra"));
     return options;
 }
 

@@ -14,6 +14,7 @@ struct OptionsCase
     bool hidden = false;
     QString screenshot;
     int readings = 5;
+    int tab = 0;
     bool error = false;
 };
 
@@ -37,6 +38,7 @@ TEST_P(WindowOptionsTest, Parses)
     EXPECT_EQ(options.hidden, row.hidden);
     EXPECT_EQ(options.screenshot, row.screenshot);
     EXPECT_EQ(options.screenshotReadings, row.readings);
+    EXPECT_EQ(options.tab, row.tab);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{.name = "withThePlatform",
                     .arguments = {QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--hidden")},
                     .hidden = true},
+        OptionsCase{.name = "screenshotOfTheDiskTab",
+                    .arguments = {QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--tab"), QStringLiteral("3")},
+                    .screenshot = QStringLiteral("a.png"),
+                    .tab = 3},
+        OptionsCase{.name = "tabPastTheLast", .arguments = {QStringLiteral("--tab"), QStringLiteral("6")}, .error = true},
+        OptionsCase{.name = "tabNotANumber", .arguments = {QStringLiteral("--tab"), QStringLiteral("disco")}, .error = true},
+        OptionsCase{.name = "diskOnATab", .arguments = {QStringLiteral("disk"), QStringLiteral("--tab"), QStringLiteral("3")},
+                    .error = true},
         OptionsCase{.name = "screenshotWithoutFile", .arguments = {QStringLiteral("--screenshot")}, .error = true},
         OptionsCase{.name = "zeroReadings", .arguments = {QStringLiteral("--readings"), QStringLiteral("0")}, .error = true},
         OptionsCase{.name = "readingsNotANumber", .arguments = {QStringLiteral("--readings"), QStringLiteral("tre")},
@@ -115,7 +125,7 @@ TEST(CommandLine, HelpListsEverySubcommand)
         EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
         EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
     }
-    for (const char *option : {"--json", "--platform", "--tool-root", "--hidden", "--screenshot", "--readings"})
+    for (const char *option : {"--json", "--platform", "--tool-root", "--hidden", "--screenshot", "--readings", "--tab"})
         EXPECT_TRUE(options.usage.contains(QLatin1String(option))) << option;
 }
 
