@@ -94,6 +94,7 @@ int runGui(const CommandLine &options)
 
     HomeState::Options stateOptions;
     stateOptions.runner = Runner(options.toolRoot);
+    stateOptions.platform = options.platform;
     stateOptions.probe = makeProbe(options.platform, stateOptions.runner);
     stateOptions.services = services;
     stateOptions.statusItem = &menuBar;

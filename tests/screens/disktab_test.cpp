@@ -31,6 +31,12 @@ constexpr qint64 day = 86400;
 const QString du = QStringLiteral("/usr/bin/du");
 const QString tmutil = QStringLiteral("/usr/bin/tmutil");
 
+bool showsText(const QWidget *widget, const QString &text)
+{
+    const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(), [&text](const QLabel *label) { return label->text() == text; });
+}
+
 QColor textColour(const QLabel *label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -178,6 +184,7 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
     f.tab->display(stats, later, history);
     EXPECT_EQ(f.tab->folderSizes()[1], QStringLiteral("12,0 GB"));
     EXPECT_EQ(f.tab->openButtons()[1], button);
+    EXPECT_TRUE(showsText(f.tab, QStringLiteral("Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.")));
     f.save(QStringLiteral("disk-mac"));
 }
 
@@ -232,6 +239,7 @@ TEST(DiskTab, LinuxHasNoSnapshotPart)
     const QList<QLabel *> labels = f.tab->findChildren<QLabel *>();
     EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text().contains(u"SNAPSHOT"); }));
     EXPECT_TRUE(f.tools.calls(tmutil).isEmpty());
+    EXPECT_TRUE(showsText(f.tab, QStringLiteral("Lo spazio che il sistema occupa fuori dalle tue cartelle.")));
     f.save(QStringLiteral("disk-linux"));
 }
 
