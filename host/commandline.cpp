@@ -1,6 +1,7 @@
 #include "host/commandline.h"
 
 #include "host/cleanupcommand.h"
+#include "host/diskcommand.h"
 #include "host/reportcommand.h"
 #include "host/startupcommand.h"
 
@@ -15,6 +16,9 @@ const QList<Subcommand> &subcommands()
         {.name = QStringLiteral("report"),
          .description = QStringLiteral("la diagnosi di questa macchina: verdetto, app e problemi"),
          .run = runReport},
+        {.name = QStringLiteral("disk"),
+         .description = QStringLiteral("il disco: cartelle che crescono, previsione, dati di sistema"),
+         .run = runDisk},
         {.name = QStringLiteral("startup"),
          .description = QStringLiteral("cosa parte da solo all'accensione e quanto pesa adesso"),
          .run = runStartupCommand},
@@ -72,7 +76,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                         QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
                                       QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N (0-5)."),
+    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
                                  QStringLiteral("N"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
     parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, help});

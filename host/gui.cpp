@@ -108,6 +108,7 @@ int runGui(const CommandLine &options)
     // deletes the window, and with it the state, whose destructor saves the history.
     auto *home = new HomeScreen(std::move(stateOptions));
     HomeState &state = home->state();
+    state.selectTab(options.tab);
     MainWindow window(home);
     connectWindow(window, menuBar, reopen);
 

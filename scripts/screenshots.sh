@@ -3,6 +3,8 @@
 # few readings:
 #   docs/screenshot-macos-busy.png  the busy developer Mac recorded in demo/macos-busy
 #   docs/screenshot-linux.png       this machine, read live
+#   docs/screenshot-disk.png        the "Disco" tab on this machine, over a home with a few
+#                                   growing folders and one the user added
 #   docs/screenshot-cleanup.png     the "Pulizia" tab on this machine, over a prepared home
 #   docs/screenshot-avvio.png       the "Avvio" tab of this machine over a prepared desktop setup
 # Each run has a temporary home, so the user's history and preferences are untouched; the
@@ -46,8 +48,9 @@ cleanup_home() {
 }
 
 # A desktop (the user's folder in the home, the system's in XDG_CONFIG_DIRS) that starts a
-# few things by itself: this app (running while the picture is taken), a sync client, a switched-off vendor updater, a chat app for all users and the desktop's own
-# keyring, which the tab leaves out.
+# few things by itself: this app (running while the picture is taken), a sync client, a
+# switched-off vendor updater, a chat app for all users and the desktop's own keyring, which
+# the tab leaves out.
 startup_desktop() {
     local home=$1
     local system=$XDG_CONFIG_DIRS/autostart
@@ -64,6 +67,20 @@ startup_desktop() {
         >"$system/gnome-keyring-ssh.desktop"
 }
 
+# A home with something in its folders: caches, downloads, the Trash and a watched project.
+# The files take real blocks (du counts blocks), allocated rather than written.
+disk_home() {
+    local home=$1
+    mkdir -p "$home/.cache/thumbnails" "$home/.npm/_cacache" "$home/Downloads" \
+        "$home/.local/share/Trash/files" "$home/Progetti/sito" "$home/.config/Zoradoza"
+    fallocate -l 1400M "$home/.cache/thumbnails/large.bin"
+    fallocate -l 600M "$home/.npm/_cacache/index.bin"
+    fallocate -l 3200M "$home/Downloads/installer.iso"
+    fallocate -l 300M "$home/.local/share/Trash/files/vecchio.zip"
+    fallocate -l 800M "$home/Progetti/sito/build.tar"
+    printf '[General]\nwatched=%s\n' "$home/Progetti" >"$home/.config/Zoradoza/Zoradoza.conf"
+}
+
 shoot() {
     local out=$1 prepare=$2
     shift 2
@@ -76,7 +93,7 @@ shoot() {
         run=(xvfb-run -a -s "-screen 0 1280x1024x24")
     fi
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
-        HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+        HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
         XDG_RUNTIME_DIR="$home" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" \
         ZORADOZA_SITE_URL="http://127.0.0.1:9" \
         "${run[@]}" "$bin" "$@" --screenshot "$PWD/$out" --readings "$readings"
@@ -86,6 +103,7 @@ shoot() {
 
 shoot docs/screenshot-macos-busy.png true --platform macos --tool-root "$PWD/demo/macos-busy"
 shoot docs/screenshot-linux.png true --platform linux
+shoot docs/screenshot-disk.png disk_home --platform linux --tab 3
 shoot docs/screenshot-cleanup.png cleanup_home --platform linux --tab 4
 startup_home=$(mktemp -d)
 XDG_CONFIG_DIRS="$startup_home/xdg" shoot docs/screenshot-avvio.png startup_desktop --platform linux --tab 5

@@ -231,6 +231,33 @@ void HomeState::openUrl(const QString &url)
         m_options.services.urlOpener->open(url);
 }
 
+QCoro::Task<> HomeState::measureFolders()
+{
+    const quint64 run = ++m_folderRun;
+    const QList<Folder> folders = foldersToMeasure(m_options.platform, m_options.userFolders,
+                                                   watchedFolders(*m_options.services.preferences));
+    QPointer<HomeState> self(this);
+    const auto show = [self, run](const QList<Folder> &list) {
+        if (self && self->m_folderRun == run) {
+            self->m_folders = list;
+            Q_EMIT self->changed();
+        }
+    };
+    FolderRunHooks hooks{
+        .listed = show,
+        .measured = [show](const QList<Folder> &list, qsizetype) { show(list); },
+        .save = [self] { saveHistory(self->m_history, self->m_options.historyPath); },
+        .now = [self] { return self->m_options.now().toSecsSinceEpoch(); },
+    };
+    co_await zoradoza::measureFolders(m_options.runner, folders, m_history, QPointer<const QObject>(this), std::move(hooks));
+}
+
+void HomeState::addFolder(const QString &path)
+{
+    addWatchedFolder(*m_options.services.preferences, path);
+    measureFolders();
+}
+
 void HomeState::runStartupDuties()
 {
     QPointer<HomeState> self(this);
@@ -249,8 +276,7 @@ void HomeState::runStartupDuties()
 
 void HomeState::runSlowDuties()
 {
-    if (m_options.measureFolders)
-        m_options.measureFolders();
+    measureFolders();
     checkUpdate();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/monitor/statusitem.h"
 #include "app/platform/runner.h"
@@ -27,14 +28,6 @@ namespace zoradoza {
 // Appends a sample and keeps the list at the last 60.
 void push(QList<double> &list, double value);
 
-// A watched folder and its measured size; `bytes` below 0 while it is being measured.
-struct Folder
-{
-    QString name;
-    QString path;
-    qint64 bytes = -1;
-};
-
 // The home screen's state: owns the two-second monitor loop and everything the screens show.
 // Screens read it and redraw on `changed`; it never touches a widget.
 class HomeState final : public QObject
@@ -49,11 +42,14 @@ public:
     {
         // Where readings come from; none: the probe of `platform`, with `runner`.
         std::shared_ptr<Probe> probe;
-        // Whose tools and folders are read (the probe made when none is given, the cleanup
-        // scan): this host's, or a recorded Mac's replayed through `runner`.
+        // Whose tools and folders are read (the probe made when none is given, the folder
+        // measuring runs, the cleanup scan): this host's, or a recorded Mac's replayed through
+        // `runner`.
         Platform platform = hostPlatform();
+        // Where the user's known folders are looked for.
+        UserFolders userFolders = UserFolders::fromEnvironment();
         // Runs the tools of the probe made when none is given, of notifications, of revealing a
-        // file, of the update check and of the sections.
+        // file, of the folder measuring runs, of the update check and of the sections.
         Runner runner;
         // Preferences store, review prompt and URL opener.
         Services services;
@@ -65,8 +61,6 @@ public:
         std::function<void(const QString &title, const QString &detail)> notify;
         // The update check; by default the maker's site, with `runner`'s tools.
         std::function<QCoro::Task<std::optional<Update>>()> checkForUpdate;
-        // Measures the watched folders; nothing is watched yet, so the run does nothing.
-        std::function<QCoro::Task<>()> measureFolders = []() -> QCoro::Task<> { co_return; };
         // Starts the companion uploads with the provider of summaries; none: no companion.
         std::function<void(Remote::SummaryProvider)> startUploading;
         // Asks the user to confirm a close: title, text, confirming button; true means yes.
@@ -102,17 +96,25 @@ public:
     QCoro::Task<> countWin();
     // Opens a web address with the platform's handler, when the host provided one.
     void openUrl(const QString &url);
+    // One measuring run of the known folders and those under "watched" (the preferences): lists
+    // them unmeasured in `folders`, then measures them one du at a time, each size shown as it
+    // comes and added to the history, which is saved at the end. Runs may overlap; `folders`
+    // follows the latest one, while every run adds its samples.
+    QCoro::Task<> measureFolders();
+    // Adds a folder the user chose to "watched" (once) and starts a measuring run.
+    void addFolder(const QString &path);
 
     const StartupEnv &startupEnv() const { return m_options.startup; }
     const ReadingPtr &reading() const { return m_reading; }
     const std::optional<QString> &error() const { return m_error; }
-    // What the sections are set up with.
+    // What the tabs and sections are set up with.
     Platform platform() const { return m_options.platform; }
     const Runner &runner() const { return m_options.runner; }
     int tab() const { return m_tab; }
     const QSet<int> &visited() const { return m_visited; }
     const std::optional<Update> &update() const { return m_update; }
     const QList<Folder> &folders() const { return m_folders; }
+    const UserFolders &userFolders() const { return m_options.userFolders; }
     const History &history() const { return m_history; }
     const QSet<QString> &paused() const { return m_paused; }
     const QList<double> &cpuHistory() const { return m_cpuHistory; }
@@ -143,6 +145,8 @@ private:
     QSet<int> m_visited;
     std::optional<Update> m_update;
     QList<Folder> m_folders;
+    // The number of the latest measuring run: only it may change `m_folders`.
+    quint64 m_folderRun = 0;
     QPointer<QTimer> m_refreshTimer;
     QPointer<QTimer> m_slowTimer;
     History m_history;

@@ -12,17 +12,21 @@ struct Words
     QStringView machine;
     QStringView showInFileManager;
     QStringView openInFileManager;
+    // What the system data section of "Disco" explains: where the Mac shows that space.
+    QStringView systemDataIntro;
 };
 
 inline constexpr Words macWords{
     .machine = u"Mac",
     .showInFileManager = u"Mostra nel Finder",
     .openInFileManager = u"Apri nel Finder",
+    .systemDataIntro = u"Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.",
 };
 inline constexpr Words linuxWords{
     .machine = u"computer",
     .showInFileManager = u"Mostra nella cartella",
     .openInFileManager = u"Apri nella cartella",
+    .systemDataIntro = u"Lo spazio che il sistema occupa fuori dalle tue cartelle.",
 };
 
 // The words of the platform the app is built for. One file per platform.

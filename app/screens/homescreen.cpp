@@ -3,6 +3,7 @@
 #include "app/platform/words.h"
 #include "app/screens/banner.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/disktab.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
 #include "app/screens/overview.h"
@@ -192,6 +193,9 @@ void HomeScreen::showBody(int tab)
         break;
     case 2:
         m_body = new CpuTab(*m_state, m_page);
+        break;
+    case 3:
+        m_body = new DiskTab(*m_state, m_page);
         break;
     default:
         return;

@@ -124,7 +124,8 @@ struct HomeStateTest : ::testing::Test
             std::optional<Update> result = nextUpdate;
             co_return result;
         };
-        o.measureFolders = []() -> QCoro::Task<> { co_return; };
+        // An empty home: the measuring runs of the start-up duties find no folder to measure.
+        o.userFolders = UserFolders::under(home.path());
         return o;
     }
 

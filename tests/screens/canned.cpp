@@ -164,7 +164,8 @@ HomeScreen &HomeFixture::build()
     options.runner = runner;
     const std::optional<Update> announced = update;
     options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
-    options.measureFolders = []() -> QCoro::Task<> { co_return; };
+    options.userFolders = userFolders;
+    options.runner = runner;
     options.refreshInterval = std::chrono::hours(1);
     options.slowInterval = std::chrono::hours(24);
     // The "Avvio" tab reads a desktop setup in the temporary folder, with no tools.

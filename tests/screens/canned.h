@@ -48,7 +48,11 @@ struct HomeFixture
     std::optional<Update> update;
     // The services the screen gets: in-memory preferences, no opener unless a test sets one.
     Services services;
-    // Runs the sections' tools (the cleanup scan's); a test points it at substitute tools.
+    // The folders the measuring runs look for: none in the temporary folder, unless a test makes
+    // them.
+    UserFolders userFolders = UserFolders::under(dir.path());
+    // Runs the sections' tools (the folder runs', the cleanup scan's); a test points it at
+    // substitute tools.
     Runner runner;
     std::chrono::milliseconds toastTime = std::chrono::seconds(3);
     std::unique_ptr<HomeScreen> home;

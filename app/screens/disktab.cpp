@@ -1,0 +1,305 @@
+#include "app/screens/disktab.h"
+
+#include "app/monitor/homestate.h"
+#include "app/platform/error.h"
+#include "app/reading/format.h"
+#include "app/screens/cavrilloncard.h"
+#include "app/screens/desktopfolders.h"
+#include "app/screens/elements.h"
+#include "app/screens/usagebar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zoradoza {
+
+namespace {
+
+QWidget *hairLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color::divider);
+    line->setPalette(palette);
+    return line;
+}
+
+// An open folder drawn in the secondary colour, crisp at any scale.
+QIcon openFolderIcon()
+{
+    QPixmap pixmap(QSize(36, 36));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color::secondary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath back;
+    back.moveTo(5, 28);
+    back.lineTo(5, 9);
+    back.lineTo(13, 9);
+    back.lineTo(16, 12);
+    back.lineTo(27, 12);
+    back.lineTo(27, 16);
+    painter.drawPath(back);
+    QPainterPath front;
+    front.moveTo(5, 28);
+    front.lineTo(10, 16);
+    front.lineTo(32, 16);
+    front.lineTo(27, 28);
+    front.closeSubpath();
+    painter.drawPath(front);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QIcon plusIcon()
+{
+    QPixmap pixmap(QSize(32, 32));
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color::accent, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(16, 6), QPointF(16, 26));
+    painter.drawLine(QPointF(6, 16), QPointF(26, 16));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return bytes < 0 ? QStringLiteral("misuro…") : gb(bytes);
+}
+
+DiskTabOptions optionsOf(HomeState &state)
+{
+    return {
+        .platform = state.platform(),
+        .runner = state.runner(),
+        .places = {.home = state.userFolders().home},
+        .folderAdded = [guard = QPointer<HomeState>(&state)](const QString &path) {
+            // The chooser may answer after the window has gone.
+            if (guard)
+                guard->addFolder(path);
+        },
+    };
+}
+
+void clearRows(QWidget *holder)
+{
+    qDeleteAll(holder->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
+
+QVBoxLayout *column(QWidget *holder)
+{
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
+    : TabBody(parent)
+    , m_options(std::move(options))
+    , m_diskLine(makeLabel(QString(), mono(12), this))
+    , m_bar(new UsageBar(this))
+    , m_folderRows(new QWidget(this))
+    , m_forecast(makeLabel(QString(), sans(15, 500), this))
+    , m_growth(new QWidget(this))
+    , m_hint(makeLabel(QStringLiteral("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
+    , m_add(new QPushButton(plusIcon(), QStringLiteral("Tieni d'occhio un'altra cartella"), this))
+    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, m_options.places}, this))
+    , m_card(new CavrillonCard(cavrillonHeadline.toString(), cavrillonBlurb.toString(), this))
+{
+    if (!m_options.openPath)
+        m_options.openPath = pathOpener(m_options.platform, m_options.runner);
+    if (!m_options.chooseFolder)
+        m_options.chooseFolder = folderChooser(m_options.platform, m_options.runner, this);
+
+    auto *layout = column(this);
+    auto *title = new QHBoxLayout;
+    title->addWidget(makeLabel(QStringLiteral("Disco"), sans(20, 700), this));
+    title->addStretch();
+    title->addWidget(m_diskLine, 0, Qt::AlignVCenter);
+    layout->addLayout(title);
+    layout->addSpacing(10);
+    layout->addWidget(m_bar);
+    layout->addSpacing(22);
+    layout->addWidget(makeLabel(QStringLiteral("CARTELLE CHE CRESCONO DI NASCOSTO"), mono(11), this));
+    layout->addSpacing(6);
+    column(m_folderRows);
+    layout->addWidget(m_folderRows);
+    layout->addSpacing(8);
+    QLabel *note = makeLabel(QStringLiteral("Spazio realmente occupato. I dischi virtuali montati non sono contati."), mono(11), this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    layout->addSpacing(24);
+    layout->addWidget(makeLabel(QStringLiteral("COSA CRESCE DI PIÙ"), mono(11), this));
+    layout->addSpacing(8);
+    auto *card = new Card(color::surface, 18, this);
+    auto *inside = new QVBoxLayout(card);
+    inside->setContentsMargins(18, 16, 18, 12);
+    inside->setSpacing(8);
+    m_forecast->setParent(card);
+    m_forecast->setWordWrap(true);
+    inside->addWidget(m_forecast);
+    m_growth->setParent(card);
+    column(m_growth);
+    inside->addWidget(m_growth);
+    m_hint->setParent(card);
+    inside->addWidget(m_hint);
+    m_add->setParent(card);
+    m_add->setFlat(true);
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setFont(sans(14, 600).font);
+    m_add->setIconSize(QSize(14, 14));
+    m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; text-align: left; }")
+                             .arg(color::accent.name()));
+    inside->addWidget(m_add, 0, Qt::AlignLeft);
+    layout->addWidget(card);
+    connect(m_add, &QPushButton::clicked, this, [this] { addFolder(); });
+
+    layout->addSpacing(28);
+    layout->addWidget(m_systemData);
+    layout->addSpacing(28);
+    layout->addWidget(m_card);
+    connect(m_card, &CavrillonCard::openRequested, this, &DiskTab::openRequested);
+}
+
+DiskTab::DiskTab(HomeState &state, QWidget *parent)
+    : DiskTab(optionsOf(state), parent)
+{
+    connect(this, &DiskTab::openRequested, &state, &HomeState::openUrl);
+}
+
+void DiskTab::sync(const HomeState &state)
+{
+    display(state.reading()->stats, state.folders(), state.history());
+}
+
+QStringList DiskTab::folderNames() const
+{
+    QStringList names;
+    for (const QLabel *label : m_names)
+        names.append(static_cast<const ElidedLabel *>(label)->fullText());
+    return names;
+}
+
+QStringList DiskTab::folderSizes() const
+{
+    QStringList sizes;
+    for (const QLabel *label : m_sizes)
+        sizes.append(label->text());
+    return sizes;
+}
+
+void DiskTab::display(const Stats &stats, const QList<Folder> &folders, const History &history)
+{
+    setLabel(m_diskLine, gb(stats.diskFree) + QStringLiteral(" liberi su ") + gb(stats.diskTotal), color::secondary);
+    m_bar->setFraction(stats.diskTotal > 0 ? 1.0 - double(stats.diskFree) / double(stats.diskTotal) : 0.0);
+    showFolders(folders);
+    showMonitor(stats, folders, history);
+}
+
+void DiskTab::showFolders(const QList<Folder> &folders)
+{
+    // The rows stay while the run's list stays the same; only the sizes change as du finishes.
+    const auto sameList = [&] {
+        if (folders.size() != m_shownFolders.size())
+            return false;
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            if (folders[i].name != m_shownFolders[i].name || folders[i].path != m_shownFolders[i].path)
+                return false;
+        }
+        return true;
+    };
+    if (!sameList()) {
+        clearRows(m_folderRows);
+        m_names.clear();
+        m_sizes.clear();
+        m_openButtons.clear();
+        for (const Folder &folder : folders) {
+            auto *row = new QWidget(m_folderRows);
+            auto *rowColumn = column(row);
+            rowColumn->addWidget(hairLine(row));
+            auto *line = new QHBoxLayout;
+            line->setContentsMargins(0, 8, 0, 8);
+            auto *name = new ElidedLabel(row);
+            applyStyle(name, sans(15, 600));
+            name->setFullText(folder.name);
+            line->addWidget(name, 1);
+            QLabel *size = makeLabel(QString(), mono(14, color::accent), row);
+            line->addWidget(size);
+            auto *open = new QToolButton(row);
+            open->setIcon(openFolderIcon());
+            open->setIconSize(QSize(18, 18));
+            open->setAutoRaise(true);
+            open->setCursor(Qt::PointingHandCursor);
+            open->setToolTip(wordsOf(m_options.platform).openInFileManager.toString());
+            const QString path = folder.path;
+            connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
+            line->addWidget(open);
+            rowColumn->addLayout(line);
+            m_folderRows->layout()->addWidget(row);
+            m_names.append(name);
+            m_sizes.append(size);
+            m_openButtons.append(open);
+        }
+    }
+    m_shownFolders = folders;
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        setLabel(m_sizes[i], sizeText(folders[i].bytes), color::accent);
+}
+
+void DiskTab::showMonitor(const Stats &stats, const QList<Folder> &folders, const History &history)
+{
+    const DiskForecast forecast = diskForecast(history, stats.diskFree);
+    setLabel(m_forecast, forecast.text, forecast.alarm ? color::bad : color::text);
+    const QList<FolderGrowth> growth = growthList(history, folders);
+    if (growth != m_shownGrowth) {
+        m_shownGrowth = growth;
+        clearRows(m_growth);
+        m_growthRows.clear();
+        for (const FolderGrowth &row : growth) {
+            auto *line = new QWidget(m_growth);
+            auto *layout = new QHBoxLayout(line);
+            layout->setContentsMargins(0, 4, 0, 4);
+            auto *name = new ElidedLabel(line);
+            applyStyle(name, sans(14, 600));
+            name->setFullText(row.name);
+            layout->addWidget(name, 1);
+            QLabel *rate = makeLabel(growthText(row.rate), mono(13, row.rate > 0 ? color::accent : color::secondary), line);
+            layout->addWidget(rate);
+            m_growth->layout()->addWidget(line);
+            m_growthRows.append({name, rate});
+        }
+    }
+    m_hint->setVisible(growth.isEmpty());
+}
+
+QCoro::Task<> DiskTab::addFolder()
+{
+    const FolderChooser choose = m_options.chooseFolder;
+    const std::function<void(const QString &)> added = m_options.folderAdded;
+    std::optional<QString> path;
+    try {
+        path = co_await choose();
+    } catch (const Error &) {
+        // A chooser that cannot start is like a cancelled one: nothing changes.
+        co_return;
+    }
+    // The folder is added even when the tab was left meanwhile: the user did choose it.
+    if (path && added)
+        added(*path);
+}
+
+} // namespace zoradoza

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/history/foldermonitor.h"
+#include "app/reading/records.h"
+#include "app/screens/body.h"
+#include "app/screens/sysdatasection.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zoradoza {
+
+class Card;
+class CavrillonCard;
+class UsageBar;
+
+// What the tab works with. `openPath` and `chooseFolder` default to the platform's own (see
+// desktopfolders.h) when left empty; `folderAdded` stores the chosen folder under "watched" and
+// starts a measuring run (the home state does both).
+struct DiskTabOptions
+{
+    Platform platform = hostPlatform();
+    Runner runner;
+    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
+    PathOpener openPath;
+    FolderChooser chooseFolder;
+    std::function<void(const QString &path)> folderAdded;
+};
+
+// The body of "Disco": disk usage, the watched folders, the monitor section "COSA CRESCE DI PIÙ",
+// the system data section and the Cavrillon card. Created when the tab is selected and dropped
+// when another is, so its system data section measures afresh each time; it is refreshed in
+// place from the home state's figures.
+class DiskTab final : public TabBody
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DiskTab)
+
+public:
+    explicit DiskTab(DiskTabOptions options, QWidget *parent = nullptr);
+    // The tab of the home screen: the state's platform, tools and home folder; a chosen folder
+    // and the card's web page go to the state.
+    DiskTab(HomeState &state, QWidget *parent);
+
+    void sync(const HomeState &state) override;
+    void display(const Stats &stats, const QList<Folder> &folders, const History &history);
+
+    // The folder chooser, then `folderAdded` with the chosen path; nothing when cancelled.
+    QCoro::Task<> addFolder();
+
+    QLabel *diskLine() const { return m_diskLine; }
+    UsageBar *usageBar() const { return m_bar; }
+    QStringList folderNames() const;
+    QStringList folderSizes() const;
+    QList<QToolButton *> openButtons() const { return m_openButtons; }
+    QLabel *forecast() const { return m_forecast; }
+    // The growth rows: name and rate labels, fastest first.
+    QList<std::pair<QLabel *, QLabel *>> growthRows() const { return m_growthRows; }
+    QLabel *hint() const { return m_hint; }
+    QPushButton *addButton() const { return m_add; }
+    SystemDataSection *systemData() const { return m_systemData; }
+    CavrillonCard *card() const { return m_card; }
+
+Q_SIGNALS:
+    // The card's button: open this web page.
+    void openRequested(const QString &url);
+
+private:
+    void showFolders(const QList<Folder> &folders);
+    void showMonitor(const Stats &stats, const QList<Folder> &folders, const History &history);
+
+    DiskTabOptions m_options;
+    QLabel *m_diskLine;
+    UsageBar *m_bar;
+    QWidget *m_folderRows;
+    QList<Folder> m_shownFolders;
+    QList<QLabel *> m_names;
+    QList<QLabel *> m_sizes;
+    QList<QToolButton *> m_openButtons;
+    QLabel *m_forecast;
+    QWidget *m_growth;
+    QList<std::pair<QLabel *, QLabel *>> m_growthRows;
+    QList<FolderGrowth> m_shownGrowth;
+    QLabel *m_hint;
+    QPushButton *m_add;
+    SystemDataSection *m_systemData;
+    CavrillonCard *m_card;
+};
+
+} // namespace zoradoza

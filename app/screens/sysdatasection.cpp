@@ -1,0 +1,221 @@
+#include "app/screens/sysdatasection.h"
+
+#include "app/history/foldermonitor.h"
+#include "app/platform/error.h"
+#include "app/reading/format.h"
+#include "app/screens/dialogs.h"
+#include "app/screens/elements.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringBuilder>
+#include <QVBoxLayout>
+
+namespace zoradoza {
+
+namespace {
+
+QWidget *hairLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color::divider);
+    line->setPalette(palette);
+    return line;
+}
+
+QString sizeText(const SysCategory &category)
+{
+    if (category.bytes < 0)
+        return QStringLiteral("misuro…");
+    return (category.partial ? QStringLiteral("almeno ") : QString()) + gb(category.bytes);
+}
+
+QPushButton *textButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(sans(14, 600).font);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accent.name()));
+    return button;
+}
+
+} // namespace
+
+SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_categories(systemCategories(m_options.platform, m_options.places))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(makeLabel(QStringLiteral("Dati di sistema"), sans(20, 700), this));
+    layout->addSpacing(4);
+    QLabel *intro = makeLabel(wordsOf(m_options.platform).systemDataIntro.toString(), sans(14, 400, color::secondary), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    layout->addSpacing(10);
+
+    for (const SysCategory &category : std::as_const(m_categories)) {
+        layout->addWidget(hairLine(this));
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 10, 0, 10);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(makeLabel(category.title, sans(15, 600), this));
+        QLabel *subtitle = makeLabel(category.subtitle, mono(11), this);
+        subtitle->setWordWrap(true);
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+        QLabel *size = makeLabel(sizeText(category), mono(14, color::accent), this);
+        size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        row->addWidget(size, 0, Qt::AlignVCenter);
+        m_sizes.append(size);
+        layout->addLayout(row);
+    }
+
+    if (hasLocalSnapshots(m_options.platform)) {
+        layout->addSpacing(20);
+        layout->addWidget(makeLabel(QStringLiteral("SNAPSHOT LOCALI"), mono(11), this));
+        layout->addSpacing(6);
+        m_snapStatus = makeLabel(QStringLiteral("leggo…"), mono(12), this);
+        layout->addWidget(m_snapStatus);
+        m_snapRows = new QWidget(this);
+        auto *rows = new QVBoxLayout(m_snapRows);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        layout->addWidget(m_snapRows);
+        layout->addSpacing(8);
+        QLabel *closing = makeLabel(QStringLiteral("Lo spazio degli snapshot non è misurabile senza permessi di amministratore; "
+                                                   "macOS li libera da solo quando il disco si riempie."),
+                                    mono(11), this);
+        closing->setWordWrap(true);
+        layout->addWidget(closing);
+    }
+
+    // All four du processes start now and finish in any order.
+    for (qsizetype i = 0; i < m_categories.size(); ++i)
+        measure(i);
+    if (hasLocalSnapshots(m_options.platform))
+        loadSnaps();
+}
+
+QStringList SystemDataSection::sizeTexts() const
+{
+    QStringList texts;
+    for (const QLabel *label : m_sizes)
+        texts.append(label->text());
+    return texts;
+}
+
+QString SystemDataSection::snapshotStatus() const
+{
+    return m_snapStatus && !m_snapStatus->isHidden() ? m_snapStatus->text() : QString();
+}
+
+QStringList SystemDataSection::snapshotLabels() const
+{
+    QStringList labels;
+    for (const QLabel *label : m_snapLabels)
+        labels.append(label->text());
+    return labels;
+}
+
+QCoro::Task<> SystemDataSection::measure(qsizetype index)
+{
+    QPointer<SystemDataSection> self(this);
+    const Runner runner = m_options.runner;
+    SysCategory category = m_categories[index];
+    try {
+        category = co_await measureCategory(runner, category);
+    } catch (const Error &) {
+        // du could not start: the row keeps saying it is measuring, as nothing was measured.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_categories[index] = category;
+    showCategory(index);
+}
+
+void SystemDataSection::showCategory(qsizetype index)
+{
+    m_sizes[index]->setText(sizeText(m_categories[index]));
+}
+
+QCoro::Task<> SystemDataSection::loadSnaps()
+{
+    QPointer<SystemDataSection> self(this);
+    const Runner runner = m_options.runner;
+    QList<LocalSnapshot> snaps = co_await listSnapshots(runner);
+    if (!self)
+        co_return;
+    m_snaps = std::move(snaps);
+    showSnaps();
+}
+
+void SystemDataSection::showSnaps()
+{
+    qDeleteAll(m_snapRows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    m_snapLabels.clear();
+    m_deleteButtons.clear();
+    if (m_snaps && m_snaps->isEmpty()) {
+        m_snapStatus->setText(QStringLiteral("Nessuno snapshot locale."));
+        applyStyle(m_snapStatus, sans(14, 400, color::secondary));
+    }
+    m_snapStatus->setVisible(!m_snaps || m_snaps->isEmpty());
+    auto *rows = static_cast<QVBoxLayout *>(m_snapRows->layout());
+    for (const LocalSnapshot &snapshot : m_snaps.value_or(QList<LocalSnapshot>{})) {
+        auto *row = new QWidget(m_snapRows);
+        auto *column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(hairLine(row));
+        auto *line = new QHBoxLayout;
+        line->setContentsMargins(0, 8, 0, 8);
+        QLabel *label = makeLabel(snapshot.label(), sans(15, 600), row);
+        line->addWidget(label, 1);
+        m_snapLabels.append(label);
+        if (snapshot.dateArg()) {
+            QPushButton *remove = textButton(QStringLiteral("Elimina"), row);
+            connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
+            line->addWidget(remove);
+            m_deleteButtons.append(remove);
+        } else {
+            line->addWidget(makeLabel(QStringLiteral("gestito da macOS"), mono(11), row));
+            m_deleteButtons.append(nullptr);
+        }
+        column->addLayout(line);
+        rows->addWidget(row);
+    }
+}
+
+QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
+{
+    QPointer<SystemDataSection> self(this);
+    const Runner runner = m_options.runner;
+    const QString title = QStringLiteral("Eliminare lo snapshot?");
+    const QString text = snapshot.label() % u". Perderai la possibilità di ripristinare i file a quel momento da questo "
+        % wordsOf(m_options.platform).machine % u". I backup sul disco di Time Machine restano. Non si può annullare.";
+    const QString confirmLabel = QStringLiteral("Elimina");
+    const bool yes = co_await _confirm(this, title, text, confirmLabel);
+    if (!self || !yes)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        failure = co_await deleteSnapshot(runner, snapshot);
+    } catch (const Error &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+    _toast(this, failure ? QStringLiteral("Non è riuscito: ") + *failure : QStringLiteral("Snapshot eliminato."));
+    co_await loadSnaps();
+}
+
+} // namespace zoradoza

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/sysdata/sysdata.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zoradoza {
+
+// What the section works with; tests point the runner and the places at temporary roots.
+struct SystemDataOptions
+{
+    Platform platform = hostPlatform();
+    Runner runner;
+    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
+};
+
+// "Dati di sistema" in the "Disco" tab: the four categories with their sizes and, on macOS, the
+// local snapshots with a delete button each. Created each time the tab is shown: it measures and
+// lists afresh, and drops every late result once it is gone.
+class SystemDataSection final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SystemDataSection)
+
+public:
+    explicit SystemDataSection(SystemDataOptions options, QWidget *parent = nullptr);
+
+    const QList<SysCategory> &categories() const { return m_categories; }
+    const std::optional<QList<LocalSnapshot>> &snapshots() const { return m_snaps; }
+    // The size text of each category row, in order.
+    QStringList sizeTexts() const;
+    // The snapshot part: its status line ("leggo…", "Nessuno snapshot locale.", or empty), the
+    // rows' labels and their "Elimina" buttons (null where macOS manages the snapshot). No
+    // snapshot part on a platform without local snapshots.
+    bool showsSnapshots() const { return m_snapStatus != nullptr; }
+    QString snapshotStatus() const;
+    QStringList snapshotLabels() const;
+    QList<QPushButton *> deleteButtons() const { return m_deleteButtons; }
+
+    // Asks, deletes `snapshot` and reads the list again.
+    QCoro::Task<> deleteAsked(LocalSnapshot snapshot);
+
+private:
+    QCoro::Task<> measure(qsizetype index);
+    QCoro::Task<> loadSnaps();
+    void showCategory(qsizetype index);
+    void showSnaps();
+
+    SystemDataOptions m_options;
+    QList<SysCategory> m_categories;
+    std::optional<QList<LocalSnapshot>> m_snaps;
+    QList<QLabel *> m_sizes;
+    QLabel *m_snapStatus = nullptr;
+    QWidget *m_snapRows = nullptr;
+    QList<QLabel *> m_snapLabels;
+    QList<QPushButton *> m_deleteButtons;
+};
+
+} // namespace zoradoza

@@ -1,0 +1,161 @@
+#include "app/sysdata/diskreport.h"
+
+#include "app/platform/error.h"
+#include "app/reading/format.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringBuilder>
+
+#include <sys/statvfs.h>
+
+#include <limits>
+#include <vector>
+
+namespace zoradoza {
+
+namespace {
+
+// Paths may hold line breaks and other control characters; in text for people each one shows
+// as "?", so one folder stays one line.
+QString printable(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return text;
+}
+
+QString categorySize(const SysCategory &category)
+{
+    if (category.bytes < 0)
+        return QStringLiteral("misuro…");
+    return (category.partial ? QStringLiteral("almeno ") : QString()) + gb(category.bytes);
+}
+
+Json optionalNumber(const std::optional<double> &value)
+{
+    return value ? Json(*value) : Json();
+}
+
+} // namespace
+
+DiskSpace parseDfSpace(QStringView dfOutput)
+{
+    static const QRegularExpression blank(QStringLiteral(R"(\s+)"));
+    const QList<QStringView> lines = dfOutput.trimmed().split(u'\n');
+    const QList<QStringView> columns = lines.last().trimmed().split(blank, Qt::SkipEmptyParts);
+    const auto blocks = [&columns](qsizetype column) {
+        bool ok = false;
+        const qint64 count = column < columns.size() ? columns[column].toLongLong(&ok) : 0;
+        if (!ok || count < 0 || count > (std::numeric_limits<qint64>::max() >> 10))
+            throw Error(QStringLiteral("df: spazio del disco non leggibile"));
+        return count * 1024;
+    };
+    return {.free = blocks(3), .total = blocks(1)};
+}
+
+QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
+{
+    if (platform == Platform::Mac) {
+        const QString tool = QStringLiteral("/bin/df");
+        const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
+        const ToolResult df = co_await runner.run(tool, args);
+        co_return parseDfSpace(df.out);
+    }
+    struct statvfs disk {};
+    if (home.isEmpty() || ::statvfs(QFile::encodeName(home).constData(), &disk) != 0 || disk.f_blocks == 0)
+        throw Error(home + u": spazio su disco non leggibile");
+    co_return DiskSpace{.free = qint64(disk.f_bavail) * qint64(disk.f_frsize),
+                        .total = qint64(disk.f_blocks) * qint64(disk.f_frsize)};
+}
+
+QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
+{
+    DiskReport report;
+    report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.user.home);
+    // Nothing here is saved: the samples only give this run's folders their rates.
+    QObject owner;
+    const QPointer<const QObject> guard(&owner);
+    FolderRunHooks hooks;
+    hooks.measured = [&report](const QList<Folder> &folders, qsizetype) { report.folders = folders; };
+    report.folders = foldersToMeasure(inputs.platform, inputs.user, inputs.watched);
+    History scratch = inputs.history;
+    co_await measureFolders(inputs.runner, report.folders, scratch, guard, hooks);
+    report.forecast = diskForecast(inputs.history, report.disk.free);
+    report.growth = growthList(inputs.history, report.folders);
+
+    // The four du processes run at the same time: every task starts before any is awaited.
+    std::vector<QCoro::Task<SysCategory>> measuring;
+    for (const SysCategory &category : systemCategories(inputs.platform, inputs.places))
+        measuring.push_back(measureCategory(inputs.runner, category));
+    for (QCoro::Task<SysCategory> &task : measuring)
+        report.system.append(co_await std::move(task));
+
+    report.snapshotsShown = hasLocalSnapshots(inputs.platform);
+    if (report.snapshotsShown)
+        report.snapshots = co_await listSnapshots(inputs.runner);
+    co_return report;
+}
+
+QString diskReportText(const DiskReport &report)
+{
+    QString text = u"Disco: " % gb(report.disk.free) % u" liberi su " % gb(report.disk.total) % u"\n\n";
+    text += u"CARTELLE CHE CRESCONO DI NASCOSTO\n";
+    for (const Folder &folder : report.folders)
+        text += u"  " % printable(folder.name) % u": " % gb(std::max<qint64>(0, folder.bytes)) % u"  (" % printable(folder.path) % u")\n";
+    text += u"\nCOSA CRESCE DI PIÙ\n" % report.forecast.text % u'\n';
+    for (const FolderGrowth &row : report.growth)
+        text += u"  " % printable(row.name) % u": " % growthText(row.rate) % u'\n';
+    if (report.growth.isEmpty())
+        text += u"  Le cartelle vengono misurate ogni 6 ore.\n";
+    text += u"\nDATI DI SISTEMA\n";
+    for (const SysCategory &category : report.system)
+        text += u"  " % category.title % u": " % categorySize(category) % u'\n';
+    if (report.snapshotsShown) {
+        text += u"\nSNAPSHOT LOCALI\n";
+        for (const LocalSnapshot &snapshot : report.snapshots) {
+            text += u"  " % snapshot.label() % (snapshot.dateArg() ? QString() : QStringLiteral(" (gestito da macOS)"))
+                % u'\n';
+        }
+        if (report.snapshots.isEmpty())
+            text += u"  Nessuno snapshot locale.\n";
+    }
+    return text;
+}
+
+Json diskReportJson(const DiskReport &report)
+{
+    QList<Json> folders;
+    for (const Folder &folder : report.folders)
+        folders.append(Json::object({{QStringLiteral("name"), folder.name}, {QStringLiteral("path"), folder.path}, {QStringLiteral("bytes"), folder.bytes}}));
+    QList<Json> growth;
+    for (const FolderGrowth &row : report.growth)
+        growth.append(Json::object({{QStringLiteral("name"), row.name}, {QStringLiteral("path"), row.path}, {QStringLiteral("rate"), row.rate}}));
+    QList<Json> system;
+    for (const SysCategory &category : report.system) {
+        system.append(Json::object({{QStringLiteral("title"), category.title}, {QStringLiteral("subtitle"), category.subtitle},
+                                    {QStringLiteral("bytes"), category.bytes}, {QStringLiteral("partial"), category.partial}}));
+    }
+    QList<Json> snapshots;
+    for (const LocalSnapshot &snapshot : report.snapshots) {
+        const std::optional<QString> arg = snapshot.dateArg();
+        snapshots.append(Json::object({{QStringLiteral("name"), snapshot.name}, {QStringLiteral("label"), snapshot.label()},
+                                       {QStringLiteral("dateArg"), arg ? Json(*arg) : Json()}}));
+    }
+    const DiskForecast &forecast = report.forecast;
+    return Json::object({
+        {QStringLiteral("disk"), Json::object({{QStringLiteral("free"), report.disk.free}, {QStringLiteral("total"), report.disk.total}})},
+        {QStringLiteral("folders"), Json::array(folders)},
+        {QStringLiteral("forecast"), Json::object({{QStringLiteral("rate"), optionalNumber(forecast.rate)},
+                                       {QStringLiteral("days"), forecast.days ? Json(*forecast.days) : Json()},
+                                       {QStringLiteral("text"), forecast.text}})},
+        {QStringLiteral("growth"), Json::array(growth)},
+        {QStringLiteral("system"), Json::array(system)},
+        {QStringLiteral("snapshots"), Json::array(snapshots)},
+    });
+}
+
+} // namespace zoradoza

@@ -1,0 +1,256 @@
+#include "app/sysdata/sysdata.h"
+
+#include "app/platform/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringBuilder>
+
+#include <limits>
+
+namespace zoradoza {
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The entries directly inside `folder` except `skipped`, as full paths in name order.
+QStringList entriesExcept(const QString &folder, const QString &skipped)
+{
+    QStringList paths;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
+    for (const QString &name : names) {
+        if (name != skipped)
+            paths.append(folder + u'/' + name);
+    }
+    return paths;
+}
+
+// /proc/swaps writes blanks and backslashes in paths as three-digit octal escapes ("\040").
+QString unescapeOctal(QStringView text)
+{
+    static const QRegularExpression escape(QStringLiteral(R"(\\([0-7]{3}))"));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : escape.globalMatch(text)) {
+        out += text.mid(from, match.capturedStart() - from);
+        out += QChar(match.capturedView(1).toInt(nullptr, 8));
+        from = match.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+} // namespace
+
+std::optional<QString> LocalSnapshot::dateArg() const
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(com\.apple\.TimeMachine\.([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}))"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+std::optional<QDateTime> LocalSnapshot::date() const
+{
+    const std::optional<QString> arg = dateArg();
+    if (!arg)
+        return std::nullopt;
+    const auto number = [&arg](int from, int length) { return arg->mid(from, length).toInt(); };
+    const QDateTime date(QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(13, 2)));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString LocalSnapshot::label() const
+{
+    const std::optional<QDateTime> when = date();
+    if (!when)
+        return QStringLiteral("Snapshot di un aggiornamento di macOS");
+    const QDate day = when->date();
+    const QTime time = when->time();
+    return u"Time Machine, " % twoDigits(day.day()) % u'/' % twoDigits(day.month()) % u'/' % QString::number(day.year())
+        % u' ' % twoDigits(time.hour()) % u':' % twoDigits(time.minute());
+}
+
+QList<SysCategory> sysCategories(const QString &home, const QStringList &installers)
+{
+    return {
+        {
+            .title = QStringLiteral("Cache"),
+            .subtitle = QStringLiteral("File temporanei delle app: si ricreano da soli."),
+            .paths = {home + QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Caches"),
+                      QStringLiteral("/System/Library/Caches")},
+        },
+        {
+            .title = QStringLiteral("Log e diagnostica"),
+            .subtitle = QStringLiteral("Registri di app e sistema; macOS ruota quelli di sistema."),
+            .paths = {home + QStringLiteral("/Library/Logs"), QStringLiteral("/Library/Logs"),
+                      QStringLiteral("/private/var/log"), QStringLiteral("/private/var/db/diagnostics")},
+        },
+        {
+            .title = QStringLiteral("Memoria virtuale"),
+            .subtitle = QStringLiteral("Swap e immagine di stop: dipendono dalla RAM in uso, non si cancellano."),
+            .paths = {QStringLiteral("/private/var/vm")},
+        },
+        {
+            .title = QStringLiteral("Aggiornamenti scaricati"),
+            .subtitle = QStringLiteral("Aggiornamenti di macOS e installer pronti da installare."),
+            .paths = QStringList{QStringLiteral("/Library/Updates"),
+                                 QStringLiteral("/System/Library/AssetsV2/com_apple_MobileAsset_MacSoftwareUpdate")}
+                + installers,
+        },
+    };
+}
+
+QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringList &swapFiles)
+{
+    const QString &root = places.root;
+    // The package archives are counted as downloaded packages, so the cache category takes
+    // /var/cache and /var/cache/apt piece by piece around them.
+    const QString varCache = root + QStringLiteral("/var/cache");
+    QStringList caches{places.home + QStringLiteral("/.cache")};
+    caches += entriesExcept(varCache, QStringLiteral("apt"));
+    caches += entriesExcept(varCache + QStringLiteral("/apt"), QStringLiteral("archives"));
+    return {
+        {
+            .title = QStringLiteral("Cache"),
+            .subtitle = QStringLiteral("File temporanei delle app e del sistema: si ricreano da soli."),
+            .paths = caches,
+        },
+        {
+            .title = QStringLiteral("Log e diagnostica"),
+            .subtitle = QStringLiteral("Registri, journal di systemd e rapporti dei crash; il sistema ruota quelli vecchi."),
+            .paths = {root + QStringLiteral("/var/log"), root + QStringLiteral("/var/crash"),
+                      root + QStringLiteral("/var/lib/systemd/coredump")},
+        },
+        {
+            .title = QStringLiteral("Memoria virtuale"),
+            .subtitle = QStringLiteral("File di swap: dipendono dalla RAM in uso, non si cancellano."),
+            .paths = swapFiles,
+        },
+        {
+            .title = QStringLiteral("Pacchetti scaricati"),
+            .subtitle = QStringLiteral("Pacchetti di apt, snap e Flatpak già installati: si possono riscaricare."),
+            .paths = {varCache + QStringLiteral("/apt/archives"), root + QStringLiteral("/var/lib/snapd/cache"),
+                      root + QStringLiteral("/var/lib/flatpak/repo/tmp/cache"),
+                      places.home + QStringLiteral("/.local/share/flatpak/repo/tmp/cache")},
+        },
+    };
+}
+
+QList<SysCategory> systemCategories(Platform platform, const SystemPlaces &places)
+{
+    if (platform == Platform::Mac)
+        return sysCategories(places.home, findInstallers(places.applications));
+    QFile swaps(places.swaps);
+    const QString text = swaps.open(QIODevice::ReadOnly) ? QString::fromUtf8(swaps.readAll()) : QString();
+    return linuxSysCategories(places, parseSwapFiles(text));
+}
+
+QStringList findInstallers(const QString &applications)
+{
+    QStringList installers;
+    const QStringList names = QDir(applications).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : names) {
+        if (name.startsWith(u"Install macOS"))
+            installers.append(applications + u'/' + name);
+    }
+    return installers;
+}
+
+QStringList parseSwapFiles(QStringView procSwaps)
+{
+    QStringList files;
+    static const QRegularExpression blank(QStringLiteral(R"(\s+)"));
+    for (const QStringView line : procSwaps.split(u'\n')) {
+        const QList<QStringView> columns = line.trimmed().split(blank, Qt::SkipEmptyParts);
+        if (columns.size() >= 2 && columns[1] == u"file")
+            files.append(unescapeOctal(columns[0]));
+    }
+    return files;
+}
+
+qint64 parseDuTotal(QStringView duOutput)
+{
+    qint64 blocks = 0;
+    for (const QStringView line : duOutput.split(u'\n')) {
+        bool ok = false;
+        const qint64 count = line.left(line.indexOf(u'\t') < 0 ? line.size() : line.indexOf(u'\t')).trimmed().toLongLong(&ok);
+        // Counts beyond what fits in bytes cannot come from du; they are read as nothing.
+        if (ok && count > 0 && count <= (std::numeric_limits<qint64>::max() >> 10) - blocks)
+            blocks += count;
+    }
+    return blocks * 1024;
+}
+
+QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category)
+{
+    QStringList existing;
+    for (const QString &path : std::as_const(category.paths)) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            existing.append(path);
+    }
+    if (existing.isEmpty()) {
+        category.bytes = 0;
+        co_return category;
+    }
+    const QString du = QStringLiteral("/usr/bin/du");
+    const QStringList args = QStringList{QStringLiteral("-skx")} + existing;
+    const ToolResult result = co_await runner.run(du, args);
+    category.bytes = parseDuTotal(result.out);
+    category.partial = result.exitCode != 0;
+    co_return category;
+}
+
+QList<LocalSnapshot> parseSnapshots(QStringView tmutilOutput)
+{
+    QList<LocalSnapshot> snapshots;
+    for (const QStringView line : tmutilOutput.split(u'\n')) {
+        const QStringView name = line.trimmed();
+        if (name.startsWith(u"com.apple."))
+            snapshots.append({name.toString()});
+    }
+    return snapshots;
+}
+
+QCoro::Task<QList<LocalSnapshot>> listSnapshots(Runner runner)
+{
+    try {
+        const QString tmutil = QStringLiteral("/usr/bin/tmutil");
+        const QStringList args{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")};
+        const ToolResult result = co_await runner.run(tmutil, args);
+        co_return parseSnapshots(result.out);
+    } catch (const Error &) {
+        co_return QList<LocalSnapshot>{};
+    }
+}
+
+QCoro::Task<std::optional<QString>> deleteSnapshot(Runner runner, LocalSnapshot snapshot)
+{
+    const std::optional<QString> arg = snapshot.dateArg();
+    if (!arg) {
+        const QString refusal = QStringLiteral("Questo snapshot è gestito da macOS e non si può eliminare.");
+        co_return refusal;
+    }
+    const QString tmutil = QStringLiteral("/usr/bin/tmutil");
+    const QStringList args{QStringLiteral("deletelocalsnapshots"), *arg};
+    const ToolResult result = co_await runner.run(tmutil, args);
+    if (result.exitCode != 0)
+        co_return result.err.trimmed();
+    co_return std::nullopt;
+}
+
+bool hasLocalSnapshots(Platform platform)
+{
+    return platform == Platform::Mac;
+}
+
+} // namespace zoradoza

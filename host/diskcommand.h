@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/history/history.h"
+#include "host/commandline.h"
+#include "app/reading/probe.h"
+#include "app/sysdata/sysdata.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace zoradoza {
+
+struct DiskCommandOptions
+{
+    bool json = false;
+    Platform platform = hostPlatform();
+    QString toolRoot;
+    // Where the user's folders, the system's folders and the stored history are; the real ones
+    // unless a test points them elsewhere.
+    QString home = qEnvironmentVariable("HOME");
+    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
+    QString historyFile = zoradoza::historyFile();
+    // The folders the user added ("watched" in the preferences store).
+    std::function<QStringList()> watched;
+    std::FILE *out = stdout;
+    std::FILE *err = stderr;
+};
+
+// `Zoradoza disk [--json] [--platform macos|linux] [--tool-root DIR]`: measures the known and
+// watched folders now (one du at a time) and the system categories, lists the local snapshots
+// (macOS) and prints them with the stored history's rates; the history is only read, since the
+// running app owns that file. Returns 0, or 3 with one line on the error stream when the disk
+// itself cannot be read. Needs a QCoreApplication.
+int runDiskCommand(const DiskCommandOptions &options);
+// The same for the command line's `Zoradoza disk`, on this user's folders.
+int runDisk(const CommandLine &options);
+
+} // namespace zoradoza

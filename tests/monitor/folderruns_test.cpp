@@ -1,0 +1,138 @@
+#include "app/monitor/homestate.h"
+#include "tests/support/async.h"
+#include "tests/support/tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+namespace {
+
+using test::ToolRoot;
+
+const QString du = QStringLiteral("/usr/bin/du");
+constexpr qint64 KiB = 1024;
+
+class NoReadings final : public Probe
+{
+public:
+    QCoro::Task<ReadingPtr> read() override { co_return std::make_shared<const Reading>(); }
+};
+
+// A home state on a temporary Linux home whose folders a substitute du measures.
+struct FolderRuns : ::testing::Test
+{
+    QTemporaryDir home;
+    ToolRoot tools;
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+    const QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
+
+    QString path(const QString &relative) const { return home.path() + u'/' + relative; }
+    QString historyPath() const { return path(QStringLiteral("data/history.json")); }
+
+    HomeState::Options options()
+    {
+        HomeState::Options o;
+        o.probe = std::make_shared<NoReadings>();
+        o.platform = Platform::Linux;
+        o.userFolders = UserFolders::under(home.path());
+        o.runner = Runner(tools.path());
+        o.services.preferences = preferences;
+        o.historyPath = historyPath();
+        o.now = [this] { return now; };
+        o.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
+        return o;
+    }
+};
+
+TEST_F(FolderRuns, ARunListsEveryFolderUnmeasuredThenFillsItsSizesOneDuAtATime)
+{
+    for (const char *dir : {".cache", "Downloads", "Progetti \"nuovi\""})
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromUtf8(dir))));
+    preferences->setValue(QStringLiteral("watched"), QStringList{path(QStringLiteral("Progetti \"nuovi\"")), path(QStringLiteral("sparita"))});
+    // du answers by folder; a folder it cannot read at all prints nothing and measures 0.
+    tools.addScript(du, QStringLiteral("case \"$2\" in\n"
+                                       "  *.cache) echo \"300\t$2\";;\n"
+                                       "  *Downloads) echo \"2048\t$2\";;\n"
+                                       "  *) echo \"du: cannot read\" >&2; exit 1;;\n"
+                                       "esac\n"));
+    HomeState state(options());
+    QList<QList<Folder>> seen;
+    QObject::connect(&state, &HomeState::changed, &state, [&] { seen.append(state.folders()); });
+
+    test::await(state.measureFolders());
+
+    const QString cache = path(QStringLiteral(".cache"));
+    const QString downloads = path(QStringLiteral("Downloads"));
+    const QString custom = path(QStringLiteral("Progetti \"nuovi\""));
+    const QList<QList<Folder>> expected{
+        {{u"Cache delle app"_qs, cache, -1}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, -1}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, 0}},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(tools.calls(du), (QList<QStringList>{{u"-skx"_qs, cache}, {u"-skx"_qs, downloads}, {u"-skx"_qs, custom}}));
+    // A missing watched folder is skipped for the run and stays watched.
+    EXPECT_EQ(preferences->value(QStringLiteral("watched")).toStringList().size(), 2);
+
+    // Every size is a sample of the run's time, the 0 included, and the file has them all.
+    const History saved = loadHistory(historyPath());
+    for (const auto &[key, bytes] : {std::pair{cache, 300 * KiB}, {downloads, 2048 * KiB}, {custom, qint64(0)}}) {
+        ASSERT_NE(saved.find(key), nullptr) << key.toStdString();
+        EXPECT_EQ(*saved.find(key), (Series{{now.toSecsSinceEpoch(), bytes}}));
+        EXPECT_EQ(*state.history().find(key), *saved.find(key));
+    }
+}
+
+TEST_F(FolderRuns, AddingAFolderWatchesItOnceAndTheLaterRunReplacesTheFolders)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".cache"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Progetti"))));
+    // The first du of all waits for a go-ahead; every later one answers at once.
+    const QString first = tools.path() + QStringLiteral("/first");
+    const QString go = tools.path() + QStringLiteral("/go");
+    tools.addScript(du, QStringLiteral("if [ ! -e '%1' ]; then : > '%1'\n"
+                                       "  for i in $(seq 400); do [ -e '%2' ] && break; sleep 0.05; done; echo \"1\t$2\"\n"
+                                       "else echo \"64\t$2\"; fi\n")
+                            .arg(first, go));
+    HomeState state(options());
+    QCoro::Task<> earlier = state.measureFolders();
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(first); }));
+
+    state.addFolder(path(QStringLiteral("Progetti")));
+    state.addFolder(path(QStringLiteral("Progetti")));
+    EXPECT_EQ(preferences->value(QStringLiteral("watched")).toStringList(), QStringList{path(QStringLiteral("Progetti"))});
+    const QList<Folder> later{{u"Cache delle app"_qs, path(QStringLiteral(".cache")), 64 * KiB},
+                              {u"Progetti"_qs, path(QStringLiteral("Progetti")), 64 * KiB}};
+    ASSERT_TRUE(test::waitUntil([&] { return state.folders() == later && tools.calls(du).size() == 5; }));
+
+    // The earlier run ends last: its sample still counts, but the folders shown stay the later run's.
+    QFile(go).open(QIODevice::WriteOnly);
+    test::await(std::move(earlier));
+    EXPECT_EQ(state.folders(), later);
+    EXPECT_EQ(state.history().find(path(QStringLiteral(".cache")))->last()[1], KiB);
+}
+
+TEST_F(FolderRuns, ARunWhoseStateWentAwayStopsAfterItsDu)
+{
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".cache"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Downloads"))));
+    const QString go = tools.path() + QStringLiteral("/go");
+    tools.addScript(du, QStringLiteral("for i in $(seq 400); do [ -e '%1' ] && break; sleep 0.05; done; echo \"8\t$2\"\n").arg(go));
+    auto state = std::make_unique<HomeState>(options());
+    QCoro::Task<> run = state->measureFolders();
+    ASSERT_TRUE(test::waitUntil([&] { return tools.calls(du).size() == 1; }));
+    state.reset();
+    QFile::remove(historyPath()); // the one the state saved as it went away
+    QFile(go).open(QIODevice::WriteOnly);
+    test::await(std::move(run));
+    EXPECT_EQ(tools.calls(du).size(), 1);
+    EXPECT_FALSE(QFile::exists(historyPath()));
+}
+
+} // namespace
+} // namespace zoradoza

@@ -1,0 +1,474 @@
+#include "app/screens/cavrilloncard.h"
+#include "app/screens/dialogs.h"
+#include "app/screens/disktab.h"
+#include "app/screens/usagebar.h"
+#include "app/screens/elements.h"
+#include "app/screens/homescreen.h"
+#include "app/screens/tabs.h"
+#include "tests/screens/canned.h"
+#include "tests/support/async.h"
+#include "tests/support/tools.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zoradoza {
+
+namespace {
+
+constexpr qint64 GiB = 1LL << 30;
+using test::ToolRoot;
+using test::waitUntil;
+
+constexpr qint64 day = 86400;
+const QString du = QStringLiteral("/usr/bin/du");
+const QString tmutil = QStringLiteral("/usr/bin/tmutil");
+
+bool showsText(const QWidget *widget, const QString &text)
+{
+    const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+    return std::any_of(labels.begin(), labels.end(), [&text](const QLabel *label) { return label->text() == text; });
+}
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// A temporary HOME with a few folders, substitute du and tmutil, and the tab over them.
+struct DiskFixture
+{
+    QTemporaryDir home;
+    ToolRoot tools;
+    QWidget window;
+    QStringList opened;
+    QStringList added;
+    std::optional<QString> chooserAnswer;
+    QPointer<DiskTab> tab;
+
+    explicit DiskFixture(Platform platform)
+    {
+        for (const QString &dir : {QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Logs"), QStringLiteral("/.cache"),
+                                   QStringLiteral("/var/log/journal"), QStringLiteral("/var/cache/apt/archives")})
+            QDir().mkpath(home.path() + dir);
+        // Sizes by path; a logs folder is only partly readable, so du exits with 1.
+        tools.addScript(du, QStringLiteral(
+            "shift; status=0; for p in \"$@\"; do case \"$p\" in\n"
+            "  *Logs|*/var/log) echo \"3355443\t$p\"; echo \"du: $p/private: Permission denied\" >&2; status=1;;\n"
+            "  *Caches|*/.cache) echo \"1048576\t$p\";;\n"
+            "  *) echo \"0\t$p\";;\n"
+            "esac; done; exit $status\n"));
+        tools.add(tmutil, QStringLiteral("Snapshots for disk /:\ncom.apple.TimeMachine.2025-03-14-030405.local\n"
+                                         "com.apple.os.update-8F2A61C0E4B6D2A9F7C3E1B5D9A7C3E1F5B9D7A3C1E5F9B7D3A1C5E9F7B3D1A5\n"));
+        DiskTabOptions options{
+            .platform = platform,
+            .runner = Runner(tools.path()),
+            .places = {.home = home.path(), .root = home.path(), .applications = home.path() + QStringLiteral("/Applications"),
+                       .swaps = home.path() + QStringLiteral("/swaps")},
+            .openPath = [this](const QString &path) { opened.append(path); },
+            .chooseFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return chooserAnswer; },
+            .folderAdded = [this](const QString &path) { added.append(path); },
+        };
+        window.resize(560, 400);
+        tab = new DiskTab(std::move(options), &window);
+    }
+
+    bool settled() const
+    {
+        return !tab->systemData()->sizeTexts().contains(QStringLiteral("misuro…"))
+            && (!tab->systemData()->showsSnapshots() || tab->systemData()->snapshots().has_value());
+    }
+
+    // The tab alone at the window's width, as tall as it wants to be.
+    void save(const QString &name)
+    {
+        tab->setParent(nullptr);
+        tab->setFixedWidth(560);
+        tab->setContentsMargins(20, 20, 20, 20);
+        tab->resize(560, tab->sizeHint().height());
+        tab->setAutoFillBackground(true);
+        QPalette palette = tab->palette();
+        palette.setColor(QPalette::Window, color::white);
+        tab->setPalette(palette);
+        test::savePng(tab, name);
+        tab->setParent(&window);
+    }
+};
+
+History growingHistory(const QList<Folder> &folders, const QList<qint64> &perDay, qint64 diskPerDay)
+{
+    History history;
+    addSample(history, QStringLiteral("__disk_used__"), 0, 100 * GiB);
+    addSample(history, QStringLiteral("__disk_used__"), day, 100 * GiB + diskPerDay);
+    for (qsizetype i = 0; i < perDay.size(); ++i) {
+        addSample(history, folders[i].path, 0, 10 * GiB);
+        addSample(history, folders[i].path, day, 10 * GiB + perDay[i]);
+    }
+    return history;
+}
+
+TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
+{
+    DiskFixture f(Platform::Mac);
+    const QString h = f.home.path();
+    const QList<Folder> folders{{QStringLiteral("Cache delle app"), h + QStringLiteral("/Library/Caches"), 5 * GiB / 2},
+                                {QStringLiteral("Download"), h + QStringLiteral("/Downloads"), -1},
+                                {QStringLiteral("Cestino"), h + QStringLiteral("/.Trash"), 0}};
+    const Stats stats{.diskFree = 150 * GiB, .diskTotal = 500 * GiB};
+    // History holds an earlier size of Download: the row still says it is measuring.
+    History history = growingHistory(folders, {GiB / 10, -GiB / 5, 0}, 5 * GiB / 2);
+    f.tab->display(stats, folders, history);
+
+    EXPECT_EQ(f.tab->diskLine()->text(), QStringLiteral("150,0 GB liberi su 500,0 GB"));
+    EXPECT_EQ(f.tab->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download"), QStringLiteral("Cestino")}));
+    EXPECT_EQ(f.tab->folderSizes(), (QStringList{QStringLiteral("2,5 GB"), QStringLiteral("misuro…"), QStringLiteral("0,0 GB")}));
+    ASSERT_EQ(f.tab->openButtons().size(), 3);
+    EXPECT_EQ(f.tab->openButtons()[1]->toolTip(), QStringLiteral("Apri nel Finder"));
+    // Before any du has answered; the categories with no path here are 0 at once.
+    EXPECT_EQ(f.tab->systemData()->sizeTexts(),
+              (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+    EXPECT_EQ(f.tab->systemData()->snapshotStatus(), QStringLiteral("leggo…"));
+
+    EXPECT_EQ(f.tab->forecast()->text(), QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni."));
+    EXPECT_EQ(textColour(f.tab->forecast()), color::text);
+    const auto rows = f.tab->growthRows();
+    ASSERT_EQ(rows.size(), 3);
+    const struct
+    {
+        QString name;
+        QString rate;
+        QColor colour;
+    } expected[] = {
+        {QStringLiteral("Cache delle app"), QStringLiteral("+0,1 GB al giorno"), color::accent},
+        {QStringLiteral("Cestino"), QStringLiteral("+0,0 GB al giorno"), color::secondary},
+        {QStringLiteral("Download"), QStringLiteral("\u22120,2 GB al giorno"), color::secondary},
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(static_cast<ElidedLabel *>(rows[i].first)->fullText(), expected[i].name);
+        EXPECT_EQ(rows[i].second->text(), expected[i].rate);
+        EXPECT_EQ(textColour(rows[i].second), expected[i].colour) << expected[i].name.toStdString();
+    }
+    EXPECT_TRUE(f.tab->hint()->isHidden());
+
+    f.tab->openButtons()[1]->click();
+    EXPECT_EQ(f.opened, QStringList{h + QStringLiteral("/Downloads")});
+
+    ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
+    EXPECT_EQ(f.tab->systemData()->sizeTexts(),
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+    EXPECT_EQ(f.tab->systemData()->snapshotLabels(),
+              (QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04"), QStringLiteral("Snapshot di un aggiornamento di macOS")}));
+    const QList<QPushButton *> buttons = f.tab->systemData()->deleteButtons();
+    ASSERT_EQ(buttons.size(), 2);
+    ASSERT_NE(buttons[0], nullptr);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Elimina"));
+    EXPECT_EQ(buttons[1], nullptr);
+    const QList<QLabel *> labels = f.tab->systemData()->findChildren<QLabel *>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text() == u"gestito da macOS"; }));
+    // Every category ran one du over the paths that exist here, all four started at once.
+    EXPECT_EQ(f.tools.calls(du), (QList<QStringList>{{QStringLiteral("-skx"), h + QStringLiteral("/Library/Caches")},
+                                                     {QStringLiteral("-skx"), h + QStringLiteral("/Library/Logs")}}));
+    EXPECT_EQ(f.tools.calls(tmutil), (QList<QStringList>{{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}}));
+
+    // The rows update in place as the run goes on.
+    QList<Folder> later = folders;
+    later[1].bytes = 12 * GiB;
+    QToolButton *button = f.tab->openButtons()[1];
+    f.tab->display(stats, later, history);
+    EXPECT_EQ(f.tab->folderSizes()[1], QStringLiteral("12,0 GB"));
+    EXPECT_EQ(f.tab->openButtons()[1], button);
+    EXPECT_TRUE(showsText(f.tab, QStringLiteral("Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.")));
+    f.save(QStringLiteral("disk-mac"));
+}
+
+TEST(DiskTab, BarAndForecastColours)
+{
+    const struct
+    {
+        double fraction;
+        QColor colour;
+    } bars[] = {{0.0, color::accent}, {0.85, color::accent}, {0.90, color::warn}, {0.95, color::warn}, {0.96, color::bad}, {1.2, color::bad}};
+    DiskFixture f(Platform::Linux);
+    for (const auto &bar : bars) {
+        const Stats stats{.diskFree = qint64((1.0 - bar.fraction) * 1000 * GiB), .diskTotal = 1000 * GiB};
+        f.tab->display(stats, {}, {});
+        EXPECT_NEAR(f.tab->usageBar()->fraction(), bar.fraction, 1e-9);
+        EXPECT_EQ(f.tab->usageBar()->fillColor(), bar.colour) << bar.fraction;
+        EXPECT_EQ(usageColor(bar.fraction), bar.colour) << bar.fraction;
+    }
+
+    const History history = growingHistory({}, {}, GiB);
+    f.tab->display({.diskFree = 13 * GiB, .diskTotal = 100 * GiB}, {}, history);
+    EXPECT_EQ(f.tab->forecast()->text(), QStringLiteral("Al ritmo attuale (+1,0 GB al giorno) il disco sarà pieno tra 13 giorni."));
+    EXPECT_EQ(textColour(f.tab->forecast()), color::bad);
+    f.tab->display({.diskFree = 14 * GiB, .diskTotal = 100 * GiB}, {}, history);
+    EXPECT_EQ(textColour(f.tab->forecast()), color::text);
+    EXPECT_FALSE(f.tab->hint()->isHidden());
+    f.tab->display({.diskFree = 14 * GiB, .diskTotal = 100 * GiB}, {}, {});
+    EXPECT_EQ(f.tab->forecast()->text(),
+              QStringLiteral("Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo."));
+    // A disk reading of nothing draws an empty bar.
+    f.tab->display({}, {}, {});
+    EXPECT_EQ(f.tab->usageBar()->fraction(), 0);
+}
+
+TEST(DiskTab, LinuxHasNoSnapshotPart)
+{
+    DiskFixture f(Platform::Linux);
+    const QString h = f.home.path();
+    const QList<Folder> folders{{QStringLiteral("Cache delle app"), h + QStringLiteral("/.cache"), -1},
+                                {QStringLiteral("Download"), h + QStringLiteral("/Scaricati"), 3 * GiB / 10}};
+    f.tab->display({.diskFree = 40 * GiB, .diskTotal = 400 * GiB}, folders, {});
+    EXPECT_EQ(f.tab->openButtons()[0]->toolTip(), QStringLiteral("Apri nella cartella"));
+    ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
+    EXPECT_FALSE(f.tab->systemData()->showsSnapshots());
+    QStringList titles;
+    for (const SysCategory &category : f.tab->systemData()->categories())
+        titles.append(category.title);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Cache"), QStringLiteral("Log e diagnostica"), QStringLiteral("Memoria virtuale"),
+                                   QStringLiteral("Pacchetti scaricati")}));
+    EXPECT_EQ(f.tab->systemData()->sizeTexts(),
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+    const QList<QLabel *> labels = f.tab->findChildren<QLabel *>();
+    EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text().contains(u"SNAPSHOT"); }));
+    EXPECT_TRUE(f.tools.calls(tmutil).isEmpty());
+    EXPECT_TRUE(showsText(f.tab, QStringLiteral("Lo spazio che il sistema occupa fuori dalle tue cartelle.")));
+    f.save(QStringLiteral("disk-linux"));
+}
+
+TEST(DiskTab, AddsTheChosenFolderOnly)
+{
+    DiskFixture f(Platform::Linux);
+    f.chooserAnswer = std::nullopt;
+    test::await(f.tab->addFolder());
+    EXPECT_TRUE(f.added.isEmpty());
+    f.chooserAnswer = QStringLiteral("/home/anna/Progetti");
+    f.tab->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.added.isEmpty(); }));
+    EXPECT_EQ(f.added, QStringList{QStringLiteral("/home/anna/Progetti")});
+    EXPECT_EQ(f.tab->addButton()->text(), QStringLiteral("Tieni d'occhio un'altra cartella"));
+}
+
+ConfirmDialog *openDialog(QWidget *window)
+{
+    ConfirmDialog *dialog = nullptr;
+    waitUntil([&] {
+        dialog = window->findChild<ConfirmDialog *>();
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
+TEST(SystemData, DeletesASnapshotOnlyAfterConfirmation)
+{
+    DiskFixture f(Platform::Mac);
+    f.window.show();
+    ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
+    const QString deleted = f.tools.path() + QStringLiteral("/deleted");
+    // After a deletion the list no longer holds the Time Machine snapshot.
+    f.tools.addScript(tmutil, QStringLiteral(
+        "if [ \"$1\" = deletelocalsnapshots ]; then : > '%1'; exit 0; fi\n"
+        "echo 'Snapshots for disk /:'\n"
+        "[ -e '%1' ] || echo com.apple.TimeMachine.2025-03-14-030405.local\n"
+        "echo com.apple.os.update-AB\n").arg(deleted));
+    const qsizetype listed = f.tools.calls(tmutil).size();
+
+    f.tab->systemData()->deleteButtons()[0]->click();
+    ConfirmDialog *dialog = openDialog(&f.window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Eliminare lo snapshot?"));
+    EXPECT_EQ(dialog->bodyText()->text(),
+              QStringLiteral("Time Machine, 14/03/2025 03:04. Perderai la possibilità di ripristinare i file a quel momento da "
+                             "questo Mac. I backup sul disco di Time Machine restano. Non si può annullare."));
+    EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Elimina"));
+    dialog->cancelButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.window.findChild<ConfirmDialog *>(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.tools.calls(tmutil).size(), listed); // nothing deleted, nothing re-read
+
+    f.tab->systemData()->deleteButtons()[0]->click();
+    dialog = openDialog(&f.window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return f.tab->systemData()->snapshotLabels().size() == 1; }));
+    const QList<QStringList> calls = f.tools.calls(tmutil);
+    ASSERT_EQ(calls.size(), listed + 2);
+    EXPECT_EQ(calls[listed], (QStringList{QStringLiteral("deletelocalsnapshots"), QStringLiteral("2025-03-14-030405")}));
+    EXPECT_EQ(calls[listed + 1], (QStringList{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}));
+    const Toast *toast = f.window.findChild<Toast *>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->text(), QStringLiteral("Snapshot eliminato."));
+}
+
+TEST(SystemData, AFailedDeletionShowsTmutilsWords)
+{
+    DiskFixture f(Platform::Mac);
+    f.window.show();
+    ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
+    f.tools.addScript(tmutil, QStringLiteral(
+        "if [ \"$1\" = deletelocalsnapshots ]; then echo 'Operation not permitted' >&2; exit 1; fi\n"
+        "echo com.apple.TimeMachine.2025-03-14-030405.local\n"));
+    f.tab->systemData()->deleteButtons()[0]->click();
+    ConfirmDialog *dialog = openDialog(&f.window);
+    ASSERT_NE(dialog, nullptr);
+    dialog->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] {
+        const Toast *toast = f.window.findChild<Toast *>();
+        return toast && toast->isVisible();
+    }));
+    EXPECT_EQ(f.window.findChild<Toast *>()->text(), QStringLiteral("Non è riuscito: Operation not permitted"));
+    // The list is read again, and the snapshot is still there.
+    EXPECT_TRUE(waitUntil([&] { return f.tab->systemData()->snapshotLabels().size() == 1; }));
+    EXPECT_EQ(f.tab->systemData()->snapshotLabels(), QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04")});
+}
+
+// The children this process still has: a tool whose completion has been handled is gone.
+bool hasChildren()
+{
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+TEST(SystemData, LateResultsAreDroppedWhenTheTabIsLeft)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/task")))
+        GTEST_SKIP() << "needs /proc to see the tools finish";
+    ToolRoot tools;
+    QTemporaryDir home;
+    QDir().mkpath(home.path() + QStringLiteral("/Library/Caches"));
+    const QString go = tools.path() + QStringLiteral("/go");
+    // The tools answer only once the section is gone.
+    const QString wait = QStringLiteral("for i in $(seq 100); do [ -e '%1' ] && break; sleep 0.05; done\n").arg(go);
+    tools.addScript(du, wait + QStringLiteral("echo \"4\t$2\"\n"));
+    tools.addScript(tmutil, wait + QStringLiteral("echo com.apple.TimeMachine.2025-03-14-030405.local\n"));
+    QWidget window;
+    auto *section = new SystemDataSection(
+        SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}}, &window);
+    ASSERT_TRUE(waitUntil([&] { return tools.calls(du).size() == 1 && tools.calls(tmutil).size() == 1; }));
+    delete section;
+    QFile(go).open(QIODevice::WriteOnly);
+    // Every completion has been handled once no tool is left running; none touched the section.
+    EXPECT_TRUE(waitUntil([] { return !hasChildren(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(window.findChild<Toast *>(), nullptr);
+}
+
+class RecordingOpener final : public UrlOpener
+{
+public:
+    void open(const QString &url) override { urls.append(url); }
+    QStringList urls;
+};
+
+// The tab as the home screen shows it: a temporary home whose folders a substitute du measures,
+// the folder du holding its answers until the test lets it go.
+struct HomeDisk : ::testing::Test
+{
+    ToolRoot tools;
+    test::HomeFixture fixture;
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    QString go = tools.path() + QStringLiteral("/go");
+
+    HomeDisk()
+    {
+        for (const char *dir : {".cache", "Downloads", "Progetti"})
+            QDir().mkpath(fixture.dir.filePath(QString::fromUtf8(dir)));
+        // A du of one path (every folder, and a category with one folder here) answers once `go` exists.
+        tools.addScript(du, QStringLiteral("shift\n"
+                                           "if [ $# -eq 1 ]; then for i in $(seq 400); do [ -e '%1' ] && break; sleep 0.05; done; fi\n"
+                                           "for p in \"$@\"; do echo \"1048576\t$p\"; done\n").arg(go));
+        fixture.runner = Runner(tools.path());
+        fixture.services.urlOpener = opener;
+    }
+
+    HomeScreen &home() { return *fixture.home; }
+    DiskTab *tab() { return qobject_cast<DiskTab *>(fixture.home->body()); }
+    QString path(const QString &relative) { return fixture.dir.filePath(relative); }
+};
+
+TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
+{
+    fixture.show();
+    home().state().selectTab(3);
+    QPointer<DiskTab> first = tab();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download")}));
+    EXPECT_EQ(first->folderSizes(), (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…")}));
+    EXPECT_EQ(first->diskLine()->text(), QStringLiteral("38,2 GB liberi su 494,4 GB"));
+    const QList<QToolButton *> buttons = first->openButtons();
+
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return first->folderSizes() == QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}; }));
+    EXPECT_EQ(first->openButtons(), buttons); // the same rows, their sizes filled in
+    ASSERT_TRUE(waitUntil([&] {
+        return !first->systemData()->sizeTexts().contains(QStringLiteral("misuro…")) && !home().tabs()->sliding();
+    }));
+    test::savePng(&home(), QStringLiteral("home-disk"));
+
+    first->card()->button()->click();
+    EXPECT_EQ(opener->urls, QStringList{cavrillonUrl()});
+
+    // Another tab drops the body; coming back builds a new one, whose system data measure again.
+    home().state().selectTab(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    const qsizetype measured = tools.calls(du).size();
+    home().state().selectTab(3);
+    ASSERT_NE(tab(), nullptr);
+    EXPECT_EQ(tab()->folderSizes(), (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}));
+    EXPECT_TRUE(tab()->systemData()->sizeTexts().contains(QStringLiteral("misuro…")));
+    EXPECT_TRUE(waitUntil([&] { return tools.calls(du).size() > measured; }));
+}
+
+TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
+{
+    QFile(go).open(QIODevice::WriteOnly);
+    fixture.show();
+    home().state().selectTab(3);
+    ASSERT_TRUE(waitUntil([&] { return home().state().folders().size() == 2 && home().state().folders()[1].bytes >= 0; }));
+
+    tab()->addButton()->click();
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = home().findChild<QFileDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
+    dialog->setDirectory(fixture.dir.path());
+    dialog->selectFile(path(QStringLiteral("Progetti")));
+    // What the dialog's own button does.
+    static_cast<QDialog *>(dialog)->accept();
+
+    ASSERT_TRUE(waitUntil([&] { return tab()->folderSizes().size() == 3 && tab()->folderSizes()[2] == u"1,0 GB"; }));
+    EXPECT_EQ(tab()->folderNames()[2], QStringLiteral("Progetti"));
+    EXPECT_EQ(fixture.services.preferences->value(QStringLiteral("watched")).toStringList(),
+              QStringList{path(QStringLiteral("Progetti"))});
+    EXPECT_EQ(tools.calls(du).last(), (QStringList{QStringLiteral("-skx"), path(QStringLiteral("Progetti"))}));
+}
+
+TEST(CavrillonCard, ShowsThePromotion)
+{
+    CavrillonCard card(cavrillonHeadline.toString(), cavrillonBlurb.toString());
+    QStringList texts;
+    for (const QLabel *label : card.findChildren<QLabel *>())
+        texts.append(label->text());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("DA BRENVALD"), QStringLiteral("E il telefono è pieno?"),
+                                  QStringLiteral("Cavrillon ti mostra cosa riempie il telefono e ti aiuta a liberarlo senza rischi.")}));
+    EXPECT_EQ(card.button()->text(), QStringLiteral("Scarica Cavrillon"));
+    EXPECT_TRUE(cavrillonUrl().endsWith(u"/cavrillon/"));
+}
+
+} // namespace
+} // namespace zoradoza
