@@ -78,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .error = true},
         OptionsCase{.name = "catalogOfTheReport",
                     .arguments = {QStringLiteral("report"), QStringLiteral("--catalog"), QStringLiteral("c.json")},
+                    .error = true},
         OptionsCase{.name = "screenshotOfTheDiskTab",
                     .arguments = {QStringLiteral("--screenshot"), QStringLiteral("a.png"), QStringLiteral("--tab"), QStringLiteral("3")},
                     .screenshot = QStringLiteral("a.png"),
