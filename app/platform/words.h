@@ -14,6 +14,8 @@ struct Words
     QStringView openInFileManager;
     // What the system data section of "Disco" explains: where the Mac shows that space.
     QStringView systemDataIntro;
+    // The cleanup tab's footnote on how sizes are measured: Linux file systems share no clones.
+    QStringView realSizeNote;
 };
 
 inline constexpr Words macWords{
@@ -21,12 +23,14 @@ inline constexpr Words macWords{
     .showInFileManager = u"Mostra nel Finder",
     .openInFileManager = u"Apri nel Finder",
     .systemDataIntro = u"Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.",
+    .realSizeNote = u"Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi.",
 };
 inline constexpr Words linuxWords{
     .machine = u"computer",
     .showInFileManager = u"Mostra nella cartella",
     .openInFileManager = u"Apri nella cartella",
     .systemDataIntro = u"Lo spazio che il sistema occupa fuori dalle tue cartelle.",
+    .realSizeNote = u"Spazio reale: blocchi allocati, hard link contati una volta, dischi montati esclusi.",
 };
 
 // The words of the platform the app is built for. One file per platform.

@@ -199,8 +199,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
 
-    auto *footnote = makeLabel(QStringLiteral("Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, "
-                                              "dischi montati esclusi."),
+    auto *footnote = makeLabel(words().realSizeNote.toString(),
                                sans(12, 400, color::secondary), this);
     footnote->setWordWrap(true);
 

@@ -169,8 +169,7 @@ TEST_F(Section, WhileScanningThereIsNoTotalNoCleanButtonAndNoRescan)
             shown.append(label->text());
     EXPECT_TRUE(shown.contains(QStringLiteral("Misuro lo spazio reale…")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Cosa posso cancellare?")));
-    EXPECT_TRUE(shown.contains(QStringLiteral("Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, "
-                                              "dischi montati esclusi.")));
+    EXPECT_TRUE(shown.contains(words().realSizeNote.toString()));
     test::savePng(window.get(), QStringLiteral("cleanup-scanning"));
     scan.release();
     EXPECT_TRUE(test::waitUntil([&] { return refreshButton()->isEnabled(); }));

@@ -11,6 +11,7 @@ TEST(Words, OnLinuxNameTheComputerAndTheFolder)
     EXPECT_EQ(words().machine, u"computer");
     EXPECT_EQ(words().showInFileManager, u"Mostra nella cartella");
     EXPECT_EQ(words().openInFileManager, u"Apri nella cartella");
+    EXPECT_FALSE(words().realSizeNote.contains(u"APFS"));
 }
 
 } // namespace

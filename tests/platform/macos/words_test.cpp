@@ -10,6 +10,7 @@ TEST(Words, OnMacOsNameTheMacAndTheFinder)
     EXPECT_EQ(words().machine, u"Mac");
     EXPECT_EQ(words().showInFileManager, u"Mostra nel Finder");
     EXPECT_EQ(words().openInFileManager, u"Apri nel Finder");
+    EXPECT_EQ(words().realSizeNote, u"Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi.");
 }
 
 } // namespace
