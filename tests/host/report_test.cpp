@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,59 @@ TEST(Report, ReproducesTheDiagnosisOfTheRecordedMacExactly)
     const Outcome text = report({QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac});
     EXPECT_EQ(text.status, 2);
     EXPECT_EQ(QString::fromUtf8(text.out), QString::fromUtf8(golden(QStringLiteral("macos-busy.txt"))));
+}
+
+// One command of the program over the recorded Mac, with an empty home of its own.
+Outcome demoCommand(const QString &command, const QString &home)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    process.setProcessEnvironment(environment);
+    process.start(zoradoza, {command, QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac});
+    process.waitForFinished(30000);
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+
+    // Items that run and use the same memory keep the order the folders list them in, which
+    // the file system chooses: the running ones are compared as a set, after the check that
+    // they all come first.
+    const Outcome startup = demoCommand(QStringLiteral("startup"), home.path());
+    ASSERT_EQ(startup.status, 0) << startup.err.toStdString();
+    const QStringList lines = QString::fromUtf8(startup.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9) << startup.out.toStdString();
+    const QStringList running = lines.mid(0, 6);
+    for (const QString &line : running)
+        EXPECT_TRUE(line.startsWith(u"● ")) << line.toStdString();
+    const QStringList expectedRunning{
+        QStringLiteral("● Aggiornamenti automatici  ZoomUpdater · agente (tutti gli utenti)  0 MB  0%"),
+        QStringLiteral("● Cp dev mgr  Logitech · servizio di sistema  0 MB  0%"),
+        QStringLiteral("● Mxcl postgresql@16  Homebrew · servizio di sistema  0 MB  0%"),
+        QStringLiteral("● Socket  Docker · servizio di sistema  0 MB  0%"),
+        QStringLiteral("● Vmnetd  Docker · servizio di sistema  0 MB  0%"),
+        QStringLiteral("● logioptionsplus_agent  logioptionsplus_agent · agente (tutti gli utenti)  0 MB  0%"),
+    };
+    QStringList sorted = running;
+    sorted.sort();
+    EXPECT_EQ(sorted, expectedRunning);
+    QStringList stopped = lines.mid(6);
+    stopped.sort();
+    EXPECT_EQ(stopped, (QStringList{
+                           QStringLiteral("○ Aggiornamenti automatici  Google · servizio di sistema  disattivato"),
+                           QStringLiteral("○ Aggiornamenti automatici  GoogleSoftwareUpdateAgent · agente (tutti gli utenti)  disattivato"),
+                           QStringLiteral("○ ZoomDaemon  Zoom · servizio di sistema"),
+                       }));
+
+    const Outcome cleanup = demoCommand(QStringLiteral("cleanup"), home.path());
+    ASSERT_EQ(cleanup.status, 0) << cleanup.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(cleanup.out), QStringLiteral("16,3 GB  da valutare  Docker: immagini, container fermi e cache\n"
+                                                             " 6,6 GB  da valutare  Runtime del simulatore: iOS 17.0 (21A328)\n"
+                                                             "Totale: 22,9 GB reali\n"));
 }
 
 TEST(Report, AFailedReadingExitsWithThreeAndNamesTheTool)
