@@ -138,15 +138,6 @@ private:
     int m_angle = 0;
 };
 
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(color::divider.name()));
-    return line;
-}
-
 } // namespace
 
 CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &catalogFile)
@@ -297,7 +288,7 @@ void CleanupSection::showCandidates()
     }
     if (m_candidates) {
         for (qsizetype i = 0; i < m_candidates->size(); ++i) {
-            m_rows->addWidget(divider(m_list));
+            m_rows->addWidget(hairLine(m_list));
             m_rows->addWidget(makeRow(i));
         }
     }

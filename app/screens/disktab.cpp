@@ -20,17 +20,6 @@ namespace zoradoza {
 
 namespace {
 
-QWidget *hairLine(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color::divider);
-    line->setPalette(palette);
-    return line;
-}
-
 // An open folder drawn in the secondary colour, crisp at any scale.
 QIcon openFolderIcon()
 {

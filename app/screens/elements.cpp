@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QtMath>
 
 namespace zoradoza {
@@ -91,6 +92,17 @@ void Dot::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_color);
     painter.drawEllipse(QRectF(rect()).center(), m_radius, m_radius);
+}
+
+QWidget *hairLine(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, color::divider);
+    line->setPalette(palette);
+    return line;
 }
 
 QLabel *makeLabel(const QString &text, const TextStyle &style, QWidget *parent)

@@ -67,6 +67,8 @@ private:
 
 // A label showing `text` literally in `style`.
 QLabel *makeLabel(const QString &text, const TextStyle &style, QWidget *parent);
+// A hair line in the divider colour, as rows of a list are separated.
+QWidget *hairLine(QWidget *parent);
 // Shows `text` in `label` and re-colours it; changes nothing when both are unchanged, so a
 // refresh with the same figures does not repaint.
 void setLabel(QLabel *label, const QString &text, const QColor &colour);

@@ -44,14 +44,6 @@ QIcon folderIcon(const QColor &colour)
     return QIcon(pixmap);
 }
 
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(color::divider.name()));
-    return line;
-}
-
 } // namespace
 
 ToggleQuestion toggleQuestion(const StartupItem &item)
@@ -201,7 +193,7 @@ void StartupSection::showItems(QList<StartupItem> items)
         auto *row = new StartupRow(item, this);
         connect(row, &StartupRow::revealRequested, this, [this](const QString &path) { m_reveal(path); });
         connect(row, &StartupRow::toggleRequested, this, [this](const StartupItem &item) { toggle(item); });
-        m_list->addWidget(divider(this));
+        m_list->addWidget(hairLine(this));
         m_list->addWidget(row);
         m_rows.append(row);
     }

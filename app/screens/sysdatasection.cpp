@@ -16,17 +16,6 @@ namespace zoradoza {
 
 namespace {
 
-QWidget *hairLine(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, color::divider);
-    line->setPalette(palette);
-    return line;
-}
-
 QString sizeText(const SysCategory &category)
 {
     if (category.bytes < 0)

@@ -187,7 +187,9 @@ QCoro::Task<PlistMap> readPlists(Runner runner, QStringList dirs)
             continue;
         if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
             throw Error(QStringLiteral("Non posso leggere la cartella ") + path);
-        const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Unsorted);
+        // By name, as a Mac's file system lists them: the same order on every file system, so
+        // items of equal weight keep one order.
+        const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
         for (const QFileInfo &entry : entries) {
             if (!entry.fileName().endsWith(u".plist") || !entry.isFile() || entry.size() > maxPlistBytes)
                 continue;

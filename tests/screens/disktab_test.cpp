@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zoradoza {
 
 namespace {
@@ -172,9 +174,12 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
     EXPECT_EQ(buttons[1], nullptr);
     const QList<QLabel *> labels = f.tab->systemData()->findChildren<QLabel *>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text() == u"gestito da macOS"; }));
-    // Every category ran one du over the paths that exist here, all four started at once.
-    EXPECT_EQ(f.tools.calls(du), (QList<QStringList>{{QStringLiteral("-skx"), h + QStringLiteral("/Library/Caches")},
-                                                     {QStringLiteral("-skx"), h + QStringLiteral("/Library/Logs")}}));
+    // Every category ran one du over the paths that exist here, all started at once, so they
+    // may be recorded in either order.
+    QList<QStringList> duCalls = f.tools.calls(du);
+    std::sort(duCalls.begin(), duCalls.end());
+    EXPECT_EQ(duCalls, (QList<QStringList>{{QStringLiteral("-skx"), h + QStringLiteral("/Library/Caches")},
+                                           {QStringLiteral("-skx"), h + QStringLiteral("/Library/Logs")}}));
     EXPECT_EQ(f.tools.calls(tmutil), (QList<QStringList>{{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")}}));
 
     // The rows update in place as the run goes on.
