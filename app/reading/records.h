@@ -35,6 +35,13 @@ struct Stats
     double load = 0;
 };
 
+// Free and total bytes of a disk.
+struct DiskSpace
+{
+    qint64 free = 0;
+    qint64 total = 0;
+};
+
 // The processes of one app or tool. Build one with `Group{.name = ...}`.
 struct Group
 {

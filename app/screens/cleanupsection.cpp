@@ -40,19 +40,6 @@ QColor riskColor(Risk risk)
     return color::secondary;
 }
 
-// A small icon drawn at twice its size for sharp edges.
-template<typename Draw>
-QIcon drawnIcon(int side, Draw draw)
-{
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return QIcon(pixmap);
-}
-
 // A circular arrow: scan again.
 QIcon refreshIcon(const QColor &colour)
 {
@@ -66,24 +53,6 @@ QIcon refreshIcon(const QColor &colour)
         head.lineTo(16.4, 7.6);
         head.lineTo(11.6, 6.6);
         painter.drawPath(head);
-    });
-}
-
-// A folder: show the item in the file manager.
-QIcon folderIcon(const QColor &colour)
-{
-    return drawnIcon(20, [&colour](QPainter &painter) {
-        painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        QPainterPath folder;
-        folder.moveTo(3, 6);
-        folder.lineTo(8, 6);
-        folder.lineTo(9.6, 7.8);
-        folder.lineTo(17, 7.8);
-        folder.lineTo(17, 15.5);
-        folder.lineTo(3, 15.5);
-        folder.closeSubpath();
-        painter.drawPath(folder);
     });
 }
 

@@ -94,6 +94,23 @@ void Dot::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()).center(), m_radius, m_radius);
 }
 
+QIcon folderIcon(const QColor &colour)
+{
+    return drawnIcon(20, [&colour](QPainter &painter) {
+        painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath folder;
+        folder.moveTo(3, 6);
+        folder.lineTo(8, 6);
+        folder.lineTo(9.6, 7.8);
+        folder.lineTo(17, 7.8);
+        folder.lineTo(17, 15.5);
+        folder.lineTo(3, 15.5);
+        folder.closeSubpath();
+        painter.drawPath(folder);
+    });
+}
+
 QWidget *hairLine(QWidget *parent)
 {
     auto *line = new QWidget(parent);

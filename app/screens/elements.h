@@ -2,7 +2,9 @@
 
 #include "app/screens/theme.h"
 
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QWidget>
 
 namespace zoradoza {
@@ -67,6 +69,20 @@ private:
 
 // A label showing `text` literally in `style`.
 QLabel *makeLabel(const QString &text, const TextStyle &style, QWidget *parent);
+// A small icon drawn by `draw` at twice its size, for sharp edges.
+template<typename Draw>
+QIcon drawnIcon(int side, Draw draw)
+{
+    QPixmap pixmap(side * 2, side * 2);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return QIcon(pixmap);
+}
+// A folder outline: show an item in the file manager.
+QIcon folderIcon(const QColor &colour);
 // A hair line in the divider colour, as rows of a list are separated.
 QWidget *hairLine(QWidget *parent);
 // Shows `text` in `label` and re-colours it; changes nothing when both are unchanged, so a

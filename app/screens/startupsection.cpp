@@ -11,40 +11,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zoradoza {
-
-namespace {
-
-// A folder outline, drawn so it looks the same on every desktop.
-QIcon folderIcon(const QColor &colour)
-{
-    constexpr int side = 18;
-    QPixmap pixmap(side * 2, side * 2);
-    pixmap.setDevicePixelRatio(2);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colour, 1.4));
-    QPainterPath path;
-    path.moveTo(2.5, 5);
-    path.lineTo(7, 5);
-    path.lineTo(8.5, 6.8);
-    path.lineTo(15.5, 6.8);
-    path.lineTo(15.5, 14);
-    path.lineTo(2.5, 14);
-    path.closeSubpath();
-    painter.drawPath(path);
-    return QIcon(pixmap);
-}
-
-} // namespace
 
 ToggleQuestion toggleQuestion(const StartupItem &item)
 {

@@ -2,15 +2,14 @@
 
 #include "app/platform/error.h"
 #include "app/reading/format.h"
+#include "app/reading/macos/parsers.h"
 
 #include <QFile>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringBuilder>
 
 #include <sys/statvfs.h>
 
-#include <limits>
 #include <vector>
 
 namespace zoradoza {
@@ -42,28 +41,13 @@ Json optionalNumber(const std::optional<double> &value)
 
 } // namespace
 
-DiskSpace parseDfSpace(QStringView dfOutput)
-{
-    static const QRegularExpression blank(QStringLiteral(R"(\s+)"));
-    const QList<QStringView> lines = dfOutput.trimmed().split(u'\n');
-    const QList<QStringView> columns = lines.last().trimmed().split(blank, Qt::SkipEmptyParts);
-    const auto blocks = [&columns](qsizetype column) {
-        bool ok = false;
-        const qint64 count = column < columns.size() ? columns[column].toLongLong(&ok) : 0;
-        if (!ok || count < 0 || count > (std::numeric_limits<qint64>::max() >> 10))
-            throw Error(QStringLiteral("df: spazio del disco non leggibile"));
-        return count * 1024;
-    };
-    return {.free = blocks(3), .total = blocks(1)};
-}
-
 QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
 {
     if (platform == Platform::Mac) {
         const QString tool = QStringLiteral("/bin/df");
         const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
         const ToolResult df = co_await runner.run(tool, args);
-        co_return parseDfSpace(df.out);
+        co_return parseDf(df.out);
     }
     struct statvfs disk {};
     if (home.isEmpty() || ::statvfs(QFile::encodeName(home).constData(), &disk) != 0 || disk.f_blocks == 0)

@@ -2,22 +2,13 @@
 
 #include "app/history/foldermonitor.h"
 #include "app/platform/json.h"
+#include "app/reading/records.h"
 #include "app/sysdata/sysdata.h"
 
 #include <QCoro/QCoroTask>
 
 namespace zoradoza {
 
-// Free and total bytes of the disk that holds the user's data.
-struct DiskSpace
-{
-    qint64 free = 0;
-    qint64 total = 0;
-};
-
-// The last line of `df -k` output: total and available 1024-byte blocks. Throws Error naming df
-// when the line cannot be read.
-DiskSpace parseDfSpace(QStringView dfOutput);
 // macOS: `/bin/df -k /System/Volumes/Data`; Linux: the file system holding `home`. Throws Error
 // when the disk cannot be read.
 QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home);

@@ -26,11 +26,6 @@ qint64 parseEtime(QStringView text);
 // vm.swapusage`; the disk figures are left at 0.
 Stats parseSysctl(QStringView text);
 
-struct DiskSpace
-{
-    qint64 free = 0;
-    qint64 total = 0;
-};
 // The last line of `df -k`: total and available 1024-byte blocks, in bytes.
 DiskSpace parseDf(QStringView text);
 
