@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "tests/cleanup/files.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "app/cleanup/clean.h"
 #include "app/platform/error.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -20,6 +21,8 @@ namespace zoradoza::cleanup {
 namespace {
 
 using test::await;
+using test::git;
+using test::writeFile;
 
 // Every object below `root` without following links: files with their content, folders, and
 // links with their target. Comparing two of these shows exactly what moved.
@@ -61,15 +64,6 @@ Tree moved(Tree before, const QString &from, const QString &to)
             after.insert(it.key(), it.value());
     }
     return after;
-}
-
-void write(const QString &path, const QByteArray &content = "data")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write test file");
-    file.write(content);
 }
 
 Candidate candidate(const QString &mode, const QStringList &paths, const QString &label = QStringLiteral("voce"),
@@ -121,12 +115,12 @@ struct MacCleaning : ::testing::Test
 
 TEST_F(MacCleaning, MovesOnlyTheTickedPathsIntoTheTrashByRenaming)
 {
-    write(at(QStringLiteral("dev/old/node_modules/lib/index.js")), "module");
-    write(at(QStringLiteral("dev/old/package.json")), "{}");
-    write(at(QStringLiteral("dev/live/node_modules/x.js")), "live");
-    write(at(QStringLiteral("Library/Caches/Homebrew/bottle.tar.gz")), "bottle");
-    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
-    write(at(QStringLiteral("Library/Caches/keep")), "keep");
+    writeFile(at(QStringLiteral("dev/old/node_modules/lib/index.js")), "module");
+    writeFile(at(QStringLiteral("dev/old/package.json")), "{}");
+    writeFile(at(QStringLiteral("dev/live/node_modules/x.js")), "live");
+    writeFile(at(QStringLiteral("Library/Caches/Homebrew/bottle.tar.gz")), "bottle");
+    writeFile(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    writeFile(at(QStringLiteral("Library/Caches/keep")), "keep");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -146,12 +140,12 @@ TEST_F(MacCleaning, ANameTakenInTheTrashGetsTheNextFreeMillisecond)
 {
     // Already in the Trash: a folder, a file with the time suffix, and a link that leads nowhere
     // (still something that a rename must not replace).
-    write(at(QStringLiteral(".Trash/node_modules/old.js")), "old");
-    write(at(QStringLiteral(".Trash/node_modules 1718000000000")), "older");
+    writeFile(at(QStringLiteral(".Trash/node_modules/old.js")), "old");
+    writeFile(at(QStringLiteral(".Trash/node_modules 1718000000000")), "older");
     ASSERT_TRUE(QFile::link(at(QStringLiteral("nowhere")), at(QStringLiteral(".Trash/cache"))));
     for (const QString &project : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
-        write(at(QStringLiteral("dev/") + project + QStringLiteral("/node_modules/index.js")), project.toUtf8());
-    write(at(QStringLiteral("Library/cache")), "cache file");
+        writeFile(at(QStringLiteral("dev/") + project + QStringLiteral("/node_modules/index.js")), project.toUtf8());
+    writeFile(at(QStringLiteral("Library/cache")), "cache file");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -173,13 +167,13 @@ TEST_F(MacCleaning, LinksMoveAsThemselvesAndAwkwardNamesAreJustNames)
 {
     // A dependency folder holding a link to the home folder, a cache that is itself a link to
     // a folder elsewhere in the home, and a name no shell would survive.
-    write(at(QStringLiteral("dev/old/node_modules/pkg/index.js")), "pkg");
+    writeFile(at(QStringLiteral("dev/old/node_modules/pkg/index.js")), "pkg");
     ASSERT_TRUE(QFile::link(home, at(QStringLiteral("dev/old/node_modules/pkg/home"))));
-    write(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
+    writeFile(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
     QDir().mkpath(at(QStringLiteral("Library/Caches")));
     ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral("Library/Caches/linked"))));
     const QString awkward = QStringLiteral("Library/Caches/it's \"odd\" \\ $(rm -rf ~)\nline");
-    write(at(awkward + QStringLiteral("/blob")), "blob");
+    writeFile(at(awkward + QStringLiteral("/blob")), "blob");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -232,7 +226,7 @@ TEST_F(MacCleaning, WhenTheRenameFailsTheFinderIsAskedAndItsFailureLeavesTheItem
         // No Trash folder: the rename cannot succeed.
         QDir(at(QStringLiteral(".Trash"))).removeRecursively();
         const QString path = at(QStringLiteral("Library/Caches/it's \"odd\" \\ name"));
-        write(path + QStringLiteral("/blob"));
+        writeFile(path + QStringLiteral("/blob"));
         test::ToolRoot finder;
         finder.add(QStringLiteral("/usr/bin/osascript"), QString(), row.finderExit);
         CleanInput in = input();
@@ -252,11 +246,11 @@ TEST_F(MacCleaning, WhenTheRenameFailsTheFinderIsAskedAndItsFailureLeavesTheItem
 
 TEST_F(MacCleaning, AProtectedPathStopsItsCandidateAtThatPath)
 {
-    write(at(QStringLiteral("Library/Caches/first/a")), "a");
-    write(at(QStringLiteral("Pictures/Vacanze/mare.jpg")), "photo");
-    write(at(QStringLiteral("Library/Caches/last/b")), "b");
-    write(at(QStringLiteral("dev/app/.git/objects/pack")), "pack");
-    write(at(QStringLiteral("Library/Mail/V10/inbox")), "mail");
+    writeFile(at(QStringLiteral("Library/Caches/first/a")), "a");
+    writeFile(at(QStringLiteral("Pictures/Vacanze/mare.jpg")), "photo");
+    writeFile(at(QStringLiteral("Library/Caches/last/b")), "b");
+    writeFile(at(QStringLiteral("dev/app/.git/objects/pack")), "pack");
+    writeFile(at(QStringLiteral("Library/Mail/V10/inbox")), "mail");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -281,8 +275,8 @@ TEST_F(MacCleaning, AProtectedPathStopsItsCandidateAtThatPath)
 
 TEST_F(MacCleaning, ReportedCandidatesAndUnknownModesAreNeverTouched)
 {
-    write(at(QStringLiteral(".Trash/old.dmg")), "dmg");
-    write(at(QStringLiteral("Downloads/Xcode.xip")), "xip");
+    writeFile(at(QStringLiteral(".Trash/old.dmg")), "dmg");
+    writeFile(at(QStringLiteral("Downloads/Xcode.xip")), "xip");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -297,8 +291,8 @@ TEST_F(MacCleaning, ReportedCandidatesAndUnknownModesAreNeverTouched)
 
 TEST_F(MacCleaning, AFailureIsConfinedToItsCandidateAndTheRestGoOnInOrder)
 {
-    write(at(QStringLiteral("Library/Caches/one/x")), "1");
-    write(at(QStringLiteral("Library/Caches/two/y")), "2");
+    writeFile(at(QStringLiteral("Library/Caches/one/x")), "1");
+    writeFile(at(QStringLiteral("Library/Caches/two/y")), "2");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = run({
@@ -382,17 +376,6 @@ struct WorktreeCleaning : MacCleaning
 {
     QString repo = at(QStringLiteral("dev/app"));
 
-    void git(const QString &folder, const QStringList &args)
-    {
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("/usr/bin/git"),
-                      QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Test"), QStringLiteral("-c"),
-                                  QStringLiteral("user.email=test@example.invalid")}
-                          + args);
-        ASSERT_TRUE(process.waitForFinished(30000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
 
     QString worktrees()
     {
@@ -406,7 +389,7 @@ struct WorktreeCleaning : MacCleaning
     QString makeWorktree(const QString &name)
     {
         if (!QFileInfo::exists(repo + QStringLiteral("/.git"))) {
-            write(repo + QStringLiteral("/README.md"), "app");
+            writeFile(repo + QStringLiteral("/README.md"), "app");
             git(repo, {QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")});
             git(repo, {QStringLiteral("add"), QStringLiteral(".")});
             git(repo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("first")});
@@ -428,11 +411,11 @@ TEST_F(WorktreeCleaning, AMergedCleanWorktreeGoesToTheTrashAndItsRecordIsPruned)
 {
     const QString folder = makeWorktree(QStringLiteral("feature"));
     // Regenerable ignored output may go with it.
-    write(repo + QStringLiteral("/.gitignore"), "node_modules/\n");
+    writeFile(repo + QStringLiteral("/.gitignore"), "node_modules/\n");
     git(repo, {QStringLiteral("add"), QStringLiteral(".gitignore")});
     git(repo, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("ignore")});
     git(folder, {QStringLiteral("merge"), QStringLiteral("-q"), QStringLiteral("main")});
-    write(folder + QStringLiteral("/node_modules/dep.js"), "dep");
+    writeFile(folder + QStringLiteral("/node_modules/dep.js"), "dep");
     ASSERT_TRUE(worktrees().contains(folder));
     const Tree before = tree(folder);
 
@@ -453,13 +436,13 @@ TEST_F(WorktreeCleaning, AWorktreeThatChangedSinceTheScanIsLeftAlone)
         const char *name;
         std::function<void(WorktreeCleaning &, const QString &)> change;
     } rows[] = {
-        {"edited", [](WorktreeCleaning &, const QString &folder) { write(folder + QStringLiteral("/README.md"), "edited"); }},
-        {"untracked", [](WorktreeCleaning &, const QString &folder) { write(folder + QStringLiteral("/notes.txt"), "mine"); }},
+        {"edited", [](WorktreeCleaning &, const QString &folder) { writeFile(folder + QStringLiteral("/README.md"), "edited"); }},
+        {"untracked", [](WorktreeCleaning &, const QString &folder) { writeFile(folder + QStringLiteral("/notes.txt"), "mine"); }},
         {"unmerged commit",
-         [](WorktreeCleaning &t, const QString &folder) {
-             write(folder + QStringLiteral("/feature.txt"), "work");
-             t.git(folder, {QStringLiteral("add"), QStringLiteral("feature.txt")});
-             t.git(folder, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("work")});
+         [](WorktreeCleaning &, const QString &folder) {
+             writeFile(folder + QStringLiteral("/feature.txt"), "work");
+             git(folder, {QStringLiteral("add"), QStringLiteral("feature.txt")});
+             git(folder, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("work")});
          }},
     };
     for (const auto &row : rows) {
@@ -534,9 +517,9 @@ struct LinuxCleaning : ::testing::Test
 TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
 {
     // A fresh home: no ~/.local/share yet.
-    write(at(QStringLiteral(".cache/pip/http/blob")), "pip");
-    write(at(QStringLiteral("dev/old/target/debug/app")), "binary");
-    write(at(QStringLiteral("dev/old/Cargo.toml")), "[package]");
+    writeFile(at(QStringLiteral(".cache/pip/http/blob")), "pip");
+    writeFile(at(QStringLiteral("dev/old/target/debug/app")), "binary");
+    writeFile(at(QStringLiteral("dev/old/Cargo.toml")), "[package]");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = await(clean(
@@ -568,7 +551,7 @@ TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
 
 TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
 {
-    write(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
+    writeFile(at(QStringLiteral("Documents/tesi.tex")), "my thesis");
     QDir().mkpath(at(QStringLiteral(".cache")));
     ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral(".cache/linked"))));
 
@@ -586,8 +569,8 @@ TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
 TEST_F(LinuxCleaning, AnItemThatCannotReachATrashStaysWhereItIs)
 {
     // The home Trash cannot be made: Qt would move the item into the working directory.
-    write(dataHome + QStringLiteral("/Trash"), "not a folder");
-    write(at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
+    writeFile(dataHome + QStringLiteral("/Trash"), "not a folder");
+    writeFile(at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched
@@ -600,10 +583,10 @@ TEST_F(LinuxCleaning, AnItemThatCannotReachATrashStaysWhereItIs)
 
 TEST_F(LinuxCleaning, ProtectedFoldersAreNeverMoved)
 {
-    write(at(QStringLiteral(".ssh/id_ed25519")), "key");
-    write(at(QStringLiteral("Immagini/gatto.png")), "cat");
-    write(dataHome + QStringLiteral("/keyrings/login.keyring"), "secret");
-    write(at(QStringLiteral(".gnupg/pubring.kbx")), "ring");
+    writeFile(at(QStringLiteral(".ssh/id_ed25519")), "key");
+    writeFile(at(QStringLiteral("Immagini/gatto.png")), "cat");
+    writeFile(dataHome + QStringLiteral("/keyrings/login.keyring"), "secret");
+    writeFile(at(QStringLiteral(".gnupg/pubring.kbx")), "ring");
     const Tree before = tree(home);
 
     const QList<Candidate> untouched = await(clean(

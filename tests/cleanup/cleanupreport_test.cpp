@@ -1,11 +1,12 @@
 #include "app/cleanup/cleanupreport.h"
+#include "tests/support/units.h"
 
 #include <gtest/gtest.h>
 
 namespace zoradoza::cleanup {
 namespace {
 
-constexpr qint64 GiB = 1073741824;
+using test::GiB;
 
 Candidate candidate(const QString &mode, Risk risk, const QString &label, qint64 size, QStringList paths = {},
                     std::optional<QString> identifier = std::nullopt)

@@ -1,7 +1,7 @@
 #include "app/cleanup/blacklist.h"
 #include "app/cleanup/scan.h"
 #include "app/platform/error.h"
-#include "tests/cleanup/files.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 
 #include <QDir>

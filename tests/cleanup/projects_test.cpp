@@ -1,7 +1,7 @@
 #include "app/cleanup/projects.h"
 #include "app/platform/error.h"
-#include "tests/cleanup/files.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -131,14 +131,7 @@ TEST(LastActivity, SymbolicLinksAndEmptyProjects)
     EXPECT_EQ(lastActivity(dir.path() + u"/missing"_s).toSecsSinceEpoch(), 0);
 }
 
-void git(const QString &folder, QStringList args)
-{
-    args = QStringList{u"-C"_s, folder, u"-c"_s, u"user.name=T"_s, u"-c"_s, u"user.email=t@t"_s} + args;
-    QProcess process;
-    process.start(u"/usr/bin/git"_s, args);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-}
+using test::git;
 
 // A real repository on "main" with one commit and a linked worktree on "feature", made with
 // the system's git.

@@ -1,7 +1,7 @@
 #include "app/cleanup/scan.h"
 #include "app/platform/error.h"
-#include "tests/cleanup/files.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/tools.h"
 
@@ -21,14 +21,7 @@ namespace {
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1'750'000'000);
 const QDateTime kOld = kNow.addDays(-200);
 
-void git(const QString &folder, QStringList args)
-{
-    args = QStringList{u"-C"_s, folder, u"-c"_s, u"user.name=T"_s, u"-c"_s, u"user.email=t@t"_s} + args;
-    QProcess process;
-    process.start(u"/usr/bin/git"_s, args);
-    ASSERT_TRUE(process.waitForFinished(20000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-}
+using test::git;
 
 // Dates every file and folder below `root` (and `root`) at `when`.
 void age(const QString &root, const QDateTime &when)

@@ -1,7 +1,7 @@
 #include "app/cleanup/tools.h"
 #include "app/platform/error.h"
-#include "tests/cleanup/files.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/tools.h"
 

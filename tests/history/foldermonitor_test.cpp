@@ -1,7 +1,9 @@
 #include "app/history/foldermonitor.h"
 #include "app/platform/services.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +24,8 @@ void PrintTo(const Folder &folder, std::ostream *os)
 
 namespace {
 
-constexpr qint64 gib = 1LL << 30;
-constexpr qint64 day = 86400;
+using test::GiB;
+using test::day;
 const QString du = QStringLiteral("/usr/bin/du");
 
 void makeDirs(const QString &root, const QStringList &relative)
@@ -32,13 +34,7 @@ void makeDirs(const QString &root, const QStringList &relative)
         ASSERT_TRUE(QDir().mkpath(root + path)) << path.toStdString();
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 QStringList names(const QList<Folder> &folders)
 {
@@ -359,20 +355,20 @@ TEST(Monitor, ForecastsTheDaysUntilTheDiskIsFull)
         bool alarm;
         QString text;
     } rows[] = {
-        {diskHistory({{0, 100 * gib}, {day, 100 * gib + 5 * gib / 2}}), 150 * gib, 60, false,
+        {diskHistory({{0, 100 * GiB}, {day, 100 * GiB + 5 * GiB / 2}}), 150 * GiB, 60, false,
          QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni.")},
-        {diskHistory({{0, 100 * gib}, {day, 100 * gib + 5 * gib / 2}}), 30 * gib, 12, true,
+        {diskHistory({{0, 100 * GiB}, {day, 100 * GiB + 5 * GiB / 2}}), 30 * GiB, 12, true,
          QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 12 giorni.")},
-        {diskHistory({{0, 0}, {day, gib}}), 14 * gib, 14, false,
+        {diskHistory({{0, 0}, {day, GiB}}), 14 * GiB, 14, false,
          QStringLiteral("Al ritmo attuale (+1,0 GB al giorno) il disco sarà pieno tra 14 giorni.")},
-        {diskHistory({{0, 0}, {day, gib}}), 14 * gib - 1, 13, true,
+        {diskHistory({{0, 0}, {day, GiB}}), 14 * GiB - 1, 13, true,
          QStringLiteral("Al ritmo attuale (+1,0 GB al giorno) il disco sarà pieno tra 13 giorni.")},
-        {diskHistory({{0, 200 * gib}, {7 * day, 190 * gib}}), 10 * gib, std::nullopt, false,
+        {diskHistory({{0, 200 * GiB}, {7 * day, 190 * GiB}}), 10 * GiB, std::nullopt, false,
          QStringLiteral("Il disco non sta crescendo.")},
-        {diskHistory({{0, 200 * gib}, {day, 200 * gib}}), gib, std::nullopt, false, QStringLiteral("Il disco non sta crescendo.")},
-        {diskHistory({{0, 0}, {3599, gib}}), gib, std::nullopt, false,
+        {diskHistory({{0, 200 * GiB}, {day, 200 * GiB}}), GiB, std::nullopt, false, QStringLiteral("Il disco non sta crescendo.")},
+        {diskHistory({{0, 0}, {3599, GiB}}), GiB, std::nullopt, false,
          QStringLiteral("Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.")},
-        {History{}, gib, std::nullopt, false,
+        {History{}, GiB, std::nullopt, false,
          QStringLiteral("Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.")},
     };
     for (const auto &row : rows) {
@@ -392,18 +388,18 @@ TEST(Monitor, ListsTheSixFastestGrowingFolders)
     for (int i = 0; i < 8; ++i) {
         const QString path = QStringLiteral("/f%1").arg(i);
         folders.append({QStringLiteral("F%1").arg(i), path});
-        addSample(history, path, 0, 50 * gib);
-        addSample(history, path, day, 50 * gib + perDay[i] * gib / 100);
+        addSample(history, path, 0, 50 * GiB);
+        addSample(history, path, day, 50 * GiB + perDay[i] * GiB / 100);
     }
     folders.append({QStringLiteral("Nuova"), QStringLiteral("/new")});
-    addSample(history, QStringLiteral("/new"), day, gib);
+    addSample(history, QStringLiteral("/new"), day, GiB);
     const QList<FolderGrowth> growth = growthList(history, folders);
     QStringList order;
     for (const FolderGrowth &row : growth)
         order.append(row.name);
     EXPECT_EQ(order, (QStringList{QStringLiteral("F1"), QStringLiteral("F7"), QStringLiteral("F5"), QStringLiteral("F6"),
                                   QStringLiteral("F3"), QStringLiteral("F0")}));
-    EXPECT_DOUBLE_EQ(growth[0].rate, double(7 * gib / 100));
+    EXPECT_DOUBLE_EQ(growth[0].rate, double(7 * GiB / 100));
 }
 
 TEST(Monitor, WritesTheGrowthWithItsSign)
@@ -413,10 +409,10 @@ TEST(Monitor, WritesTheGrowthWithItsSign)
         double rate;
         QString text;
     } rows[] = {
-        {2.5 * gib, QStringLiteral("+2,5 GB al giorno")},
+        {2.5 * GiB, QStringLiteral("+2,5 GB al giorno")},
         {0, QStringLiteral("+0,0 GB al giorno")},
-        {-1.0 * gib, QStringLiteral("\u22121,0 GB al giorno")},
-        {-0.01 * gib, QStringLiteral("\u22120,0 GB al giorno")},
+        {-1.0 * GiB, QStringLiteral("\u22121,0 GB al giorno")},
+        {-0.01 * GiB, QStringLiteral("\u22120,0 GB al giorno")},
     };
     for (const auto &row : rows)
         EXPECT_EQ(growthText(row.rate), row.text) << row.rate;

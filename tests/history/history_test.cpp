@@ -1,7 +1,9 @@
 #include "app/history/history.h"
 #include "app/platform/error.h"
 #include "tests/support/environment.h"
+#include "tests/support/files.h"
 #include "tests/support/printers.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +33,8 @@ void PrintTo(const History &history, std::ostream *os)
 
 namespace {
 
-constexpr qint64 gib = 1LL << 30;
-constexpr qint64 day = 86400;
+using test::GiB;
+using test::day;
 
 QByteArray readFile(const QString &path)
 {
@@ -40,13 +42,7 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 History historyOf(std::initializer_list<std::pair<QString, Series>> entries)
 {
@@ -133,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                  .expected = std::nullopt},
         RateCase{.name = "exactly_an_hour", .series = {{0, 0}, {3600, 100}}, .expected = 2400.0},
         RateCase{.name = "fell_one_gib_in_a_day",
-                 .series = {{0, 10 * gib}, {day / 2, 9 * gib + gib / 2}, {day, 9 * gib}},
-                 .expected = -static_cast<double>(gib)},
+                 .series = {{0, 10 * GiB}, {day / 2, 9 * GiB + GiB / 2}, {day, 9 * GiB}},
+                 .expected = -static_cast<double>(GiB)},
         RateCase{.name = "unchanged", .series = {{0, 7}, {2 * day, 7}}, .expected = 0.0},
         // Oldest sample ten days old: the rate starts at the oldest one at most seven days old
         // (the boundary sample exactly seven days before the newest counts).

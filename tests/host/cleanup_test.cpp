@@ -1,3 +1,5 @@
+#include "tests/host/program.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -5,7 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -14,12 +15,8 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using zoradoza::test::Outcome;
+using zoradoza::test::runProgram;
 
 // `Zoradoza cleanup` run as a user runs it, in a Linux home of its own: an old project with
 // its dependencies and build products, a live one, a cache and a full Trash. No tool outside
@@ -49,14 +46,9 @@ protected:
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CACHE_HOME"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at(QStringLiteral(".config")));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZORADOZA_BINARY),
-                      QStringList{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
+        return runProgram(QStringList{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
                                   QStringLiteral("--tool-root"), m_tools.path()}
-                          + args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+                          + args, environment);
     }
 
 private:

@@ -1,12 +1,13 @@
 #include "app/history/history.h"
+#include "tests/host/program.h"
 #include "tests/support/tools.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -15,14 +16,10 @@
 namespace zoradoza {
 namespace {
 
-constexpr qint64 GiB = 1073741824;
+using test::Outcome;
+using test::runProgram;
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using test::GiB;
 
 // `Zoradoza disk` as a user runs it, in a home of its own: its folders, its preferences and its
 // history all below a temporary folder.
@@ -70,11 +67,7 @@ struct DiskProgram : ::testing::Test
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), homeFolder + QStringLiteral("/.cache"));
         environment.remove(QStringLiteral("XDG_DOWNLOAD_DIR"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZORADOZA_BINARY), QStringList{QStringLiteral("disk")} + args);
-        process.waitForFinished(60000);
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return runProgram(QStringList{QStringLiteral("disk")} + args, environment);
     }
     Outcome run(const QStringList &args) const { return run(args, home); }
 };

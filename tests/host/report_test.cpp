@@ -1,11 +1,11 @@
 #include "app/platform/words.h"
+#include "tests/host/program.h"
 #include "tests/support/printers.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -13,22 +13,14 @@
 
 namespace {
 
-const QString zoradoza = QStringLiteral(ZORADOZA_BINARY);
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+using zoradoza::test::Outcome;
+using zoradoza::test::runProgram;
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 Outcome report(const QStringList &args)
 {
-    QProcess process;
-    process.start(zoradoza, QStringList{QStringLiteral("report")} + args);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram(QStringList{QStringLiteral("report")} + args);
 }
 
 // The expected output as a Mac build prints it; a build for another platform names the
@@ -57,13 +49,10 @@ TEST(Report, ReproducesTheDiagnosisOfTheRecordedMacExactly)
 // One command of the program over the recorded Mac, with an empty home of its own.
 Outcome demoCommand(const QString &command, const QString &home)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
-    process.setProcessEnvironment(environment);
-    process.start(zoradoza, {command, QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac});
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runProgram({command, QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac},
+                      environment);
 }
 
 TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)

@@ -1,3 +1,5 @@
+#include "tests/host/program.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -12,22 +14,11 @@
 
 namespace {
 
-const QString zoradoza = QStringLiteral(ZORADOZA_BINARY);
+using zoradoza::test::Outcome;
+using zoradoza::test::runProgram;
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
-void write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using zoradoza::test::writeFile;
 
 // `Zoradoza startup` run as a user runs it, on a temporary HOME holding a desktop setup: a
 // running entry of the user's, a switched-off one, one for all users and the desktop's own
@@ -40,13 +31,13 @@ struct StartupCommand : ::testing::Test
 
     void SetUp() override
     {
-        write(home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")),
+        writeFile(home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")),
               "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
-        write(home.filePath(QStringLiteral(".config/autostart/vendor-updater.desktop")),
+        writeFile(home.filePath(QStringLiteral(".config/autostart/vendor-updater.desktop")),
               "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
-        write(home.filePath(QStringLiteral("xdg/autostart/syncthing.desktop")),
+        writeFile(home.filePath(QStringLiteral("xdg/autostart/syncthing.desktop")),
               "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncthing serve\n");
-        write(home.filePath(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
+        writeFile(home.filePath(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
               "[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n");
         // The entry's program, running: the list shows its pid and usage.
         running.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("120")});
@@ -61,15 +52,11 @@ struct StartupCommand : ::testing::Test
 
     Outcome startup(const QStringList &args)
     {
-        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
-        process.setProcessEnvironment(environment);
-        process.start(zoradoza, QStringList{QStringLiteral("startup")} + args);
-        process.waitForFinished(30000);
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+        return runProgram(QStringList{QStringLiteral("startup")} + args, environment);
     }
 };
 

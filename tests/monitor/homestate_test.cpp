@@ -4,6 +4,7 @@
 #include "app/platform/words.h"
 #include "tests/support/async.h"
 #include "tests/support/httpserver.h"
+#include "tests/support/units.h"
 
 #include <QCoroTimer>
 #include <QFile>
@@ -50,7 +51,7 @@ public:
     }
 };
 
-constexpr qint64 GiB = 1073741824;
+using test::GiB;
 
 Group group(const QString &name, qint64 mem, double cpu = 0)
 {

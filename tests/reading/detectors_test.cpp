@@ -3,6 +3,7 @@
 #include "app/reading/grouping.h"
 #include "app/reading/verdict.h"
 #include "tests/reading/records.h"
+#include "tests/support/units.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using test::FindingRow;
 
 namespace {
 
-constexpr qint64 GiB = 1073741824;
+using test::GiB;
 
 // Pids of the desk every scene starts from: a terminal with a shell, Claude Code and Codex in it.
 constexpr qint64 terminal = 100, shell = 101, claude = 200, codex = 300, xcode = 400;

@@ -1,5 +1,6 @@
 #include "app/reading/format.h"
 #include "app/reading/report.h"
+#include "tests/support/units.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,8 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qint64 MiB = 1048576;
-constexpr qint64 GiB = 1073741824;
+using test::MiB;
+using test::GiB;
 
 TEST(GbOrMb, WholeMegabytesBelowOneGibibyteThenGb)
 {

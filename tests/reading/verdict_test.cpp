@@ -3,6 +3,7 @@
 #include "app/reading/grouping.h"
 #include "app/reading/verdict.h"
 #include "tests/reading/records.h"
+#include "tests/support/units.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qint64 GiB = 1073741824;
+using test::GiB;
 
 // A machine with nothing to report: no swap, load 1 per core, half the disk free.
 Stats calm()

@@ -1,6 +1,7 @@
 #include "app/reading/verdict.h"
 #include "app/remote/remote.h"
 #include "tests/support/printers.h"
+#include "tests/support/units.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,13 +14,13 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr qint64 gib = 1LL << 30;
+using test::GiB;
 
 QList<Group> groups(int count)
 {
     QList<Group> list;
     for (int i = 0; i < count; ++i)
-        list.append(Group{.name = QStringLiteral("App %1").arg(i), .mem = (10 - i) * gib, .path = QStringLiteral("/Applications/App.app")});
+        list.append(Group{.name = QStringLiteral("App %1").arg(i), .mem = (10 - i) * GiB, .path = QStringLiteral("/Applications/App.app")});
     return list;
 }
 
@@ -30,7 +31,7 @@ const Verdict memoryFull{
     .detail = QStringLiteral("Chiudi \"Docker\" o Chrome: è lì che va la RAM."),
 };
 
-const Stats stats{.memTotal = 16 * gib, .swapUsed = 3 * gib, .swapTotal = 4 * gib, .diskFree = 50 * gib, .diskTotal = 460 * gib, .cpus = 8, .load = 2.5};
+const Stats stats{.memTotal = 16 * GiB, .swapUsed = 3 * GiB, .swapTotal = 4 * GiB, .diskFree = 50 * GiB, .diskTotal = 460 * GiB, .cpus = 8, .load = 2.5};
 
 TEST(MachineSummaryOf, CopiesTheVerdictTheFiguresAndAtMostFiveCulprits)
 {
@@ -41,15 +42,15 @@ TEST(MachineSummaryOf, CopiesTheVerdictTheFiguresAndAtMostFiveCulprits)
     EXPECT_EQ(summary.severity, Severity::bad);
     EXPECT_EQ(summary.title, memoryFull.title);
     EXPECT_EQ(summary.detail, memoryFull.detail);
-    EXPECT_EQ(summary.culprits, (QList<Culprit>{{.name = QStringLiteral("App 0"), .mem = 10 * gib},
-                                                {.name = QStringLiteral("App 1"), .mem = 9 * gib},
-                                                {.name = QStringLiteral("App 2"), .mem = 8 * gib},
-                                                {.name = QStringLiteral("App 3"), .mem = 7 * gib},
-                                                {.name = QStringLiteral("App 4"), .mem = 6 * gib}}));
-    EXPECT_EQ(summary.swapUsed, 3 * gib);
-    EXPECT_EQ(summary.swapTotal, 4 * gib);
-    EXPECT_EQ(summary.diskFree, 50 * gib);
-    EXPECT_EQ(summary.diskTotal, 460 * gib);
+    EXPECT_EQ(summary.culprits, (QList<Culprit>{{.name = QStringLiteral("App 0"), .mem = 10 * GiB},
+                                                {.name = QStringLiteral("App 1"), .mem = 9 * GiB},
+                                                {.name = QStringLiteral("App 2"), .mem = 8 * GiB},
+                                                {.name = QStringLiteral("App 3"), .mem = 7 * GiB},
+                                                {.name = QStringLiteral("App 4"), .mem = 6 * GiB}}));
+    EXPECT_EQ(summary.swapUsed, 3 * GiB);
+    EXPECT_EQ(summary.swapTotal, 4 * GiB);
+    EXPECT_EQ(summary.diskFree, 50 * GiB);
+    EXPECT_EQ(summary.diskTotal, 460 * GiB);
     EXPECT_GE(summary.at, before);
     EXPECT_LE(summary.at, after);
 }
@@ -69,11 +70,11 @@ TEST(MachineSummaryJson, MembersInTheDocumentedOrderWithoutPaths)
         .severity = Severity::bad,
         .title = QStringLiteral("Memoria quasi esaurita"),
         .detail = QStringLiteral("Chiudi \"Docker\" o Chrome: è lì che va la RAM."),
-        .culprits = {{.name = QStringLiteral("Google Chrome"), .mem = 4 * gib}, {.name = QStringLiteral("Docker"), .mem = 9007199254740993}},
-        .swapUsed = 3 * gib,
-        .swapTotal = 4 * gib,
-        .diskFree = 50 * gib,
-        .diskTotal = 460 * gib,
+        .culprits = {{.name = QStringLiteral("Google Chrome"), .mem = 4 * GiB}, {.name = QStringLiteral("Docker"), .mem = 9007199254740993}},
+        .swapUsed = 3 * GiB,
+        .swapTotal = 4 * GiB,
+        .diskFree = 50 * GiB,
+        .diskTotal = 460 * GiB,
         .at = sys_days{2024y / March / 5} + 14h + 7min + 9s + 123456us,
     };
     EXPECT_EQ(summary.toJsonText(),

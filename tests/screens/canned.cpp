@@ -201,4 +201,14 @@ void savePng(QWidget *widget, const QString &name)
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
+ConfirmDialog *openDialog(QWidget *window)
+{
+    ConfirmDialog *dialog = nullptr;
+    waitUntil([&] {
+        dialog = window->findChild<ConfirmDialog *>();
+        return dialog && dialog->isVisible();
+    });
+    return dialog;
+}
+
 } // namespace zoradoza::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/screens/dialogs.h"
 #include "app/screens/homescreen.h"
 #include "tests/support/async.h"
+#include "tests/support/units.h"
 
 #include <QTemporaryDir>
 
@@ -9,9 +11,6 @@
 #include <memory>
 
 namespace zoradoza::test {
-
-inline constexpr qint64 GiB = 1073741824;
-inline constexpr qint64 MiB = 1048576;
 
 // Hands the home state whatever reading the test builds; `hold` keeps every read waiting until
 // `release`.
@@ -69,5 +68,16 @@ struct HomeFixture
 
 // Saves a picture of `widget` under the test output folder as `name`.png.
 void savePng(QWidget *widget, const QString &name);
+
+// The confirmation dialog once `window` shows one, or null when none comes.
+ConfirmDialog *openDialog(QWidget *window);
+
+// Records the addresses the screens ask to open instead of opening them.
+class RecordingOpener final : public UrlOpener
+{
+public:
+    void open(const QString &url) override { urls.append(url); }
+    QStringList urls;
+};
 
 } // namespace zoradoza::test

@@ -6,6 +6,7 @@
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
 #include "tests/support/environment.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 
 namespace zoradoza {
 namespace {
+
+using test::writeFile;
 
 using cleanup::Candidate;
 using cleanup::Risk;
@@ -62,15 +65,6 @@ Candidate candidate(const QString &mode, Risk risk, const QString &label, qint64
         .identifier = mode == u"simruntime" ? std::optional<QString>(QStringLiteral("7D1C0A42")) : std::nullopt,
         .sizeBytes = size,
     };
-}
-
-void write(const QString &path, const QByteArray &content = "data")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write test file");
-    file.write(content);
 }
 
 // The section in a window of the app's width, over a temporary home with a macOS Trash (the
@@ -251,9 +245,9 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
 
 TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAgain)
 {
-    write(at(QStringLiteral("Progetti/vecchio/node_modules/index.js")), "module");
-    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
-    write(at(QStringLiteral("Library/Caches/keep")), "keep");
+    writeFile(at(QStringLiteral("Progetti/vecchio/node_modules/index.js")), "module");
+    writeFile(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    writeFile(at(QStringLiteral("Library/Caches/keep")), "keep");
     // The container tool answers only when the test lets it, so the busy state can be seen.
     const QString gate = dir.filePath(QStringLiteral("gate"));
     tools.addScript(QStringLiteral("/usr/local/bin/docker"),
@@ -277,7 +271,7 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(tick(i)->isEnabled());
     test::savePng(window.get(), QStringLiteral("cleanup-busy"));
-    write(gate);
+    writeFile(gate);
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
     EXPECT_EQ(toast(), QStringLiteral("Liberati 1,0 GB. Non toccati: Docker."));
@@ -295,7 +289,7 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
 
 TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
 {
-    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    writeFile(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
     showListed({candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
                           {at(QStringLiteral("Library/Caches/pip"))})});
     tick(0)->setChecked(true);
@@ -345,7 +339,7 @@ TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)
     // A cleaning still running when the window goes: the items it moves still move, and its
     // result reaches nobody.
     scan.hold = false;
-    write(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
+    writeFile(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
     const QString gate = dir.filePath(QStringLiteral("gate"));
     tools.addScript(QStringLiteral("/usr/local/bin/docker"),
                     QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 0\n").arg(gate));
@@ -358,7 +352,7 @@ TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)
     dialog()->confirmButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return section->busy(); }));
     window.reset();
-    write(gate);
+    writeFile(gate);
     EXPECT_TRUE(test::waitUntil([&] { return QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))); }));
     EXPECT_EQ(scan.calls, 2);
 }
@@ -385,7 +379,7 @@ TEST(SectionOnLinux, ScansAndCleansARealHome)
 {
     QTemporaryDir dir;
     const QString home = dir.path();
-    ::test::Environment environment;
+    test::Environment environment;
     environment.set("HOME", home);
     environment.unset("XDG_DATA_HOME");
     environment.unset("XDG_CACHE_HOME");

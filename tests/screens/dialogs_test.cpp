@@ -1,7 +1,7 @@
 #include "app/platform/services.h"
-#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/ram.h"
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
@@ -14,17 +14,9 @@
 namespace zoradoza {
 namespace {
 
-using namespace std::chrono_literals;
+using test::openDialog;
 
-ConfirmDialog *openDialog(QWidget *window)
-{
-    ConfirmDialog *dialog = nullptr;
-    test::waitUntil([&] {
-        dialog = window->findChild<ConfirmDialog *>();
-        return dialog && dialog->isVisible();
-    });
-    return dialog;
-}
+using namespace std::chrono_literals;
 
 // A running confirmation and its answer once it has one.
 struct Asked

@@ -1,13 +1,14 @@
 #include "app/screens/cavrilloncard.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/disktab.h"
-#include "app/screens/usagebar.h"
 #include "app/screens/elements.h"
 #include "app/screens/homescreen.h"
 #include "app/screens/tabs.h"
+#include "app/screens/usagebar.h"
 #include "tests/screens/canned.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,11 +26,14 @@ namespace zoradoza {
 
 namespace {
 
-constexpr qint64 GiB = 1LL << 30;
+using test::openDialog;
+using test::RecordingOpener;
+
+using test::GiB;
 using test::ToolRoot;
 using test::waitUntil;
 
-constexpr qint64 day = 86400;
+using test::day;
 const QString du = QStringLiteral("/usr/bin/du");
 const QString tmutil = QStringLiteral("/usr/bin/tmutil");
 
@@ -261,16 +265,6 @@ TEST(DiskTab, AddsTheChosenFolderOnly)
     EXPECT_EQ(f.tab->addButton()->text(), QStringLiteral("Tieni d'occhio un'altra cartella"));
 }
 
-ConfirmDialog *openDialog(QWidget *window)
-{
-    ConfirmDialog *dialog = nullptr;
-    waitUntil([&] {
-        dialog = window->findChild<ConfirmDialog *>();
-        return dialog && dialog->isVisible();
-    });
-    return dialog;
-}
-
 TEST(SystemData, DeletesASnapshotOnlyAfterConfirmation)
 {
     DiskFixture f(Platform::Mac);
@@ -369,13 +363,6 @@ TEST(SystemData, LateResultsAreDroppedWhenTheTabIsLeft)
     EXPECT_TRUE(window.findChildren<QWidget *>().isEmpty());
     EXPECT_EQ(window.findChild<Toast *>(), nullptr);
 }
-
-class RecordingOpener final : public UrlOpener
-{
-public:
-    void open(const QString &url) override { urls.append(url); }
-    QStringList urls;
-};
 
 // The tab as the home screen shows it: a temporary home whose folders a substitute du measures,
 // the folder du holding its answers until the test lets it go.

@@ -1,7 +1,6 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "app/platform/words.h"
-#include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/banner.h"
 #include "app/screens/cleanupsection.h"
@@ -10,6 +9,7 @@
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
 #include "app/screens/overview.h"
+#include "app/screens/pairingcard.h"
 #include "app/screens/ram.h"
 #include "app/screens/startupsection.h"
 #include "app/screens/tabs.h"
@@ -32,14 +32,9 @@
 namespace zoradoza {
 namespace {
 
-using test::GiB;
+using test::RecordingOpener;
 
-class RecordingOpener final : public UrlOpener
-{
-public:
-    void open(const QString &url) override { urls.append(url); }
-    QStringList urls;
-};
+using test::GiB;
 
 struct Home : ::testing::Test
 {
@@ -325,7 +320,7 @@ TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
     // The cleanup section scans the user's home: here an empty one, with no tools to find.
     QTemporaryDir userHome;
     test::ToolRoot tools;
-    ::test::Environment environment;
+    test::Environment environment;
     environment.set("HOME", userHome.path());
     environment.unset("XDG_DATA_HOME");
     environment.unset("XDG_CACHE_HOME");
@@ -493,17 +488,18 @@ TEST_F(Home, FindingRemedyAsksAboutTheRightApp)
 }
 
 
-// Counts the paint events of every widget but the live mark, whose pulse repaints by design.
+// Counts the paint events of every widget but those of the live mark, whose pulse repaints by
+// design: the dot itself and, behind it, its parents within its rectangle.
 struct PaintCounter final : QObject
 {
+    QRect pulse; // the live dot, in window coordinates
     QStringList painted;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Paint) {
-            bool live = false;
-            for (QObject *o = watched; o; o = o->parent())
-                live = live || qobject_cast<LiveDot *>(o);
-            if (!live)
+            auto *widget = static_cast<QWidget *>(watched);
+            const QRect rect = static_cast<QPaintEvent *>(event)->rect();
+            if (!pulse.contains(QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size())))
                 painted.append(QString::fromLatin1(watched->metaObject()->className()) + u' ' + watched->objectName());
         }
         return false;
@@ -525,6 +521,8 @@ struct Repaints : Home
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         PaintCounter counter;
+        const QWidget *dot = fixture.home->findChild<LiveDot *>();
+        counter.pulse = QRect(dot->mapTo(dot->window(), QPoint(0, 0)), dot->size());
         qApp->installEventFilter(&counter);
         fixture.refresh();
         QCoreApplication::sendPostedEvents();

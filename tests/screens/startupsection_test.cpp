@@ -4,6 +4,7 @@
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
 #include "tests/startup/fakes.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -17,16 +18,10 @@
 namespace zoradoza {
 namespace {
 
+using test::writeFile;
+
 const QString launchctl = QStringLiteral("/bin/launchctl");
 const QString osascript = QStringLiteral("/usr/bin/osascript");
-
-void write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 // A recorded Mac replayed through substitute tools: Docker's daemon at 2 GiB, a sync agent just
 // under 1 GiB, a daemon launchd reports running whose process has ended, a disabled updater for
@@ -52,14 +47,14 @@ struct StartupScreen : ::testing::Test
         root.add(QStringLiteral("/bin/ps"), QStringLiteral("  152     1  12.6   10:00 /Library/PrivilegedHelperTools/com.docker.vmnetd\n"
                                                            " 4242     1   3.2   05:00 /Applications/Sync.app/Contents/MacOS/Sync\n"));
         root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
-        write(home.path() + QStringLiteral("/Library/LaunchAgents/com.example.sync.plist"),
+        writeFile(home.path() + QStringLiteral("/Library/LaunchAgents/com.example.sync.plist"),
               R"({"Label":"com.example.sync","Program":"/Applications/Sync.app/Contents/MacOS/Sync"})");
-        write(root.path() + QStringLiteral("/Library/LaunchAgents/com.logi.optionsplus.updater.plist"),
+        writeFile(root.path() + QStringLiteral("/Library/LaunchAgents/com.logi.optionsplus.updater.plist"),
               R"({"Label":"com.logi.optionsplus.updater","Program":"/Library/Application Support/Logi/updater"})");
-        write(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
+        writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
               R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
-        write(root.path() + QStringLiteral("/Library/LaunchDaemons/com.example.gone.plist"), R"({"Label":"com.example.gone"})");
-        write(root.path() + QStringLiteral("/Library/LaunchDaemons/us.zoom.ZoomDaemon.plist"),
+        writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.example.gone.plist"), R"({"Label":"com.example.gone"})");
+        writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/us.zoom.ZoomDaemon.plist"),
               R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
         window.resize(560, 640);
         window.show();
@@ -181,7 +176,7 @@ TEST_F(StartupScreen, LoadingShowsLeggoUntilTheListArrivesAndDropsALateOne)
 TEST_F(StartupScreen, ALinuxDesktopWithLongUnitDescriptionsKeepsItsButtonsInside)
 {
     const QString config = home.path() + QStringLiteral("/.config");
-    write(config + QStringLiteral("/autostart/dropbox.desktop"), "[Desktop Entry]\nName=Dropbox\nExec=dropbox -i\nHidden=true\n");
+    writeFile(config + QStringLiteral("/autostart/dropbox.desktop"), "[Desktop Entry]\nName=Dropbox\nExec=dropbox -i\nHidden=true\n");
     root.addScript(QStringLiteral("/usr/bin/systemctl"), QStringLiteral(
         "case \"$*\" in\n"
         "'list-unit-files'*) printf 'syncthing-resilio-bridge.service enabled enabled\\n' ;;\n"

@@ -2,6 +2,7 @@
 #include "app/startup/inventory.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,13 +20,7 @@ QByteArray read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 // A temporary desktop setup: the user's folder and one system folder.
 struct AutostartTest : ::testing::Test
@@ -48,7 +43,7 @@ struct AutostartTest : ::testing::Test
     void SetUp() override
     {
         xdg = {.configHome = home.path() + QStringLiteral("/config"), .configDirs = {home.path() + QStringLiteral("/etc/xdg")}};
-        write(systemFile(QStringLiteral("dropbox.desktop")), dropbox);
+        writeFile(systemFile(QStringLiteral("dropbox.desktop")), dropbox);
     }
 
     StartupItem item(const QString &label)
@@ -116,7 +111,7 @@ TEST_F(AutostartTest, AnEntryThatCannotBeReadIsNotWritten)
 {
     const StartupItem gone{.label = QStringLiteral("gone"), .source = StartupSource::autostart};
     EXPECT_EQ(setAutostartEnabled(xdg, gone, false), QStringLiteral("Voce di avvio non leggibile: gone"));
-    write(systemFile(QStringLiteral("binary.desktop")), "[Desktop Entry]\nName=\xff\xfe\n");
+    writeFile(systemFile(QStringLiteral("binary.desktop")), "[Desktop Entry]\nName=\xff\xfe\n");
     const StartupItem binary{.label = QStringLiteral("binary"), .source = StartupSource::autostart};
     EXPECT_EQ(setAutostartEnabled(xdg, binary, false), QStringLiteral("Voce di avvio non leggibile: binary"));
     EXPECT_FALSE(QFileInfo::exists(xdg.configHome + QStringLiteral("/autostart")));
@@ -124,10 +119,10 @@ TEST_F(AutostartTest, AnEntryThatCannotBeReadIsNotWritten)
 
 TEST_F(AutostartTest, EntriesThatAreNotTextFilesAreSkipped)
 {
-    write(systemFile(QStringLiteral("huge.desktop")), "[Desktop Entry]\nName=Huge\n" + QByteArray(100 * 1024, '#'));
-    write(systemFile(QStringLiteral("latin1.desktop")), "[Desktop Entry]\nName=Caff\xe8\n");
-    write(systemFile(QStringLiteral("nogroup.desktop")), "Name=Loose\n");
-    write(systemFile(QStringLiteral("readme.txt")), "[Desktop Entry]\nName=Text\n");
+    writeFile(systemFile(QStringLiteral("huge.desktop")), "[Desktop Entry]\nName=Huge\n" + QByteArray(100 * 1024, '#'));
+    writeFile(systemFile(QStringLiteral("latin1.desktop")), "[Desktop Entry]\nName=Caff\xe8\n");
+    writeFile(systemFile(QStringLiteral("nogroup.desktop")), "Name=Loose\n");
+    writeFile(systemFile(QStringLiteral("readme.txt")), "[Desktop Entry]\nName=Text\n");
     QDir().mkpath(systemFile(QStringLiteral("folder.desktop")));
     QStringList labels;
     for (const StartupItem &listed : readAutostart(xdg))

@@ -3,8 +3,11 @@
 #include "app/startup/systemd.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
+#include "tests/startup/toolpaths.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,21 +23,15 @@ using namespace zoradoza;
 
 namespace {
 
-const QString launchctl = QStringLiteral("/bin/launchctl");
-const QString plutil = QStringLiteral("/usr/bin/plutil");
-const QString ps = QStringLiteral("/bin/ps");
-const QString id = QStringLiteral("/usr/bin/id");
-const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+using test::launchctl;
+using test::plutil;
+using test::ps;
+using test::id;
+using test::systemctl;
 
-constexpr qint64 mib = 1048576;
+using test::MiB;
 
-void write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 // A recorded Mac: Docker's helper daemon running with a child, a Homebrew redis agent running,
 // Zoom's daemon switched off system-wide, and the operating system's own agent.
@@ -44,7 +41,7 @@ struct MacLoadTest : ::testing::Test
     QTemporaryDir home;
     StartupEnv env;
     std::shared_ptr<test::FakeSampler> sampler =
-        std::make_shared<test::FakeSampler>(MemMap{{152, 200 * mib}, {153, 100 * mib}, {310, 300 * mib}});
+        std::make_shared<test::FakeSampler>(MemMap{{152, 200 * MiB}, {153, 100 * MiB}, {310, 300 * MiB}});
 
     QString userAgents() const { return home.path() + QStringLiteral("/Library/LaunchAgents"); }
     QString systemDaemons() const { return root.path() + QStringLiteral("/Library/LaunchDaemons"); }
@@ -66,12 +63,12 @@ struct MacLoadTest : ::testing::Test
                                     "  310     1   0.4       05:00 /opt/homebrew/bin/redis-server *:6379\n"));
         // The property lists hold their JSON form: the substitute plutil prints its last argument.
         root.addScript(plutil, QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
-        write(userAgents() + QStringLiteral("/homebrew.mxcl.redis.plist"),
+        writeFile(userAgents() + QStringLiteral("/homebrew.mxcl.redis.plist"),
               R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server","/opt/homebrew/etc/redis.conf"]})");
-        write(userAgents() + QStringLiteral("/com.apple.mine.plist"), R"({"Label":"com.apple.mine"})");
-        write(systemDaemons() + QStringLiteral("/com.docker.vmnetd.plist"),
+        writeFile(userAgents() + QStringLiteral("/com.apple.mine.plist"), R"({"Label":"com.apple.mine"})");
+        writeFile(systemDaemons() + QStringLiteral("/com.docker.vmnetd.plist"),
               R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
-        write(systemDaemons() + QStringLiteral("/us.zoom.ZoomDaemon.plist"),
+        writeFile(systemDaemons() + QStringLiteral("/us.zoom.ZoomDaemon.plist"),
               R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
     }
 
@@ -84,11 +81,11 @@ TEST_F(MacLoadTest, ListsNamesVendorsUsageAndOrder)
     const QList<StartupItem> expected{
         {.label = QStringLiteral("homebrew.mxcl.redis"), .name = QStringLiteral("Mxcl redis"), .vendor = QStringLiteral("Homebrew"),
          .path = userAgents() + QStringLiteral("/homebrew.mxcl.redis.plist"), .program = QStringLiteral("/opt/homebrew/bin/redis-server"),
-         .kind = StartupKind::agent, .pid = 310, .mem = 300 * mib, .cpu = 0.4},
+         .kind = StartupKind::agent, .pid = 310, .mem = 300 * MiB, .cpu = 0.4},
         {.label = QStringLiteral("com.docker.vmnetd"), .name = QStringLiteral("Vmnetd"), .vendor = QStringLiteral("Docker"),
          .path = systemDaemons() + QStringLiteral("/com.docker.vmnetd.plist"),
          .program = QStringLiteral("/Library/PrivilegedHelperTools/com.docker.vmnetd"), .kind = StartupKind::daemon, .pid = 152,
-         .mem = 300 * mib, .cpu = 3.5, .allUsers = true},
+         .mem = 300 * MiB, .cpu = 3.5, .allUsers = true},
         {.label = QStringLiteral("us.zoom.ZoomDaemon"), .name = QStringLiteral("ZoomDaemon"), .vendor = QStringLiteral("Zoom"),
          .path = systemDaemons() + QStringLiteral("/us.zoom.ZoomDaemon.plist"),
          .program = QStringLiteral("/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"), .kind = StartupKind::daemon, .disabled = true,
@@ -131,12 +128,12 @@ TEST_F(MacLoadTest, RunsTheSpecifiedCommandsWithTheirExactArguments)
 TEST_F(MacLoadTest, BadFilesAreSkippedWithoutFailingTheList)
 {
     const QString agents = root.path() + QStringLiteral("/Library/LaunchAgents");
-    write(agents + QStringLiteral("/not-json.plist"), "<?xml this is not converted");
-    write(agents + QStringLiteral("/array.plist"), R"(["Label","x"])");
-    write(agents + QStringLiteral("/empty.plist"), "");
-    write(agents + QStringLiteral("/huge.plist"), "{\"Label\":\"com.huge\",\"x\":\"" + QByteArray(2 * 1024 * 1024, 'a') + "\"}");
-    write(agents + QStringLiteral("/com.other.agent.PLIST"), R"({"Label":"com.other.upper"})");
-    write(agents + QStringLiteral("/good.plist"), R"({"Label":"com.good.agent"})");
+    writeFile(agents + QStringLiteral("/not-json.plist"), "<?xml this is not converted");
+    writeFile(agents + QStringLiteral("/array.plist"), R"(["Label","x"])");
+    writeFile(agents + QStringLiteral("/empty.plist"), "");
+    writeFile(agents + QStringLiteral("/huge.plist"), "{\"Label\":\"com.huge\",\"x\":\"" + QByteArray(2 * 1024 * 1024, 'a') + "\"}");
+    writeFile(agents + QStringLiteral("/com.other.agent.PLIST"), R"({"Label":"com.other.upper"})");
+    writeFile(agents + QStringLiteral("/good.plist"), R"({"Label":"com.good.agent"})");
     QDir().mkpath(agents + QStringLiteral("/folder.plist"));
     ASSERT_EQ(mkfifo(QFile::encodeName(agents + QStringLiteral("/pipe.plist")).constData(), 0600), 0);
 
@@ -180,7 +177,7 @@ TEST_F(MacLoadTest, FailsWithoutAUserIdOrWithAnUnlistableFolder)
         chmod(QFile::encodeName(userAgents()).constData(), 0700);
     }
     ASSERT_TRUE(QDir(systemDaemons()).removeRecursively());
-    write(systemDaemons(), "not a folder");
+    writeFile(systemDaemons(), "not a folder");
     EXPECT_THROW(load(), Error);
 }
 
@@ -203,18 +200,18 @@ struct LinuxLoadTest : ::testing::Test
                        .configDirs = {home.path() + QStringLiteral("/etc/xdg"), home.path() + QStringLiteral("/usr/share/xdg")}},
                .processes = std::make_shared<test::FakeTable>(QList<Proc>{
                    {.pid = 1, .args = QStringLiteral("/sbin/init")},
-                   {.pid = 700, .ppid = 1, .cpu = 4.0, .args = QStringLiteral("/usr/bin/dockerd -H fd://"), .mem = 80 * mib},
-                   {.pid = 701, .ppid = 700, .cpu = 1.0, .args = QStringLiteral("containerd-shim"), .mem = 20 * mib},
-                   {.pid = 900, .ppid = 1, .cpu = 0.5, .args = QStringLiteral("/opt/dropbox/dropbox -i"), .mem = 250 * mib},
+                   {.pid = 700, .ppid = 1, .cpu = 4.0, .args = QStringLiteral("/usr/bin/dockerd -H fd://"), .mem = 80 * MiB},
+                   {.pid = 701, .ppid = 700, .cpu = 1.0, .args = QStringLiteral("containerd-shim"), .mem = 20 * MiB},
+                   {.pid = 900, .ppid = 1, .cpu = 0.5, .args = QStringLiteral("/opt/dropbox/dropbox -i"), .mem = 250 * MiB},
                })};
-        write(systemDir() + QStringLiteral("/dropbox.desktop"), "[Desktop Entry]\nName=Dropbox\nExec=dropbox -i\n");
-        write(systemDir() + QStringLiteral("/org.gnome.Evolution-alarm-notify.desktop"), "[Desktop Entry]\nName=Evo\nExec=x\n");
-        write(systemDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack system\nExec=/usr/bin/slack\n");
-        write(vendorDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack vendor\nExec=/usr/bin/slack\n");
-        write(userDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack\nHidden=true\nExec=/usr/bin/slack -u\n");
-        write(userDir() + QStringLiteral("/notes.desktop"), "[Desktop Entry]\nName=Note\nName[it]=Appunti\nExec=\"/opt/My Notes/notes\"\n");
-        write(userDir() + QStringLiteral("/broken.desktop"), "\xff\xfe not text");
-        write(vendorDir() + QStringLiteral("/vendor-only.desktop"),
+        writeFile(systemDir() + QStringLiteral("/dropbox.desktop"), "[Desktop Entry]\nName=Dropbox\nExec=dropbox -i\n");
+        writeFile(systemDir() + QStringLiteral("/org.gnome.Evolution-alarm-notify.desktop"), "[Desktop Entry]\nName=Evo\nExec=x\n");
+        writeFile(systemDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack system\nExec=/usr/bin/slack\n");
+        writeFile(vendorDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack vendor\nExec=/usr/bin/slack\n");
+        writeFile(userDir() + QStringLiteral("/slack.desktop"), "[Desktop Entry]\nName=Slack\nHidden=true\nExec=/usr/bin/slack -u\n");
+        writeFile(userDir() + QStringLiteral("/notes.desktop"), "[Desktop Entry]\nName=Note\nName[it]=Appunti\nExec=\"/opt/My Notes/notes\"\n");
+        writeFile(userDir() + QStringLiteral("/broken.desktop"), "\xff\xfe not text");
+        writeFile(vendorDir() + QStringLiteral("/vendor-only.desktop"),
               "[Desktop Entry]\nName=Vendor\nExec=/opt/v\nX-GNOME-Autostart-enabled=false\n");
 
         root.addScript(systemctl, QStringLiteral(
@@ -241,10 +238,10 @@ TEST_F(LinuxLoadTest, AutostartEntriesAndThirdPartyUnitsWithTheirCost)
     const QList<StartupItem> expected{
         {.label = QStringLiteral("dropbox"), .name = QStringLiteral("Dropbox"), .vendor = QStringLiteral("Dropbox"),
          .path = systemDir() + QStringLiteral("/dropbox.desktop"), .program = QStringLiteral("dropbox"), .pid = 900,
-         .mem = 250 * mib, .cpu = 0.5, .allUsers = true, .source = StartupSource::autostart},
+         .mem = 250 * MiB, .cpu = 0.5, .allUsers = true, .source = StartupSource::autostart},
         {.label = QStringLiteral("docker.service"), .name = QStringLiteral("Docker Application Container Engine"),
          .vendor = QStringLiteral("Docker"), .path = QStringLiteral("/lib/systemd/system/docker.service"),
-         .program = QStringLiteral("/usr/bin/dockerd"), .kind = StartupKind::daemon, .pid = 700, .mem = 100 * mib, .cpu = 5.0,
+         .program = QStringLiteral("/usr/bin/dockerd"), .kind = StartupKind::daemon, .pid = 700, .mem = 100 * MiB, .cpu = 5.0,
          .allUsers = true, .source = StartupSource::systemd},
         {.label = QStringLiteral("notes"), .name = QStringLiteral("Appunti"), .vendor = QStringLiteral("Notes"),
          .path = userDir() + QStringLiteral("/notes.desktop"), .program = QStringLiteral("/opt/My Notes/notes"),
@@ -272,7 +269,7 @@ TEST_F(LinuxLoadTest, AUnitWhoseProcessTheTableLacksKeepsSystemdsAccount)
     ASSERT_FALSE(items.isEmpty());
     EXPECT_EQ(items[0].label, QStringLiteral("docker.service"));
     EXPECT_EQ(items[0].pid, 700);
-    EXPECT_EQ(items[0].mem, 100 * mib);
+    EXPECT_EQ(items[0].mem, 100 * MiB);
 }
 
 TEST_F(LinuxLoadTest, FourSystemctlRunsWhateverTheNumberOfUnits)

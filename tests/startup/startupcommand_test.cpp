@@ -1,6 +1,7 @@
 #include "host/startupcommand.h"
 #include "tests/startup/fakes.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -12,13 +13,7 @@ using namespace zoradoza;
 
 namespace {
 
-void write(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 // `Zoradoza startup --platform macos --tool-root DIR` on a recorded Mac with a temporary HOME.
 struct StartupCommandTest : ::testing::Test
@@ -39,9 +34,9 @@ struct StartupCommandTest : ::testing::Test
         root.add(QStringLiteral("/bin/ps"), QStringLiteral("  152     1  12.6   10:00 /Library/PrivilegedHelperTools/com.docker.vmnetd\n"));
         root.add(QStringLiteral("/usr/bin/top"), QStringLiteral("PID    MEM\n152    1536M\n"));
         root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
-        write(home.path() + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist"),
+        writeFile(home.path() + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist"),
               R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server"]})");
-        write(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
+        writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
               R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
     }
 

@@ -2,6 +2,7 @@
 #include "app/startup/inventory.h"
 #include "app/startup/systemd.h"
 #include "tests/startup/printers.h"
+#include "tests/startup/toolpaths.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
@@ -13,11 +14,11 @@ using namespace zoradoza;
 
 namespace {
 
-const QString launchctl = QStringLiteral("/bin/launchctl");
-const QString osascript = QStringLiteral("/usr/bin/osascript");
-const QString id = QStringLiteral("/usr/bin/id");
-const QString systemctl = QStringLiteral("/usr/bin/systemctl");
-const QString pkexec = QStringLiteral("/usr/bin/pkexec");
+using test::launchctl;
+using test::osascript;
+using test::id;
+using test::systemctl;
+using test::pkexec;
 
 TEST(SafeLabel, OnlyLettersDigitsDotsUnderscoresHyphens)
 {

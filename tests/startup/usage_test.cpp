@@ -1,4 +1,5 @@
 #include "tests/startup/printers.h"
+#include "tests/support/units.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,8 @@ using namespace zoradoza;
 
 namespace {
 
-constexpr qint64 mib = 1048576;
-constexpr qint64 gib = 1073741824;
+using test::MiB;
+using test::GiB;
 
 Proc proc(qint64 pid, qint64 ppid, double cpu, qint64 mem, const char16_t *args)
 {
@@ -21,13 +22,13 @@ StartupItem item(const char16_t *label, const char16_t *program = u"")
 
 // A machine where launchd knows some jobs and the process table holds their trees.
 const QList<Proc> procs{
-    proc(1, 0, 0.0, 10 * mib, u"/sbin/launchd"),
-    proc(100, 1, 5.0, 1 * gib, u"/Applications/Docker.app/Contents/MacOS/Docker"),
-    proc(101, 100, 20.0, 512 * mib, u"/Applications/Docker.app/Contents/MacOS/com.docker.backend"),
-    proc(102, 101, 1.5, 512 * mib, u"/Applications/Docker.app/Contents/MacOS/vpnkit"),
-    proc(200, 1, 0.5, 300 * mib, u"/usr/local/bin/redis-server *:6379"),
-    proc(300, 1, 2.0, 40 * mib, u"/opt/tool/bin/server --port 80"),
-    proc(301, 300, 1.0, 60 * mib, u"/opt/tool/bin/server --worker"),
+    proc(1, 0, 0.0, 10 * MiB, u"/sbin/launchd"),
+    proc(100, 1, 5.0, 1 * GiB, u"/Applications/Docker.app/Contents/MacOS/Docker"),
+    proc(101, 100, 20.0, 512 * MiB, u"/Applications/Docker.app/Contents/MacOS/com.docker.backend"),
+    proc(102, 101, 1.5, 512 * MiB, u"/Applications/Docker.app/Contents/MacOS/vpnkit"),
+    proc(200, 1, 0.5, 300 * MiB, u"/usr/local/bin/redis-server *:6379"),
+    proc(300, 1, 2.0, 40 * MiB, u"/opt/tool/bin/server --port 80"),
+    proc(301, 300, 1.0, 60 * MiB, u"/opt/tool/bin/server --worker"),
     proc(302, 300, 0.0, 0, u"/bin/sh -c sleep 1"),
 };
 
@@ -46,9 +47,9 @@ TEST(AttachUsage, SumsTreesFallsBackToTheProgramAndSorts)
     attachUsage(items, pids, procs);
 
     const QList<std::tuple<QString, qint64, qint64, double>> expected{
-        {QStringLiteral("com.docker.helper"), 100, 2 * gib, 26.5},
-        {QStringLiteral("homebrew.mxcl.redis"), 200, 300 * mib, 0.5},
-        {QStringLiteral("com.example.tool"), 300, 100 * mib, 3.0},
+        {QStringLiteral("com.docker.helper"), 100, 2 * GiB, 26.5},
+        {QStringLiteral("homebrew.mxcl.redis"), 200, 300 * MiB, 0.5},
+        {QStringLiteral("com.example.tool"), 300, 100 * MiB, 3.0},
         // launchd says it runs, but the process is gone: running, usage 0.
         {QStringLiteral("com.gone.job"), 999, 0, 0.0},
     };
@@ -69,12 +70,12 @@ TEST(AttachUsage, SumsTreesFallsBackToTheProgramAndSorts)
 TEST(AttachUsage, ReplacesEarlierFiguresAndSurvivesACycle)
 {
     // A process that lists itself as its own parent's parent, as a racing read can give.
-    const QList<Proc> cyclic{proc(10, 11, 1.0, 5 * mib, u"/a"), proc(11, 10, 2.0, 7 * mib, u"/b")};
+    const QList<Proc> cyclic{proc(10, 11, 1.0, 5 * MiB, u"/a"), proc(11, 10, 2.0, 7 * MiB, u"/b")};
     QList<StartupItem> items{item(u"com.cycle")};
     items[0].mem = 123;
     items[0].cpu = 9;
     attachUsage(items, {{QStringLiteral("com.cycle"), 10}}, cyclic);
-    EXPECT_EQ(items[0].mem, 12 * mib);
+    EXPECT_EQ(items[0].mem, 12 * MiB);
     EXPECT_DOUBLE_EQ(items[0].cpu, 3.0);
 
     QList<StartupItem> stale{item(u"com.stale")};
@@ -96,10 +97,10 @@ TEST(DisplayTexts, KindAndUsage)
         EXPECT_EQ(kindText(row), QString::fromUtf16(text));
 
     const std::tuple<qint64, double, const char16_t *> usages[] = {
-        {2 * gib, 12.6, u"2,0 GB  13%"},
-        {gib, 0.4, u"1,0 GB  0%"},
-        {gib - 1, 3.0, u"1023 MB  3%"},
-        {350 * mib + mib - 1, 0.0, u"350 MB  0%"},
+        {2 * GiB, 12.6, u"2,0 GB  13%"},
+        {GiB, 0.4, u"1,0 GB  0%"},
+        {GiB - 1, 3.0, u"1023 MB  3%"},
+        {350 * MiB + MiB - 1, 0.0, u"350 MB  0%"},
         {0, 0.0, u"0 MB  0%"},
         {1503238553, 120.5, u"1,4 GB  121%"},
     };

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-namespace test {
+namespace zoradoza::test {
 
 // Sets environment variables for one test and restores them afterwards.
 class Environment final
@@ -41,4 +41,4 @@ private:
     QList<std::pair<const char *, std::optional<QByteArray>>> m_saved;
 };
 
-} // namespace test
+} // namespace zoradoza::test

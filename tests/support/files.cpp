@@ -1,8 +1,9 @@
-#include "tests/cleanup/files.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,6 +44,19 @@ qint64 allocated(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         throw std::runtime_error("cannot stat " + path.toStdString());
     return qint64(st.st_blocks) * 512;
+}
+
+void git(const QString &folder, const QStringList &args)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("/usr/bin/git"),
+                  QStringList{QStringLiteral("-c"), QStringLiteral("user.name=Test"), QStringLiteral("-c"),
+                              QStringLiteral("user.email=test@example.invalid")}
+                      + args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw std::runtime_error("git " + args.join(u' ').toStdString() + " failed: "
+                                 + process.readAllStandardError().toStdString());
 }
 
 } // namespace zoradoza::test

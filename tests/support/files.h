@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Small helpers that build real trees under a temporary folder.
 namespace zoradoza::test {
@@ -16,5 +17,7 @@ void makeDir(const QString &path);
 void touch(const QString &path, const QDateTime &when);
 // Allocated bytes of one file as the system reports them.
 qint64 allocated(const QString &path);
+// Runs the system's git in `folder` as a throw-away author; throws when git fails.
+void git(const QString &folder, const QStringList &args);
 
 } // namespace zoradoza::test

@@ -1,7 +1,9 @@
-#include "app/sysdata/diskreport.h"
 #include "app/platform/error.h"
+#include "app/reading/macos/parsers.h"
+#include "app/sysdata/diskreport.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
+#include "tests/support/units.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,19 +16,19 @@ using zoradoza::test::ToolRoot;
 
 namespace {
 
-constexpr qint64 gib = 1LL << 30;
-constexpr qint64 day = 86400;
+using test::GiB;
+using test::day;
 
 DiskReport cannedReport()
 {
     DiskReport report;
-    report.disk = {.free = 150 * gib, .total = 500 * gib};
-    report.folders = {{QStringLiteral("Cache di npm"), QStringLiteral("/Users/anna/.npm"), 3 * gib / 2},
+    report.disk = {.free = 150 * GiB, .total = 500 * GiB};
+    report.folders = {{QStringLiteral("Cache di npm"), QStringLiteral("/Users/anna/.npm"), 3 * GiB / 2},
                       {QStringLiteral("a\nb"), QStringLiteral("/Users/anna/a\nb"), 0}};
-    report.forecast = {.rate = 2.5 * gib, .days = 60,
+    report.forecast = {.rate = 2.5 * GiB, .days = 60,
                        .text = QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni.")};
-    report.growth = {{QStringLiteral("Cache di npm"), QStringLiteral("/Users/anna/.npm"), -1.0 * gib}};
-    report.system = {{QStringLiteral("Cache"), QStringLiteral("File temporanei delle app: si ricreano da soli."), {}, 3 * gib, true},
+    report.growth = {{QStringLiteral("Cache di npm"), QStringLiteral("/Users/anna/.npm"), -1.0 * GiB}};
+    report.system = {{QStringLiteral("Cache"), QStringLiteral("File temporanei delle app: si ricreano da soli."), {}, 3 * GiB, true},
                      {QStringLiteral("Memoria virtuale"), QStringLiteral("Swap"), {}, 0, false}};
     report.snapshotsShown = true;
     report.snapshots = {{QStringLiteral("com.apple.TimeMachine.2025-03-14-030405.local")}, {QStringLiteral("com.apple.os.update-AB")}};
@@ -83,13 +85,13 @@ TEST(DiskReport, JsonForScripts)
 
 TEST(DiskReport, DfGivesTheDiskSpace)
 {
-    const DiskSpace space = parseDfSpace(QStringLiteral(
+    const DiskSpace space = parseDf(QStringLiteral(
         "Filesystem   1024-blocks      Used Available Capacity iused ifree %iused  Mounted on\n"
         "/dev/disk3s5   482797652 321234567 150000000    69% 1234 5678 1% /System/Volumes/Data\n"));
     EXPECT_EQ(space.total, 482797652LL * 1024);
     EXPECT_EQ(space.free, 150000000LL * 1024);
     for (const QString &bad : {QString(), QStringLiteral("Filesystem 1024-blocks Used Available\n"), QStringLiteral("/dev/x 12 3\n")})
-        EXPECT_THROW(parseDfSpace(bad), Error) << bad.toStdString();
+        EXPECT_THROW(parseDf(bad), Error) << bad.toStdString();
 }
 
 TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
@@ -111,10 +113,10 @@ TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
         .places = {.home = h, .applications = h + QStringLiteral("/Applications")},
         .watched = {h + QStringLiteral("/Projects x")},
     };
-    addSample(inputs.history, QStringLiteral("__disk_used__"), 0, 100 * gib);
-    addSample(inputs.history, QStringLiteral("__disk_used__"), day, 101 * gib);
-    addSample(inputs.history, h + QStringLiteral("/Downloads"), 0, gib);
-    addSample(inputs.history, h + QStringLiteral("/Downloads"), day, 2 * gib);
+    addSample(inputs.history, QStringLiteral("__disk_used__"), 0, 100 * GiB);
+    addSample(inputs.history, QStringLiteral("__disk_used__"), day, 101 * GiB);
+    addSample(inputs.history, h + QStringLiteral("/Downloads"), 0, GiB);
+    addSample(inputs.history, h + QStringLiteral("/Downloads"), day, 2 * GiB);
     const History before = inputs.history;
 
     const DiskReport report = await(makeDiskReport(inputs));
@@ -125,7 +127,7 @@ TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
                                 {QStringLiteral("Projects x"), h + QStringLiteral("/Projects x"), 100 * 1024}};
     EXPECT_EQ(report.folders, folders);
     EXPECT_EQ(report.forecast.days, 0);
-    EXPECT_EQ(report.growth, (QList<FolderGrowth>{{QStringLiteral("Download"), h + QStringLiteral("/Downloads"), double(gib)}}));
+    EXPECT_EQ(report.growth, (QList<FolderGrowth>{{QStringLiteral("Download"), h + QStringLiteral("/Downloads"), double(GiB)}}));
     ASSERT_EQ(report.system.size(), 4);
     EXPECT_EQ(report.system[0].bytes, 100 * 1024);
     EXPECT_EQ(report.system[3].bytes, 100 * 1024); // the installer found in Applications

@@ -1,5 +1,6 @@
 #include "app/sysdata/sysdata.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -23,13 +24,7 @@ void makeDirs(const QString &root, const QStringList &relative)
         ASSERT_TRUE(QDir().mkpath(root + path)) << path.toStdString();
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(path.section(u'/', 0, -2));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
+using test::writeFile;
 
 TEST(ParseDuTotal, SumsTheFirstColumnOfEveryLine)
 {

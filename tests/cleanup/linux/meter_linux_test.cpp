@@ -1,5 +1,5 @@
 #include "app/cleanup/meter.h"
-#include "tests/cleanup/files.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+namespace zoradoza::test {
+
+// How one run of the built program ended and what it printed; `status` is -1 when it crashed
+// or did not end within a minute.
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the built program with `args` in `environment`, as a user runs it from a terminal.
+Outcome runProgram(const QStringList &args,
+                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+
+} // namespace zoradoza::test
