@@ -42,8 +42,11 @@ if ! ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/nul
     rm -rf "$tmp"
 fi
 
+# A unity build (each target's files compiled in a few batches) builds from scratch in half the
+# time; a developer rebuilding one file at a time may prefer UNITY=OFF.
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DCMAKE_UNITY_BUILD="${UNITY:-ON}" ${CMAKE_ARGS:-} >/dev/null
 if $app_only; then
     cmake --build "$build" -j "$(nproc)" --target Zoradoza
 else
