@@ -34,6 +34,12 @@ struct Protected
     bool onLinux;
 };
 
+// Names a row by its path in the test's listing.
+void PrintTo(const Protected &row, std::ostream *out)
+{
+    *out << '"' << row.path << '"';
+}
+
 class Blacklist : public testing::TestWithParam<Protected>
 {
 };

@@ -46,9 +46,9 @@ protected:
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CACHE_HOME"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at(QStringLiteral(".config")));
-        return runProgram(QStringList{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
-                                  QStringLiteral("--tool-root"), m_tools.path()}
-                          + args, environment);
+        const QStringList command{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
+                                  QStringLiteral("--tool-root"), m_tools.path()};
+        return runProgram(command + args, environment);
     }
 
 private:

@@ -16,8 +16,6 @@ namespace {
 
 using zoradoza::test::Outcome;
 using zoradoza::test::runProgram;
-
-
 using zoradoza::test::writeFile;
 
 // `Zoradoza startup` run as a user runs it, on a temporary HOME holding a desktop setup: a
@@ -32,13 +30,13 @@ struct StartupCommand : ::testing::Test
     void SetUp() override
     {
         writeFile(home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")),
-              "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
+                  "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
         writeFile(home.filePath(QStringLiteral(".config/autostart/vendor-updater.desktop")),
-              "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
+                  "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
         writeFile(home.filePath(QStringLiteral("xdg/autostart/syncthing.desktop")),
-              "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncthing serve\n");
+                  "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncthing serve\n");
         writeFile(home.filePath(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
-              "[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n");
+                  "[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n");
         // The entry's program, running: the list shows its pid and usage.
         running.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("120")});
         ASSERT_TRUE(running.waitForStarted());

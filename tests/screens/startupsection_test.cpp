@@ -48,14 +48,14 @@ struct StartupScreen : ::testing::Test
                                                            " 4242     1   3.2   05:00 /Applications/Sync.app/Contents/MacOS/Sync\n"));
         root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
         writeFile(home.path() + QStringLiteral("/Library/LaunchAgents/com.example.sync.plist"),
-              R"({"Label":"com.example.sync","Program":"/Applications/Sync.app/Contents/MacOS/Sync"})");
+                  R"({"Label":"com.example.sync","Program":"/Applications/Sync.app/Contents/MacOS/Sync"})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchAgents/com.logi.optionsplus.updater.plist"),
-              R"({"Label":"com.logi.optionsplus.updater","Program":"/Library/Application Support/Logi/updater"})");
+                  R"({"Label":"com.logi.optionsplus.updater","Program":"/Library/Application Support/Logi/updater"})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
-              R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
+                  R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.example.gone.plist"), R"({"Label":"com.example.gone"})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/us.zoom.ZoomDaemon.plist"),
-              R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
+                  R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
         window.resize(560, 640);
         window.show();
     }

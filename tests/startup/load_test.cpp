@@ -64,12 +64,12 @@ struct MacLoadTest : ::testing::Test
         // The property lists hold their JSON form: the substitute plutil prints its last argument.
         root.addScript(plutil, QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
         writeFile(userAgents() + QStringLiteral("/homebrew.mxcl.redis.plist"),
-              R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server","/opt/homebrew/etc/redis.conf"]})");
+                  R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server","/opt/homebrew/etc/redis.conf"]})");
         writeFile(userAgents() + QStringLiteral("/com.apple.mine.plist"), R"({"Label":"com.apple.mine"})");
         writeFile(systemDaemons() + QStringLiteral("/com.docker.vmnetd.plist"),
-              R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
+                  R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
         writeFile(systemDaemons() + QStringLiteral("/us.zoom.ZoomDaemon.plist"),
-              R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
+                  R"({"Label":"us.zoom.ZoomDaemon","Program":"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon"})");
     }
 
     QList<StartupItem> load() { return test::await(loadStartup(env)); }
@@ -212,7 +212,7 @@ struct LinuxLoadTest : ::testing::Test
         writeFile(userDir() + QStringLiteral("/notes.desktop"), "[Desktop Entry]\nName=Note\nName[it]=Appunti\nExec=\"/opt/My Notes/notes\"\n");
         writeFile(userDir() + QStringLiteral("/broken.desktop"), "\xff\xfe not text");
         writeFile(vendorDir() + QStringLiteral("/vendor-only.desktop"),
-              "[Desktop Entry]\nName=Vendor\nExec=/opt/v\nX-GNOME-Autostart-enabled=false\n");
+                  "[Desktop Entry]\nName=Vendor\nExec=/opt/v\nX-GNOME-Autostart-enabled=false\n");
 
         root.addScript(systemctl, QStringLiteral(
             "case \"$*\" in\n"

@@ -35,9 +35,9 @@ struct StartupCommandTest : ::testing::Test
         root.add(QStringLiteral("/usr/bin/top"), QStringLiteral("PID    MEM\n152    1536M\n"));
         root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
         writeFile(home.path() + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist"),
-              R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server"]})");
+                  R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server"]})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
-              R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
+                  R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
     }
 
     CommandOutput run() { return test::await(startupCommand(options)); }
