@@ -43,10 +43,13 @@ if ! ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/nul
 fi
 
 # A unity build (each target's files compiled in a few batches) builds from scratch in half the
-# time; a developer rebuilding one file at a time may prefer UNITY=OFF.
+# time; a developer rebuilding one file at a time may prefer UNITY=OFF. Line tables (-g1) are
+# all that profiles and sanitizer reports need, and compile a third faster than full debug
+# information.
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DCMAKE_UNITY_BUILD="${UNITY:-ON}" ${CMAKE_ARGS:-} >/dev/null
+    -DCMAKE_UNITY_BUILD="${UNITY:-ON}" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1" ${CMAKE_ARGS:-} >/dev/null
 if $app_only; then
     cmake --build "$build" -j "$(nproc)" --target Zoradoza
 else
