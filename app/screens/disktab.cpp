@@ -20,45 +20,37 @@ namespace zoradoza {
 
 namespace {
 
-// An open folder drawn in the secondary colour, crisp at any scale.
+// An open folder drawn in the secondary colour.
 QIcon openFolderIcon()
 {
-    QPixmap pixmap(QSize(36, 36));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color::secondary, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    QPainterPath back;
-    back.moveTo(5, 28);
-    back.lineTo(5, 9);
-    back.lineTo(13, 9);
-    back.lineTo(16, 12);
-    back.lineTo(27, 12);
-    back.lineTo(27, 16);
-    painter.drawPath(back);
-    QPainterPath front;
-    front.moveTo(5, 28);
-    front.lineTo(10, 16);
-    front.lineTo(32, 16);
-    front.lineTo(27, 28);
-    front.closeSubpath();
-    painter.drawPath(front);
-    painter.end();
-    return QIcon(pixmap);
+    return drawnIcon(18, [](QPainter &painter) {
+        painter.setPen(QPen(color::secondary, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        QPainterPath back;
+        back.moveTo(2.5, 14);
+        back.lineTo(2.5, 4.5);
+        back.lineTo(6.5, 4.5);
+        back.lineTo(8, 6);
+        back.lineTo(13.5, 6);
+        back.lineTo(13.5, 8);
+        painter.drawPath(back);
+        QPainterPath front;
+        front.moveTo(2.5, 14);
+        front.lineTo(5, 8);
+        front.lineTo(16, 8);
+        front.lineTo(13.5, 14);
+        front.closeSubpath();
+        painter.drawPath(front);
+    });
 }
 
 QIcon plusIcon()
 {
-    QPixmap pixmap(QSize(32, 32));
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color::accent, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(16, 6), QPointF(16, 26));
-    painter.drawLine(QPointF(6, 16), QPointF(26, 16));
-    painter.end();
-    return QIcon(pixmap);
+    return drawnIcon(16, [](QPainter &painter) {
+        painter.setPen(QPen(color::accent, 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(8, 3), QPointF(8, 13));
+        painter.drawLine(QPointF(3, 8), QPointF(13, 8));
+    });
 }
 
 QString sizeText(qint64 bytes)
