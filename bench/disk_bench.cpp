@@ -7,6 +7,7 @@
 // builds a tree of 100,000 files in a temporary folder, runs one du over it through the runner
 // and reports the longest gap between two ticks of a 5 ms timer.
 #include "app/history/foldermonitor.h"
+#include "bench/finish.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,21 +23,7 @@ using namespace zoradoza;
 
 namespace {
 
-// Runs `task` to completion in the application's event loop.
-template<typename T>
-T finish(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> value;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        value.emplace(co_await std::move(task));
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!value)
-        loop.exec();
-    return std::move(*value);
-}
+using bench::finish;
 
 qint64 measureAll(const QList<Folder> &folders)
 {

@@ -11,11 +11,11 @@
 #include "app/startup/autostart.h"
 #include "app/startup/inventory.h"
 #include "app/startup/systemd.h"
+#include "bench/finish.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,7 +23,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <optional>
 
 using namespace zoradoza;
 
@@ -46,20 +45,7 @@ void write(const QString &path, const QByteArray &content, bool executable = fal
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> value;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        value.emplace(co_await std::move(task));
-        loop.quit();
-    };
-    auto running = wrapper();
-    if (!value)
-        loop.exec();
-    return std::move(*value);
-}
+using bench::finish;
 
 // Runs `program` with `args` to its end, as the runner does, and gives the seconds it took.
 double timed(const QString &program, const QStringList &args)
@@ -227,7 +213,7 @@ int main(int argc, char **argv)
     const double load = best([&] {
         QElapsedTimer timer;
         timer.start();
-        const QList<StartupItem> items = await(loadStartup(mac.env()));
+        const QList<StartupItem> items = finish(loadStartup(mac.env()));
         if (items.size() != plistCount)
             std::abort();
         return timer.nsecsElapsed() / 1e9;
@@ -237,7 +223,7 @@ int main(int argc, char **argv)
                 load * 1000, plutil * 1000, load / plutil);
 
     const LinuxMachine linuxMachine;
-    const QList<StartupItem> items = await(loadStartup(linuxMachine.env()));
+    const QList<StartupItem> items = finish(loadStartup(linuxMachine.env()));
     const int runs = linuxMachine.systemctlRuns();
     const double parsing = best([&] { return linuxMachine.parsing(); });
     const double systemctl = best([&] { return linuxMachine.systemctlTime(); });
