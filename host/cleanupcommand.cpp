@@ -1,6 +1,7 @@
 #include "host/cleanupcommand.h"
 
 #include "app/cleanup/cleanupreport.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
 
 #include <QCoro/QCoroTask>
@@ -14,14 +15,16 @@ namespace {
 
 QCoro::Task<int> listCandidates(CleanupCommandOptions options)
 {
-    const cleanup::XdgDirs xdg = options.platform == Platform::Linux ? cleanup::XdgDirs::fromEnvironment(options.home)
-                                                                     : cleanup::XdgDirs::defaults(options.home);
+    // The places of the user whose home is scanned, read from the environment like the app's.
+    Places places = placesFrom(options.platform, [&options](const char *name) {
+        return qstrcmp(name, "HOME") == 0 ? options.home : qEnvironmentVariable(name);
+    });
     QByteArray out;
     try {
         const cleanup::ScanResult result
-            = co_await cleanup::scanHome(options.home, options.platform, Runner(options.toolRoot), xdg, options.catalog);
-        out = options.json ? cleanup::cleanupJson(result.candidates).toJson(Json::Format::Indented)
-                           : cleanup::cleanupText(result.candidates).toUtf8();
+            = co_await cleanup::scanHome(std::move(places), Runner(options.toolRoot), options.catalog);
+        out = options.json ? cleanup::cleanupJson(result.candidates, result.notes).toJson(Json::Format::Indented)
+                           : cleanup::cleanupText(result.candidates, result.notes).toUtf8();
     } catch (const std::exception &error) {
         // One line, whatever the reason holds (a path or a tool's message may span lines).
         const QString reason = QString::fromUtf8(error.what()).replace(u'\n', u' ');

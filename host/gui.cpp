@@ -97,6 +97,8 @@ int runGui(const CommandLine &options)
     HomeState::Options stateOptions;
     stateOptions.platform = options.platform;
     stateOptions.runner = Runner(options.toolRoot);
+    stateOptions.places = readPlaces(options.platform);
+    stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
     stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem);

@@ -1,28 +1,31 @@
 #include "app/cleanup/blacklist.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace zoradoza::cleanup {
 
 namespace {
 
-// The user's own data on a Mac, below the home folder: mail and photos.
+// The user's own data on a Mac, below the home folder: mail, photos, keys and passwords.
 constexpr std::array kMacProtected{
     u"Library/Mail",
     u"Library/Containers/com.apple.mail",
     u"Library/Group Containers/group.com.apple.mail",
     u"Library/Photos",
+    u"Library/Keychains",
     u"Pictures",
+    u".ssh",
+    u".gnupg",
+    u".password-store",
 };
 
 // The same kinds of data on Linux at their fixed places below the home folder: mail, keys,
-// passwords. The pictures folder and the XDG data folders are added from XdgDirs.
+// passwords. The pictures folder and the data folder's mail and keyrings come from Places.
 constexpr std::array kLinuxProtected{
     u".thunderbird",
     u".ssh",
@@ -34,6 +37,16 @@ constexpr std::array kLinuxProtectedData{
     u"keyrings",
 };
 
+// Folders that hold keys, passwords and keyrings wherever they are found.
+constexpr std::array kProtectedNames{u".ssh", u".gnupg", u".password-store"};
+constexpr std::array kMacProtectedNames{u"Keychains"};
+constexpr std::array kLinuxProtectedNames{u"keyrings", u".thunderbird"};
+
+Qt::CaseSensitivity caseOf(Platform platform)
+{
+    return platform == Platform::Mac ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
 QString withoutTrailingSlashes(QString path)
 {
     while (path.endsWith(u'/'))
@@ -41,35 +54,38 @@ QString withoutTrailingSlashes(QString path)
     return path;
 }
 
-QStringList protectedFolders(const QString &home, Platform platform, const XdgDirs &xdg)
+QStringList protectedFolders(const Places &places)
 {
     QStringList folders;
-    if (platform == Platform::Mac) {
+    if (places.platform == Platform::Mac) {
         for (const auto *name : kMacProtected)
-            folders.append(home + u'/' + QStringView(name));
+            folders.append(places.home + u'/' + QStringView(name));
         return folders;
     }
-    folders.append(xdg.pictures);
+    folders.append(places.pictures);
     for (const auto *name : kLinuxProtected)
-        folders.append(home + u'/' + QStringView(name));
+        folders.append(places.home + u'/' + QStringView(name));
     for (const auto *name : kLinuxProtectedData)
-        folders.append(xdg.dataHome + u'/' + QStringView(name));
+        folders.append(places.dataHome + u'/' + QStringView(name));
     return folders;
 }
 
-bool matches(const QString &rawPath, const QString &home, const QStringList &folders)
+bool matches(const QString &rawPath, const Places &places)
 {
+    const Qt::CaseSensitivity cs = caseOf(places.platform);
     const QString path = withoutTrailingSlashes(rawPath);
-    if (path.isEmpty() || path == withoutTrailingSlashes(home))
+    const QString home = withoutTrailingSlashes(places.home);
+    if (home.isEmpty() || !path.startsWith(home + u'/', cs))
         return true;
-    if (path.split(u'/').contains(u".git") || path.contains(u".photoslibrary"))
+    const QStringList pieces = path.split(u'/');
+    if (pieces.contains(u".git", cs) || path.contains(u".photoslibrary", cs))
         return true;
-    for (const QString &folder : folders) {
+    for (const QString &folder : protectedFolders(places)) {
         // A folder the desktop disabled by pointing it at the home folder protects nothing
         // beyond the home folder itself.
-        if (folder.isEmpty() || folder == home)
+        if (folder.isEmpty() || folder.compare(home, cs) == 0)
             continue;
-        if (path == folder || path.startsWith(folder + u'/') || folder.startsWith(path + u'/'))
+        if (path.compare(folder, cs) == 0 || path.startsWith(folder + u'/', cs) || folder.startsWith(path + u'/', cs))
             return true;
     }
     return false;
@@ -96,69 +112,26 @@ QString canonicalOr(const QString &path)
 
 } // namespace
 
-XdgDirs XdgDirs::defaults(const QString &home)
+bool blacklisted(const QString &path, const Places &places)
 {
-    return {
-        .dataHome = home + QStringLiteral("/.local/share"),
-        .cacheHome = home + QStringLiteral("/.cache"),
-        .pictures = home + QStringLiteral("/Pictures"),
-    };
-}
-
-XdgDirs XdgDirs::fromEnvironment(const QString &home)
-{
-    XdgDirs dirs = defaults(home);
-    // Relative values are invalid by the XDG rules and are ignored.
-    const auto absoluteEnv = [](const char *name) {
-        const QString value = qEnvironmentVariable(name);
-        return value.startsWith(u'/') ? value : QString();
-    };
-    if (const QString data = absoluteEnv("XDG_DATA_HOME"); !data.isEmpty())
-        dirs.dataHome = data;
-    if (const QString cache = absoluteEnv("XDG_CACHE_HOME"); !cache.isEmpty())
-        dirs.cacheHome = cache;
-    QString config = absoluteEnv("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = home + QStringLiteral("/.config");
-    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
-    if (userDirs.open(QIODevice::ReadOnly)) {
-        const QString pictures = parseUserDirsPictures(QString::fromUtf8(userDirs.readAll()), home);
-        if (!pictures.isEmpty())
-            dirs.pictures = pictures;
-    }
-    return dirs;
-}
-
-QString parseUserDirsPictures(const QString &text, const QString &home)
-{
-    static const QRegularExpression line(
-        QStringLiteral(R"re(^\s*XDG_PICTURES_DIR\s*=\s*"([^"]*)"\s*$)re"),
-        QRegularExpression::MultilineOption);
-    QString found;
-    for (auto it = line.globalMatch(text); it.hasNext();)
-        found = it.next().captured(1); // the last assignment wins, as in the shell
-    if (found.startsWith(u"$HOME"))
-        found = home + found.mid(5);
-    if (!found.startsWith(u'/'))
-        return {};
-    return withoutTrailingSlashes(QDir::cleanPath(found));
-}
-
-bool blacklisted(const QString &path, const QString &home, Platform platform, const XdgDirs &xdg)
-{
-    if (matches(path, home, protectedFolders(home, platform, xdg)))
+    if (matches(path, places))
         return true;
     // A ".." or a linked folder on the way must not lead a protected folder past the test.
-    const QString acting = whereItActs(path);
-    if (matches(acting, home, protectedFolders(home, platform, xdg)))
-        return true;
-    const XdgDirs canonicalXdg{
-        .dataHome = canonicalOr(xdg.dataHome),
-        .cacheHome = canonicalOr(xdg.cacheHome),
-        .pictures = canonicalOr(xdg.pictures),
+    Places canonical = places;
+    for (QString *folder : {&canonical.home, &canonical.dataHome, &canonical.pictures})
+        *folder = canonicalOr(*folder);
+    return matches(whereItActs(path), canonical);
+}
+
+bool protectedName(QStringView name, Platform platform)
+{
+    const Qt::CaseSensitivity cs = caseOf(platform);
+    const auto among = [&](const auto &names) {
+        return std::any_of(names.begin(), names.end(), [&](const char16_t *n) { return name.compare(QStringView(n), cs) == 0; });
     };
-    const QString canonicalHome = canonicalOr(home);
-    return matches(acting, canonicalHome, protectedFolders(canonicalHome, platform, canonicalXdg));
+    if (name.endsWith(u".photoslibrary", cs) || among(kProtectedNames))
+        return true;
+    return platform == Platform::Mac ? among(kMacProtectedNames) : among(kLinuxProtectedNames);
 }
 
 } // namespace zoradoza::cleanup

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/cleanup/catalog.h"
+#include "app/cleanup/identity.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,10 @@ struct Candidate
     QStringList paths; // absolute; empty for "simruntime" and "docker"
     std::optional<QString> identifier; // the runtime's identifier for "simruntime"
     qint64 sizeBytes = 0; // real size; -1 when the measurement was refused
+    // What each path led to at the scan, one chain per path: cleaning moves only these objects.
+    QList<IdChain> seen;
+    // "projects": the project counted as inactive because nothing in it was newer than this.
+    QDateTime staleBefore;
 
     const QString &mode() const { return entry.mode; }
     Risk risk() const { return entry.risk; }

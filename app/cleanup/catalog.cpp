@@ -8,6 +8,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,6 +22,9 @@ static void registerCatalogs()
 namespace zoradoza::cleanup {
 
 namespace {
+
+// The folders a path in the catalog may start from: the home folder and the XDG base folders.
+constexpr std::array kPathStarts{u"~", u"$XDG_DATA_HOME", u"$XDG_CACHE_HOME", u"$XDG_CONFIG_HOME", u"$XDG_STATE_HOME"};
 
 constexpr std::array<std::pair<char16_t const *, Risk>, 3> kRisks{{
     {u"green", Risk::green},
@@ -115,11 +119,37 @@ QList<QByteArray> topLevelNumbers(const QByteArray &text, QStringView key)
     return numbers;
 }
 
+// A catalog names only places inside the user's own folders: a path starts at "~" or an XDG
+// base folder and never climbs out with "..".
+bool insideHome(const QString &pattern)
+{
+    for (const char16_t *start : kPathStarts) {
+        const QStringView from(start);
+        if (pattern == from)
+            return true;
+        if (!pattern.startsWith(from + u'/'))
+            continue;
+        const QStringList pieces = pattern.mid(from.size() + 1).split(u'/');
+        return std::none_of(pieces.begin(), pieces.end(),
+                            [](const QString &piece) { return piece.isEmpty() || piece == u"." || piece == u".."; });
+    }
+    return false;
+}
+
+void requireInsideHome(const QStringList &patterns, const QString &owner)
+{
+    for (const QString &pattern : patterns) {
+        if (!insideHome(pattern))
+            throw Error(QStringLiteral("catalogo: ") + owner + QStringLiteral(" nomina un percorso fuori dalla home: \"")
+                        + pattern + u'"');
+    }
+}
+
 } // namespace
 
 Entry Entry::fromJson(const QJsonObject &object)
 {
-    requiredString(object, u"id");
+    const QString id = requiredString(object, u"id");
     Entry entry;
     entry.name = requiredString(object, u"name");
     entry.after = requiredString(object, u"after");
@@ -131,6 +161,7 @@ Entry Entry::fromJson(const QJsonObject &object)
         throw Error(QStringLiteral("catalogo: rischio sconosciuto \"") + risk + u'"');
     entry.risk = known->second;
     entry.paths = stringList(object, u"paths");
+    requireInsideHome(entry.paths, QStringLiteral("la voce \"") + id + u'"');
     entry.marker = stringList(object, u"marker");
     entry.kind = optionalString(object, u"kind");
     optionalString(object, u"command");
@@ -158,6 +189,7 @@ Catalog Catalog::fromJson(const QJsonObject &object)
         catalog.staleMonths = int(months);
     }
     catalog.projectRoots = stringList(object, u"projectRoots");
+    requireInsideHome(catalog.projectRoots, QStringLiteral("\"projectRoots\""));
     const QJsonValue items = object.value(u"items");
     if (!items.isArray())
         throw wrongType(u"items", u"una lista di voci");

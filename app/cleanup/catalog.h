@@ -25,14 +25,16 @@ struct Entry
     // mode is accepted and yields nothing.
     QString mode;
     Risk risk = Risk::green;
-    // Patterns of "trash" and "report", kept unexpanded: a leading "~" (the home folder),
-    // "$XDG_DATA_HOME" or "$XDG_CACHE_HOME", and "*" and "?" within one name.
+    // Patterns of "trash" and "report", kept unexpanded: a leading "~" (the home folder) or
+    // "$XDG_DATA_HOME", "$XDG_CACHE_HOME", "$XDG_CONFIG_HOME", "$XDG_STATE_HOME", and "*" and
+    // "?" within one name. Nothing else: a catalog naming a place outside the home is refused.
     QStringList paths;
     QStringList marker; // file names that mark a project folder ("projects")
     std::optional<QString> kind; // folder name searched inside projects ("projects")
     bool each = false; // "trash"/"report": one candidate per match instead of one for all
 
-    // Strict: the first key of the wrong type or value throws Error naming it.
+    // Strict: the first key of the wrong type or value, or a path outside the home, throws
+    // Error naming it.
     static Entry fromJson(const QJsonObject &object);
 };
 
@@ -40,7 +42,7 @@ struct Entry
 struct Catalog
 {
     int staleMonths = 3;      // a project idle longer than staleMonths × 30 days is inactive
-    QStringList projectRoots; // "~" stands for the home folder
+    QStringList projectRoots; // "~" (the home folder) or an XDG base folder, like `paths`
     QList<Entry> items;       // catalog order, which is the scan's order
 
     // `text` is UTF-8 JSON whose top level must be an object. Throws Error.

@@ -1,17 +1,21 @@
 #include "app/cleanup/clean.h"
 
+#include "app/cleanup/blacklist.h"
+#include "app/cleanup/identity.h"
+#include "app/cleanup/meter.h"
 #include "app/cleanup/projects.h"
-#include "app/cleanup/rename.h"
 #include "app/cleanup/tools.h"
+#include "app/cleanup/worker.h"
 #include "app/platform/error.h"
-#include "app/platform/json.h"
+#include "app/platform/trash.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -19,16 +23,9 @@ namespace zoradoza::cleanup {
 
 namespace {
 
-// Something exists at `path`; a link counts as itself, even when it leads nowhere.
-bool present(const QString &path)
+QString tr(const char *text)
 {
-    const QFileInfo info(path);
-    return info.isSymLink() || info.exists();
-}
-
-Error cannotTrash(const QString &path)
-{
-    return Error(QStringLiteral("Non riesco a spostarlo nel Cestino: ") + path);
+    return QCoreApplication::translate("Cleaning", text);
 }
 
 // A tool's own delete command for what it owns.
@@ -49,138 +46,188 @@ std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanInput &i
         return ToolCall{in.runner, xcrun, {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}};
     if (mode == u"simruntime") {
         if (!candidate.identifier)
-            throw Error(QStringLiteral("runtime senza identificativo: ") + candidate.label);
+            throw Error(tr("il runtime non ha un identificativo"));
         return ToolCall{in.runner, xcrun,
                         {QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), *candidate.identifier}};
     }
     if (mode == u"docker") {
         // Looked up again: the tool may have gone since the scan.
-        std::optional<ToolAt> docker = _docker(in.runner, in.home, in.platform);
+        std::optional<ToolAt> docker = _docker(in.runner, in.places.home, in.places.platform);
         if (!docker)
-            throw Error(QStringLiteral("docker non trovato"));
+            throw Error(tr("docker non c'è più"));
         return ToolCall{docker->runner, docker->path, {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}};
     }
     return std::nullopt;
 }
 
+// Removes the repository's record of the worktree that was at `folder` (whose real path, read
+// before the move, is `realFolder`), and that record alone: a repository-wide prune would also
+// drop the records of worktrees that are only absent for now (on a disk not mounted), which
+// would then stop working when it comes back. A record that is not plainly this worktree's
+// stays.
+void forgetWorktree(const QString &record, const QString &realFolder)
+{
+    const QFileInfo info(record);
+    if (info.isSymLink() || !info.isDir() || info.dir().dirName() != u"worktrees")
+        return;
+    QFile gitdir(record + QStringLiteral("/gitdir"));
+    if (!gitdir.open(QIODevice::ReadOnly))
+        return;
+    const QString pointsTo = QDir::cleanPath(QString::fromUtf8(gitdir.readAll()).trimmed());
+    if (pointsTo != realFolder + QStringLiteral("/.git"))
+        return;
+    QDir(record).removeRecursively();
+}
+
 class Cleaner
 {
 public:
-    explicit Cleaner(const CleanInput &input) : m_in(input) {}
+    Cleaner(const CleanInput &input, Places now)
+        : m_in(input)
+        , m_now(std::move(now))
+    {
+    }
 
-    QCoro::Task<> clean(const Candidate &candidate) const
+    QCoro::Task<> clean(const Candidate &candidate)
     {
         const QString &mode = candidate.mode();
         if (mode == u"trash" || mode == u"projects") {
-            for (const QString &path : candidate.paths)
-                co_await move(path);
+            if (mode == u"projects")
+                checkStillStale(candidate);
+            for (qsizetype i = 0; i < candidate.paths.size(); ++i)
+                move(candidate, i);
         } else if (mode == u"worktrees") {
             co_await removeWorktree(candidate);
         } else if (const std::optional<ToolCall> call = toolCall(candidate, m_in)) {
-            co_await _ok(call->runner, call->tool, call->args);
+            co_await _ok(call->runner, call->tool, call->args, m_in.toolTimeout);
         }
     }
 
 private:
-    // The protected-path rule is asked again right before each move: the folders on disk may
-    // have changed since the scan.
-    QCoro::Task<> move(const QString &path) const
+    bool refusedName(QStringView name) const { return protectedName(name, m_in.places.platform); }
+
+    // A project dated again right before cleaning: one worked on since the scan stays.
+    void checkStillStale(const Candidate &candidate) const
     {
-        if (blacklisted(path, m_in.home, m_in.platform, m_in.xdg))
-            throw Error(QStringLiteral("blacklisted: ") + path);
-        if (m_in.platform == Platform::Mac) {
-            const QString trash = m_in.home + QStringLiteral("/.Trash");
-            co_await moveToTrash(m_in.runner, path, trash, m_in.clock());
-        } else {
-            moveToDesktopTrash(path);
+        if (!candidate.staleBefore.isValid())
+            return;
+        for (const QString &path : candidate.paths) {
+            if (lastActivity(path.left(path.lastIndexOf(u'/'))) > candidate.staleBefore)
+                throw Error(tr("il progetto è tornato attivo dopo l'analisi"));
         }
     }
 
-    QCoro::Task<> removeWorktree(const Candidate &candidate) const
+    // Moves the object the scan saw at the candidate's path `index` to the Trash, or throws
+    // the reason it stays.
+    void move(const Candidate &candidate, qsizetype index)
+    {
+        const QString &path = candidate.paths[index];
+        // The protected places as the scan saw them and as they are now.
+        if (blacklisted(path, m_in.places) || blacklisted(path, m_now))
+            throw Error(tr("è una cartella protetta"));
+        if (candidate.seen.size() != candidate.paths.size())
+            throw Error(tr("l'analisi non ha registrato che cosa fosse"));
+        const Reached reached = reach(m_in.places.home, path, candidate.seen[index]);
+        if (refusedName(QFile::decodeName(reached.name)))
+            throw Error(tr("è una cartella protetta"));
+        if (reached.item.directory) {
+            const Fd folder = openFolderAt(reached.parent.get(), reached.name.constData());
+            const std::optional<FileStat> stat = folder.valid() ? statOf(folder.get()) : std::nullopt;
+            if (!stat || stat->id != reached.item.id)
+                throw Error(tr("è cambiato dopo l'analisi"));
+            Meter inside(m_in.places.home, [this](QStringView name) { return refusedName(name); });
+            if (inside.measureFolder(folder.get()) < 0)
+                throw Error(tr("contiene un disco montato, un altro volume o una cartella protetta"));
+        }
+        trash(candidate.seen[index].first().dev).put(reached.parent.get(), reached.name, reached.item.id, path);
+    }
+
+    // The home Trash, opened once; a Trash that cannot be used refuses every move.
+    Trash &trash(quint64 device)
+    {
+        if (!m_trash) {
+            if (m_trashError)
+                throw Error(*m_trashError);
+            try {
+                m_trash = openHomeTrash(m_now, device, m_in.clock);
+            } catch (const Error &error) {
+                m_trashError = error.message();
+                throw;
+            }
+        }
+        return *m_trash;
+    }
+
+    QCoro::Task<> removeWorktree(const Candidate &candidate)
     {
         if (candidate.paths.size() != 1)
-            throw Error(QStringLiteral("un worktree è una sola cartella: ") + candidate.label);
+            throw Error(tr("un worktree è una sola cartella"));
         const QString folder = candidate.paths.first();
-        if (!co_await worktreeSafe(m_in.runner, folder))
-            throw Error(QStringLiteral("changed since the scan: ") + folder);
+        if (!co_await worktreeSafe(m_in.runner, folder, m_in.gitTimeout))
+            throw Error(tr("il worktree ha lavoro non salvato o non ancora unito"));
         const QString git = QStringLiteral("/usr/bin/git");
-        const QStringList commonDir = {QStringLiteral("-C"), folder, QStringLiteral("rev-parse"),
-                                       QStringLiteral("--path-format=absolute"), QStringLiteral("--git-common-dir")};
-        const ToolResult common = co_await m_in.runner.run(git, commonDir);
-        co_await move(folder);
-        // The repository lists the worktree until its records of vanished worktrees are pruned.
-        const QStringList prune = {QStringLiteral("--git-dir=") + common.out.trimmed(), QStringLiteral("worktree"),
-                                   QStringLiteral("prune")};
-        co_await m_in.runner.run(git, prune);
+        const QStringList gitDirArgs = {QStringLiteral("-C"), folder, QStringLiteral("rev-parse"),
+                                        QStringLiteral("--path-format=absolute"), QStringLiteral("--git-dir")};
+        const ToolResult gitDir = co_await m_in.runner.run(git, gitDirArgs, m_in.gitTimeout);
+        if (gitDir.exitCode != 0)
+            throw Error(tr("git non trova i dati del worktree"));
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        move(candidate, 0);
+        forgetWorktree(gitDir.out.trimmed(), realFolder);
     }
 
     const CleanInput &m_in;
+    const Places m_now;
+    std::unique_ptr<Trash> m_trash;
+    std::optional<QString> m_trashError;
 };
+
+struct CleanJob
+{
+    QList<Candidate> candidates;
+    CleanInput input;
+};
+
+QCoro::Task<QList<Untouched>> cleanJob(CleanJob job)
+{
+    co_return co_await clean(std::move(job.candidates), std::move(job.input));
+}
 
 } // namespace
 
-QCoro::Task<QList<Candidate>> clean(QList<Candidate> candidates, CleanInput input)
+QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanInput input)
 {
-    const Cleaner cleaner(input);
-    QList<Candidate> untouched;
+    Cleaner cleaner(input, input.reread ? input.reread() : input.places);
+    const auto total = int(std::count_if(candidates.cbegin(), candidates.cend(),
+                                         [](const Candidate &candidate) { return candidate.cleanable(); }));
+    int done = 0;
+    QList<Untouched> untouched;
     for (const Candidate &candidate : std::as_const(candidates)) {
         if (!candidate.cleanable())
             continue;
         try {
             co_await cleaner.clean(candidate);
-        } catch (const std::exception &) {
-            // What went wrong stays here: the user is told which candidates were left alone.
-            untouched.append(candidate);
+        } catch (const Error &error) {
+            untouched.append({candidate, error.message()});
+        } catch (const std::exception &error) {
+            untouched.append({candidate, QString::fromUtf8(error.what())});
         }
+        if (input.progress)
+            input.progress(++done, total);
     }
     co_return untouched;
 }
 
-QCoro::Task<> moveToTrash(Runner runner, QString path, QString trashFolder, QDateTime now)
+QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanInput input)
 {
-    const QString name = path.section(u'/', -1);
-    QString target = trashFolder + u'/' + name;
-    // Items of one name can follow each other within a millisecond: the next free millisecond
-    // keeps every name in the Trash unique.
-    for (qint64 ms = now.toMSecsSinceEpoch(); present(target); ++ms)
-        target = trashFolder + u'/' + name + u' ' + QString::number(ms);
-    if (renameNoReplace(path, target) == 0)
-        co_return;
-    // Another volume, or no Trash folder: the Finder knows where such an item goes.
-    const QString osascript = QStringLiteral("/usr/bin/osascript");
-    const QStringList script = {QStringLiteral("-e"), finderDeleteScript(path)};
-    const ToolResult finder = co_await runner.run(osascript, script);
-    if (finder.exitCode != 0)
-        throw cannotTrash(path);
+    // Built before the co_await: GCC 12 destroys a braced temporary of an awaited call twice.
+    CleanJob job{std::move(candidates), std::move(input)};
+    co_return co_await inWorker(cleanJob, std::move(job));
 }
 
-void moveToDesktopTrash(const QString &path)
+QCoro::Task<> _ok(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
 {
-    // Qt falls back to the home Trash when the item's own file system has no trash; when it
-    // cannot make that one either, it moves the item into the working directory and reports
-    // success. With the home Trash in place that fallback can only fail, leaving an item from
-    // another file system where it is.
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString homeTrash = dataHome + QStringLiteral("/Trash");
-    if (dataHome.isEmpty() || !QDir().mkpath(dataHome))
-        throw cannotTrash(path);
-    if (!QFileInfo(homeTrash).isDir())
-        QDir().mkdir(homeTrash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!QFileInfo(homeTrash).isDir())
-        throw cannotTrash(path);
-    if (!QFile::moveToTrash(path))
-        throw cannotTrash(path);
-}
-
-QString finderDeleteScript(const QString &path)
-{
-    return QStringLiteral("tell application \"Finder\" to delete (POSIX file ") + QString::fromUtf8(jsonString(path))
-        + u')';
-}
-
-QCoro::Task<> _ok(Runner runner, QString tool, QStringList args)
-{
-    const ToolResult result = co_await runner.run(tool, args);
+    const ToolResult result = co_await runner.run(tool, args, timeout);
     if (result.exitCode != 0)
         throw Error(tool + u' ' + args.join(u' ') + QStringLiteral(": ") + result.err.trimmed());
 }

@@ -7,14 +7,12 @@
 
 namespace zoradoza::cleanup {
 
-QCoro::Task<ScanResult> scanHome(QString home, Platform platform, Runner runner, XdgDirs xdg, QString catalogFile)
+QCoro::Task<ScanResult> scanHome(Places places, Runner runner, QString catalogFile)
 {
     ScanInput input{
-        .catalog = loadCatalog(platform, catalogFile),
-        .home = std::move(home),
-        .platform = platform,
+        .catalog = loadCatalog(places.platform, catalogFile),
+        .places = std::move(places),
         .runner = std::move(runner),
-        .xdg = std::move(xdg),
     };
     co_return co_await scanOffThread(std::move(input));
 }
@@ -51,7 +49,7 @@ QString riskName(Risk risk)
     return {};
 }
 
-QString cleanupText(const QList<Candidate> &candidates)
+QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes)
 {
     QString text;
     if (candidates.isEmpty())
@@ -68,10 +66,12 @@ QString cleanupText(const QList<Candidate> &candidates)
             + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
     }
     text += QStringLiteral("Totale: ") + gbOrMb(realTotal(candidates)) + QStringLiteral(" reali\n");
+    for (const QString &note : notes)
+        text += QStringLiteral("Nota: ") + note + u'\n';
     return text;
 }
 
-Json cleanupJson(const QList<Candidate> &candidates)
+Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes)
 {
     QList<Json> rows;
     for (const Candidate &candidate : candidates) {
@@ -89,9 +89,13 @@ Json cleanupJson(const QList<Candidate> &candidates)
             {QStringLiteral("after"), candidate.after()},
         }));
     }
+    QList<Json> noteRows;
+    for (const QString &note : notes)
+        noteRows.append(note);
     return Json::object({
         {QStringLiteral("candidates"), Json::array(rows)},
         {QStringLiteral("total"), realTotal(candidates)},
+        {QStringLiteral("notes"), Json::array(noteRows)},
     });
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/cleanup/blacklist.h"
 #include "app/cleanup/candidate.h"
 #include "app/cleanup/scan.h"
 #include "app/platform/json.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -20,16 +19,17 @@ QString riskText(const Candidate &candidate);
 // The risk's catalog name: "green", "yellow", "red".
 QString riskName(Risk risk);
 
-// Reads the platform's packaged catalog, or the one in `catalogFile` when given, and scans the
-// home of `home` with it in a background worker. Throws Error with the reason when the catalog
-// does not load or the scan fails.
-QCoro::Task<ScanResult> scanHome(QString home, Platform platform, Runner runner, XdgDirs xdg, QString catalogFile = {});
+// Reads the packaged catalog of `places.platform`, or the one in `catalogFile` when given, and
+// scans the home of `places` with it in a background worker. Throws Error with the reason when
+// the catalog does not load or the scan fails.
+QCoro::Task<ScanResult> scanHome(Places places, Runner runner, QString catalogFile = {});
 
 // `Zoradoza cleanup` for people: one line per candidate (size, risk, label) in the given order,
-// then the total "reali", which leaves reported-only candidates out.
-QString cleanupText(const QList<Candidate> &candidates);
+// then the total "reali", which leaves reported-only candidates out, then one line per note
+// of what the scan could not look at.
+QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes = {});
 // `Zoradoza cleanup --json` for scripts: {"candidates": [{"label", "mode", "risk", "sizeBytes",
-// "paths", "identifier", "cleanable", "after"}...], "total"}.
-Json cleanupJson(const QList<Candidate> &candidates);
+// "paths", "identifier", "cleanable", "after"}...], "total", "notes": [text...]}.
+Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes = {});
 
 } // namespace zoradoza::cleanup

@@ -1,7 +1,6 @@
 #include "app/cleanup/fsutil.h"
 
-#include "app/platform/error.h"
-
+#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -28,10 +27,18 @@ bool statPath(const QString &path, bool follow, struct stat *st, const QString &
         return true;
     if (nothingThere(errno))
         return false;
+    if (errno == EACCES || errno == EPERM)
+        throw AccessDenied(path.left(path.lastIndexOf(u'/')));
     throw Error(failure);
 }
 
 } // namespace
+
+AccessDenied::AccessDenied(QString folder)
+    : Error(QCoreApplication::translate("Cleaning", "non posso leggere %1: accesso negato").arg(folder))
+    , m_folder(std::move(folder))
+{
+}
 
 Type typeAt(const QString &path, const QString &failure)
 {
@@ -55,10 +62,12 @@ bool isNonDirectory(const QString &path, const QString &failure)
     return statPath(path, true, &st, failure) && !S_ISDIR(st.st_mode);
 }
 
-std::optional<QList<Listed>> list(const QString &folder, QString *error)
+std::optional<QList<Listed>> list(const QString &folder, QString *error, int *errorNumber)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
+        if (errorNumber)
+            *errorNumber = errno;
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return std::nullopt;
@@ -93,6 +102,8 @@ std::optional<QList<Listed>> list(const QString &folder, QString *error)
     }
     ::closedir(dir);
     if (readError != 0) {
+        if (errorNumber)
+            *errorNumber = readError;
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(readError));
         return std::nullopt;

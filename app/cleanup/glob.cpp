@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace zoradoza::cleanup {
 
@@ -41,7 +42,10 @@ QStringList glob(const QString &pattern)
             if (!fs::isDirectory(folder, existsFailed))
                 continue;
             QString error;
-            const auto entries = fs::list(folder, &error);
+            int errorNumber = 0;
+            const auto entries = fs::list(folder, &error, &errorNumber);
+            if (!entries && (errorNumber == EACCES || errorNumber == EPERM))
+                throw fs::AccessDenied(folder);
             if (!entries)
                 throw Error(folder + QStringLiteral(": ") + error);
             for (const fs::Listed &entry : *entries) {

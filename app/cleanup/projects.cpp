@@ -69,11 +69,12 @@ bool isLinkedWorktree(const QString &folder)
     return gitdir.match(text).hasMatch();
 }
 
-QCoro::Task<ToolResult> git(const Runner &runner, const QString &folder, QStringList args)
+QCoro::Task<ToolResult> git(const Runner &runner, const QString &folder, QStringList args,
+                            std::optional<std::chrono::milliseconds> timeout)
 {
     args.prepend(folder);
     args.prepend(u"-C"_s);
-    co_return co_await runner.run(u"/usr/bin/git"_s, args);
+    co_return co_await runner.run(u"/usr/bin/git"_s, args, timeout);
 }
 
 bool onlyRegenerableIgnored(const QString &status)
@@ -89,6 +90,19 @@ bool onlyRegenerableIgnored(const QString &status)
             return false;
     }
     return true;
+}
+
+// True when an entry of `git ls-files -v -z` is one git was told not to look at: marked
+// assume-unchanged (a lower-case tag) or skip-worktree ("S"). Edits to such files never show
+// in the status, so they would be lost unseen.
+bool hidesEdits(const QString &entries)
+{
+    for (const QString &entry : entries.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
+        const QChar tag = entry.at(0);
+        if (tag.isLower() || tag == u'S')
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -148,21 +162,26 @@ QDateTime lastActivity(const QString &folder)
     return QDateTime::fromSecsSinceEpoch(latest);
 }
 
-QCoro::Task<bool> worktreeSafe(Runner runner, QString folder)
+QCoro::Task<bool> worktreeSafe(Runner runner, QString folder, std::optional<std::chrono::milliseconds> timeout)
 {
     // Argument lists are built before each co_await: GCC 12 cannot keep a braced list alive
     // across a suspension.
-    const QStringList statusArgs{u"status"_s, u"--porcelain"_s, u"--ignored"_s};
-    const ToolResult status = co_await git(runner, folder, statusArgs);
+    // Untracked files are listed whatever the user's or the repository's settings say.
+    const QStringList statusArgs{u"status"_s, u"--porcelain"_s, u"--ignored"_s, u"--untracked-files=normal"_s};
+    const ToolResult status = co_await git(runner, folder, statusArgs, timeout);
     if (status.exitCode != 0 || !onlyRegenerableIgnored(status.out))
+        co_return false;
+    const QStringList flagsArgs{u"ls-files"_s, u"-v"_s, u"-z"_s};
+    const ToolResult flags = co_await git(runner, folder, flagsArgs, timeout);
+    if (flags.exitCode != 0 || hidesEdits(flags.out))
         co_return false;
     for (const char16_t *name : kDefaultBranches) {
         const QStringList verifyArgs{u"rev-parse"_s, u"--verify"_s, u"--quiet"_s, QString::fromUtf16(name)};
-        const ToolResult verify = co_await git(runner, folder, verifyArgs);
+        const ToolResult verify = co_await git(runner, folder, verifyArgs, timeout);
         if (verify.exitCode != 0)
             continue;
         const QStringList mergedArgs{u"merge-base"_s, u"--is-ancestor"_s, u"HEAD"_s, QString::fromUtf16(name)};
-        const ToolResult merged = co_await git(runner, folder, mergedArgs);
+        const ToolResult merged = co_await git(runner, folder, mergedArgs, timeout);
         co_return merged.exitCode == 0;
     }
     co_return false;

@@ -29,9 +29,13 @@ QList<Found> findInProjects(const QStringList &roots, const QSet<QString> &kinds
 // dependency folders skipped) and of its git index; the epoch start when there is none.
 QDateTime lastActivity(const QString &folder);
 
-// True when removing the worktree at `folder` loses nothing: no changes, no untracked files,
-// only regenerable ignored files, and HEAD contained in the first default branch that exists.
+// True when removing the worktree at `folder` loses nothing: no changes, no untracked files
+// (listed whatever the settings say), no files whose edits git was told to hide
+// (skip-worktree, assume-unchanged), only regenerable ignored files, and HEAD contained in the
+// first default branch that exists.
 // Git failures give false; a git that cannot start throws Error.
-QCoro::Task<bool> worktreeSafe(Runner runner, QString folder);
+// Each git run may take `timeout`, when given.
+QCoro::Task<bool> worktreeSafe(Runner runner, QString folder,
+                               std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 } // namespace zoradoza::cleanup

@@ -1,18 +1,18 @@
 #include "app/cleanup/scan.h"
 
+#include "app/cleanup/blacklist.h"
+#include "app/cleanup/fsutil.h"
 #include "app/cleanup/meter.h"
 #include "app/cleanup/projects.h"
+#include "app/cleanup/worker.h"
 #include "app/cleanup/tools.h"
 #include "app/platform/error.h"
 
-#include <QCoroFuture>
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <optional>
-#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -22,15 +22,17 @@ namespace {
 
 constexpr qint64 kDaySeconds = 86400;
 
-// A leading "~" is the home folder; a leading "$XDG_DATA_HOME" or "$XDG_CACHE_HOME" the
-// desktop's folder, so the Linux catalog names the Trash and caches where they really are.
-QString expand(const QString &pattern, const ScanInput &input)
+// A leading "~" is the home folder; a leading XDG variable the desktop's folder, so the Linux
+// catalog names the Trash and caches where they really are.
+QString expand(const QString &pattern, const Places &places)
 {
     if (pattern.startsWith(u'~'))
-        return input.home + pattern.mid(1);
+        return places.home + pattern.mid(1);
     const std::pair<QStringView, const QString &> variables[] = {
-        {u"$XDG_DATA_HOME", input.xdg.dataHome},
-        {u"$XDG_CACHE_HOME", input.xdg.cacheHome},
+        {u"$XDG_DATA_HOME", places.dataHome},
+        {u"$XDG_CACHE_HOME", places.cacheHome},
+        {u"$XDG_CONFIG_HOME", places.configHome},
+        {u"$XDG_STATE_HOME", places.stateHome},
     };
     for (const auto &[name, folder] : variables) {
         if (pattern == name || pattern.startsWith(name + u'/'))
@@ -77,31 +79,42 @@ QList<Candidate> withoutNested(const QList<Candidate> &candidates)
     return kept;
 }
 
-// A scan's result, or the text of the failure that voided it: an Error cannot cross a QFuture.
-using Outcome = std::variant<ScanResult, QString>;
-
-QCoro::Task<> scanInto(ScanInput input, std::optional<Outcome> &outcome, QEventLoop &loop)
+// The project roots that are folders, named by their real place: a root that is a link to a
+// folder elsewhere in the home is walked where it really is, so that every path found leads
+// there without a link; a root that leads outside the home is left out.
+QStringList realRoots(const Catalog &catalog, const Places &places)
 {
-    try {
-        outcome = co_await scan(std::move(input));
-    } catch (const Error &error) {
-        outcome = error.message();
-    } catch (const std::exception &error) {
-        outcome = QString::fromLocal8Bit(error.what());
+    const QString canonicalHome = QFileInfo(places.home).canonicalFilePath();
+    QStringList roots;
+    for (const QString &root : catalog.projectRoots) {
+        const QFileInfo info(expand(root, places));
+        const QString real = info.canonicalFilePath();
+        if (!info.isDir() || canonicalHome.isEmpty() || !real.startsWith(canonicalHome + u'/'))
+            continue;
+        roots.append(places.home + real.mid(canonicalHome.size()));
     }
-    loop.quit();
+    roots.removeDuplicates();
+    return roots;
 }
 
-// Runs in the worker thread: the scan waits for its child processes in an event loop of this
-// thread's own.
-Outcome scanInWorker(ScanInput input)
+// Records what each path of each candidate that cleaning moves leads to; such a candidate with
+// a path that cannot be followed from the home folder without a link is dropped (measured as
+// refused). Reported paths and simulator folders are never moved.
+void recordChains(QList<Candidate> &candidates, const QString &home)
 {
-    QEventLoop loop;
-    std::optional<Outcome> outcome;
-    const QCoro::Task<> running = scanInto(std::move(input), outcome, loop);
-    if (!outcome)
-        loop.exec();
-    return std::move(*outcome);
+    for (Candidate &candidate : candidates) {
+        const QString &mode = candidate.mode();
+        if (mode != u"trash" && mode != u"projects" && mode != u"worktrees")
+            continue;
+        for (const QString &path : std::as_const(candidate.paths)) {
+            const std::optional<IdChain> chain = recordChain(home, path);
+            if (!chain) {
+                candidate.sizeBytes = -1;
+                break;
+            }
+            candidate.seen.append(*chain);
+        }
+    }
 }
 
 bool markerFile(const QString &path)
@@ -115,9 +128,9 @@ bool markerFile(const QString &path)
 QCoro::Task<ScanResult> scan(ScanInput input)
 {
     const Catalog &catalog = input.catalog;
-    const auto protectedPath = [&input](const QString &path) {
-        return blacklisted(path, input.home, input.platform, input.xdg);
-    };
+    const Places &places = input.places;
+    const QString &home = places.home;
+    const auto protectedPath = [&places](const QString &path) { return blacklisted(path, places); };
     const QDateTime cutoff = input.now.addSecs(-qint64(catalog.staleMonths) * 30 * kDaySeconds);
 
     QSet<QString> kinds;
@@ -131,22 +144,21 @@ QCoro::Task<ScanResult> scan(ScanInput input)
         worktrees = worktrees || entry.mode == u"worktrees";
     }
     QList<Found> found;
-    if (!kinds.isEmpty() || worktrees) {
-        QStringList roots;
-        for (const QString &root : catalog.projectRoots) {
-            const QString expanded = expand(root, input);
-            if (QFileInfo(expanded).isDir())
-                roots.append(expanded);
-        }
-        found = findInProjects(roots, kinds);
-    }
+    if (!kinds.isEmpty() || worktrees)
+        found = findInProjects(realRoots(catalog, places), kinds);
 
     QList<Candidate> candidates;
+    QStringList notes;
     for (const Entry &entry : catalog.items) {
         if (entry.mode == u"trash" || entry.mode == u"report") {
             QStringList matches;
-            for (const QString &pattern : entry.paths)
-                matches += glob(expand(pattern, input));
+            try {
+                for (const QString &pattern : entry.paths)
+                    matches += glob(expand(pattern, places));
+            } catch (const fs::AccessDenied &denied) {
+                notes.append(entry.name + QStringLiteral(": ") + denied.message());
+                continue;
+            }
             matches.removeIf(protectedPath);
             if (entry.each) {
                 for (const QString &path : matches)
@@ -165,8 +177,9 @@ QCoro::Task<ScanResult> scan(ScanInput input)
                 if (marker == entry.marker.end() || lastActivity(project) > cutoff)
                     continue;
                 candidates.append({.entry = entry,
-                                   .label = *entry.kind + u" · "_s + shortened(project, input.home),
-                                   .paths = {pair.folder}});
+                                   .label = *entry.kind + u" · "_s + shortened(project, home),
+                                   .paths = {pair.folder},
+                                   .staleBefore = cutoff});
             }
         } else if (entry.mode == u"worktrees") {
             for (const Found &pair : std::as_const(found)) {
@@ -174,22 +187,24 @@ QCoro::Task<ScanResult> scan(ScanInput input)
                     continue;
                 if (co_await worktreeSafe(input.runner, pair.folder))
                     candidates.append({.entry = entry,
-                                       .label = entry.name + u": "_s + shortened(pair.folder, input.home),
+                                       .label = entry.name + u": "_s + shortened(pair.folder, home),
                                        .paths = {pair.folder}});
             }
         } else if (entry.mode == u"simctl") {
-            candidates += co_await _simctl(input.runner, entry, input.home, input.platform);
+            candidates += co_await _simctl(input.runner, entry, home, places.platform);
         } else if (entry.mode == u"simruntime") {
-            candidates += co_await _simRuntimes(input.runner, entry, input.platform);
+            candidates += co_await _simRuntimes(input.runner, entry, places.platform);
         } else if (entry.mode == u"docker") {
-            candidates += co_await _dockerScan(input.runner, entry, input.home, input.platform);
+            candidates += co_await _dockerScan(input.runner, entry, home, places.platform);
         }
     }
 
     candidates = withoutNested(candidates);
-    Meter meter(input.home);
+    recordChains(candidates, home);
+    const Platform platform = places.platform;
+    Meter meter(home, [platform](QStringView name) { return protectedName(name, platform); });
     for (Candidate &candidate : candidates) {
-        if (candidate.paths.isEmpty())
+        if (candidate.paths.isEmpty() || candidate.sizeBytes < 0)
             continue;
         qint64 sum = 0;
         for (const QString &path : std::as_const(candidate.paths)) {
@@ -205,15 +220,12 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     candidates.removeIf([](const Candidate &candidate) { return candidate.sizeBytes <= 0; });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.sizeBytes > b.sizeBytes; });
-    co_return ScanResult{.candidates = candidates};
+    co_return ScanResult{.candidates = candidates, .notes = notes};
 }
 
 QCoro::Task<ScanResult> scanOffThread(ScanInput input)
 {
-    const Outcome outcome = co_await QtConcurrent::run(scanInWorker, std::move(input));
-    if (const auto *error = std::get_if<QString>(&outcome))
-        throw Error(*error);
-    co_return std::get<ScanResult>(outcome);
+    co_return co_await inWorker(scan, std::move(input));
 }
 
 } // namespace zoradoza::cleanup

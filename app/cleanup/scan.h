@@ -3,8 +3,8 @@
 #include "app/cleanup/blacklist.h"
 #include "app/cleanup/candidate.h"
 #include "app/cleanup/catalog.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -17,22 +17,24 @@ namespace zoradoza::cleanup {
 struct ScanInput
 {
     Catalog catalog;
-    QString home;   // the user's home folder ("HOME")
-    Platform platform = Platform::Mac;
+    Places places;  // the user's home folder, XDG folders and Trash, and whose rules apply
     Runner runner;  // starts git, xcrun and docker (under its tool root)
-    XdgDirs xdg;    // Linux folders: Trash, cache, pictures
     QDateTime now = QDateTime::currentDateTime(); // projects idle since before now − staleness are inactive
 };
 
 struct ScanResult
 {
     QList<Candidate> candidates; // largest first, each with sizeBytes > 0
+    // What the scan could not look at, for the user: an entry whose folder it may not read.
+    QStringList notes;
 };
 
 // The whole scan on the calling thread: finds, protects, drops nested candidates, measures
-// and sorts. Child processes are waited for one at a time. Throws Error on the failures that
-// void the whole scan (a pattern that cannot be expanded, an unreadable worktree marker, a
-// "projects" entry without kind, a tool that cannot start, unexpected tool JSON).
+// and sorts; records what each path leads to, so cleaning acts on the same objects. Child
+// processes are waited for one at a time. Throws Error on the failures that void the whole
+// scan (a pattern that cannot be expanded, an unreadable worktree marker, a "projects" entry
+// without kind, a tool that cannot start, unexpected tool JSON); an entry whose folder may not
+// be read is left out with a note instead.
 QCoro::Task<ScanResult> scan(ScanInput input);
 
 // Runs scan(input) in a background worker with its own event loop and hands back its result
@@ -40,7 +42,8 @@ QCoro::Task<ScanResult> scan(ScanInput input);
 QCoro::Task<ScanResult> scanOffThread(ScanInput input);
 
 // Existing paths matching an absolute pattern ("*" and "?" within one name), sorted. Throws
-// Error when a directory on the way cannot be checked or listed.
+// Error when a directory on the way cannot be checked or listed, fs::AccessDenied when that is
+// for lack of permission.
 QStringList glob(const QString &pattern);
 
 } // namespace zoradoza::cleanup

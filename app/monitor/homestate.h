@@ -3,6 +3,7 @@
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/monitor/statusitem.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
 #include "app/platform/services.h"
 #include "app/reading/actions.h"
@@ -48,6 +49,10 @@ public:
         Platform platform = hostPlatform();
         // Where the user's known folders are looked for.
         UserFolders userFolders = UserFolders::fromEnvironment();
+        // The user's places the "Pulizia" tab scans and cleans, and how to read them again when
+        // a cleaning starts.
+        Places places = readPlaces(hostPlatform());
+        PlacesReader rereadPlaces = [] { return readPlaces(hostPlatform()); };
         // Runs the tools of the probe made when none is given, of notifications, of revealing a
         // file, of the folder measuring runs, of the update check and of the sections.
         Runner runner;
@@ -110,6 +115,8 @@ public:
     // What the tabs and sections are set up with.
     Platform platform() const { return m_options.platform; }
     const Runner &runner() const { return m_options.runner; }
+    const Places &places() const { return m_options.places; }
+    const PlacesReader &rereadPlaces() const { return m_options.rereadPlaces; }
     int tab() const { return m_tab; }
     const QSet<int> &visited() const { return m_visited; }
     const std::optional<Update> &update() const { return m_update; }

@@ -32,7 +32,8 @@ Q_SIGNALS:
 };
 
 // `program` is where the tool is started from, `tool` the name errors give.
-QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList args)
+QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList args,
+                                   std::optional<std::chrono::milliseconds> timeout)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(program);
@@ -43,8 +44,16 @@ QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList ar
         co_await qCoro(&watch, &StartWatch::settled);
     if (process->error() == QProcess::FailedToStart)
         throw Error(tool + QStringLiteral(": non si avvia (") + process->errorString() + u')');
-    if (process->state() != QProcess::NotRunning)
-        co_await qCoro(process.get(), &QProcess::finished);
+    if (process->state() != QProcess::NotRunning) {
+        if (!timeout) {
+            co_await qCoro(process.get(), &QProcess::finished);
+        } else if (!co_await qCoro(process.get(), &QProcess::finished, *timeout)) {
+            process->kill();
+            process->waitForFinished();
+            throw Error(tool + QStringLiteral(": non ha finito entro %1 s").arg(
+                std::chrono::duration_cast<std::chrono::seconds>(*timeout).count()));
+        }
+    }
     co_return ToolResult{
         .exitCode = process->exitCode(),
         .out = QString::fromUtf8(process->readAllStandardOutput()),
@@ -54,9 +63,10 @@ QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList ar
 
 } // namespace
 
-QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args) const
+QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args,
+                                    std::optional<std::chrono::milliseconds> timeout) const
 {
-    return runProgram(path(tool), tool, args);
+    return runProgram(path(tool), tool, args, timeout);
 }
 
 void Runner::runDetached(const QString &tool, const QStringList &args) const

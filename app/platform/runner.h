@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace zoradoza {
@@ -30,8 +32,10 @@ public:
     QString path(const QString &tool) const { return m_root + tool; }
 
     // Runs `tool` with `args` and waits for it to exit. Throws Error naming the tool when it
-    // cannot be started. Output is decoded as UTF-8. Safe to await after the Runner is gone.
-    QCoro::Task<ToolResult> run(const QString &tool, const QStringList &args) const;
+    // cannot be started, or when it has not finished within `timeout` (it is then killed).
+    // Output is decoded as UTF-8. Safe to await after the Runner is gone.
+    QCoro::Task<ToolResult> run(const QString &tool, const QStringList &args,
+                                std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
     // Starts `tool` without waiting and forgets it: for tools whose answer nobody reads
     // (a notification, revealing a file). A start failure is dropped.
     void runDetached(const QString &tool, const QStringList &args) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/platform.h"
 #include "app/platform/runner.h"
 #include "app/reading/records.h"
 
@@ -18,7 +19,6 @@ public:
     virtual QCoro::Task<ReadingPtr> read() = 0;
 };
 
-enum class Platform { Mac, Linux };
 // The platform this program was built for.
 Platform hostPlatform();
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace zoradoza {
@@ -109,17 +110,18 @@ private:
 
 } // namespace
 
-CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &catalogFile)
+CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile)
 {
-    const QString home = qEnvironmentVariable("HOME");
-    const cleanup::XdgDirs xdg = platform == Platform::Linux ? cleanup::XdgDirs::fromEnvironment(home)
-                                                             : cleanup::XdgDirs::defaults(home);
-    return {
-        .clean = {.home = home, .platform = platform, .runner = runner, .xdg = xdg},
+    CleanupSetup setup{
+        .clean = {.places = places, .reread = std::move(reread), .runner = runner},
         // The coroutine gets its own copies: the section may go while the scan runs.
-        .scan = [=] { return cleanup::scanHome(home, platform, runner, xdg, catalogFile); },
+        .scan = [=] { return cleanup::scanHome(places, runner, catalogFile); },
         .reveal = [runner](const QString &path) { reveal(runner, path); },
     };
+    if (!runner.toolRoot().isEmpty())
+        setup.cleaningOff = CleanupSection::tr("Stai rivedendo un'altra macchina: la pulizia è spenta e non tocca "
+                                               "nulla di questo computer.");
+    return setup;
 }
 
 CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
@@ -128,6 +130,9 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     , m_total(makeLabel(QString(), mono(13), this))
     , m_refresh(iconButton(refreshIcon(color::secondary), QStringLiteral("Rianalizza"), this))
     , m_errorLine(makeLabel(QString(), sans(13, 500, color::bad), this))
+    , m_notesLine(makeLabel(QString(), sans(12, 400, color::secondary), this))
+    , m_offLine(makeLabel(QString(), sans(13, 500, color::warn), this))
+    , m_progress(new QTimer(this))
     , m_scanning(new QWidget(this))
     , m_empty(makeLabel(QStringLiteral("Niente da pulire: bel lavoro."), sans(14, 400, color::secondary), this))
     , m_list(new QWidget(this))
@@ -139,6 +144,14 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     m_refresh->setObjectName(QStringLiteral("cleanupRefresh"));
     m_errorLine->setObjectName(QStringLiteral("cleanupError"));
     m_errorLine->setWordWrap(true);
+    m_notesLine->setObjectName(QStringLiteral("cleanupNotes"));
+    m_notesLine->setWordWrap(true);
+    m_offLine->setObjectName(QStringLiteral("cleanupOff"));
+    m_offLine->setWordWrap(true);
+    m_offLine->setText(m_setup.cleaningOff.value_or(QString()));
+    m_offLine->setVisible(m_setup.cleaningOff.has_value());
+    m_progress->setInterval(200);
+    connect(m_progress, &QTimer::timeout, this, &CleanupSection::updateControls);
     m_empty->setObjectName(QStringLiteral("cleanupEmpty"));
     m_clean->setObjectName(QStringLiteral("cleanupClean"));
     primaryButton(m_clean);
@@ -172,10 +185,12 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     layout->setSpacing(12);
     layout->addLayout(header);
     layout->addWidget(m_errorLine);
+    layout->addWidget(m_notesLine);
     layout->addWidget(m_scanning);
     layout->addWidget(m_empty);
     layout->addWidget(m_list);
     layout->addWidget(footnote);
+    layout->addWidget(m_offLine);
     layout->addLayout(button);
 
     connect(m_refresh, &QToolButton::clicked, this, [this] { rescan(); });
@@ -195,27 +210,29 @@ QCoro::Task<> CleanupSection::rescan()
 {
     m_candidates.reset();
     m_error.reset();
+    m_notes.clear();
     m_selected.clear();
     showCandidates();
     QPointer<CleanupSection> self(this);
-    std::optional<QList<Candidate>> found;
+    std::optional<cleanup::ScanResult> found;
     std::optional<QString> failure;
     try {
-        found = (co_await m_setup.scan()).candidates;
+        found = co_await m_setup.scan();
     } catch (const std::exception &error) {
         // Error carries its message as UTF-8 too.
         failure = QString::fromUtf8(error.what());
     }
     if (!self)
         co_return;
-    m_candidates = found.value_or(QList<Candidate>{});
+    m_candidates = found ? found->candidates : QList<Candidate>{};
+    m_notes = found ? found->notes : QStringList{};
     m_error = failure;
     showCandidates();
 }
 
 QCoro::Task<> CleanupSection::confirmAndClean()
 {
-    if (m_busy || m_selected.isEmpty() || !m_candidates)
+    if (m_busy || m_selected.isEmpty() || !m_candidates || m_setup.cleaningOff)
         co_return;
     const QList<Candidate> chosen = selected();
     QStringList lines;
@@ -230,23 +247,41 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     if (!yes || !self)
         co_return;
     m_busy = true;
+    m_cleaning = int(std::count_if(chosen.begin(), chosen.end(), [](const Candidate &c) { return c.cleanable(); }));
+    m_done = std::make_shared<std::atomic<int>>(0);
+    cleanup::CleanInput input = m_setup.clean;
+    // The worker only counts; the section reads the count on its own thread.
+    input.progress = [done = m_done](int count, int) { done->store(count); };
+    m_progress->start();
     updateControls();
-    const QList<Candidate> untouched = co_await cleanup::clean(chosen, m_setup.clean);
+    QList<cleanup::Untouched> untouched;
+    try {
+        untouched = co_await cleanup::cleanOffThread(chosen, std::move(input));
+    } catch (const std::exception &error) {
+        for (const Candidate &candidate : chosen)
+            untouched.append({candidate, QString::fromUtf8(error.what())});
+    }
     if (!self)
         co_return;
     m_busy = false;
-    // What the scan measured for the candidates that went, not a new measurement.
-    const QString freed = gb(cleanup::realTotal(chosen) - cleanup::realTotal(untouched));
-    if (untouched.isEmpty()) {
-        _toast(this, QStringLiteral("Liberati ") + freed + QStringLiteral(". Svuota il Cestino per riaverli davvero."));
-    } else {
-        QStringList labels;
-        for (const Candidate &candidate : untouched)
-            labels.append(candidate.label);
-        _toast(this, QStringLiteral("Liberati ") + freed + QStringLiteral(". Non toccati: ") + labels.join(QStringLiteral(", "))
-                   + u'.');
-    }
+    m_progress->stop();
+    _toast(this, reportOf(chosen, untouched));
     rescan();
+}
+
+QString CleanupSection::reportOf(const QList<Candidate> &chosen, const QList<cleanup::Untouched> &untouched) const
+{
+    // What the scan measured for the candidates that went, not a new measurement.
+    QList<Candidate> left;
+    for (const cleanup::Untouched &item : untouched)
+        left.append(item.candidate);
+    const QString freed = gb(cleanup::realTotal(chosen) - cleanup::realTotal(left));
+    if (untouched.isEmpty())
+        return QStringLiteral("Liberati ") + freed + QStringLiteral(". Svuota il Cestino per riaverli davvero.");
+    QStringList labels;
+    for (const cleanup::Untouched &item : untouched)
+        labels.append(item.candidate.label + QStringLiteral(" (") + item.reason + u')');
+    return QStringLiteral("Liberati ") + freed + QStringLiteral(". Non toccati: ") + labels.join(QStringLiteral(", ")) + u'.';
 }
 
 void CleanupSection::showCandidates()
@@ -263,6 +298,8 @@ void CleanupSection::showCandidates()
     }
     m_errorLine->setText(m_error ? QStringLiteral("Scansione non riuscita: ") + *m_error : QString());
     m_errorLine->setVisible(m_error.has_value());
+    m_notesLine->setText(m_notes.join(u'\n'));
+    m_notesLine->setVisible(!m_notes.isEmpty());
     m_scanning->setVisible(!m_candidates);
     m_empty->setVisible(m_candidates && m_candidates->isEmpty());
     m_list->setVisible(m_candidates && !m_candidates->isEmpty());
@@ -275,14 +312,16 @@ void CleanupSection::updateControls()
     m_total->setText(m_candidates ? gb(cleanup::realTotal(*m_candidates)) + QStringLiteral(" reali") : QString());
     m_total->setVisible(m_candidates.has_value());
     m_refresh->setEnabled(m_candidates && !m_busy);
-    if (m_busy)
+    if (m_busy && m_cleaning > 1)
+        m_clean->setText(tr("Pulisco… %1 di %2").arg(m_done->load()).arg(m_cleaning));
+    else if (m_busy)
         m_clean->setText(QStringLiteral("Pulisco…"));
     else if (m_selected.isEmpty())
         m_clean->setText(QStringLiteral("Scegli cosa pulire"));
     else
         m_clean->setText(QStringLiteral("Sposta nel Cestino · libererai ") + gb(cleanup::realTotal(selected()))
                          + QStringLiteral(" reali"));
-    m_clean->setEnabled(!m_selected.isEmpty() && !m_busy);
+    m_clean->setEnabled(!m_selected.isEmpty() && !m_busy && !m_setup.cleaningOff);
     const QList<QCheckBox *> ticks = m_list->findChildren<QCheckBox *>();
     for (QCheckBox *tick : ticks) {
         const qsizetype index = tick->property("candidate").toLongLong();

@@ -2,18 +2,21 @@
 
 #include "app/cleanup/clean.h"
 #include "app/cleanup/scan.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -22,15 +25,19 @@ namespace zoradoza {
 // What the "Pulizia" tab works on.
 struct CleanupSetup
 {
-    cleanup::CleanInput clean; // home, platform, runner and protected folders for cleaning
+    cleanup::CleanInput clean; // the user's places, how to read them again, and the runner
     // Reads the catalog and scans with it, away from the interface thread. Throws Error.
     std::function<QCoro::Task<cleanup::ScanResult>()> scan;
     // Shows one item selected in the file manager.
     std::function<void(const QString &path)> reveal;
+    // Why cleaning is switched off, shown to the user; none: the ticked items can be cleaned.
+    std::optional<QString> cleaningOff;
 };
 
-// The setup for the user in HOME: the platform's packaged catalog, or the one in `catalogFile`.
-CleanupSetup userCleanupSetup(Platform platform, Runner runner, const QString &catalogFile = {});
+// The setup for the user's `places`: the platform's packaged catalog, or the one in
+// `catalogFile`. A runner with a tool root replays another machine: its home is not this one,
+// so cleaning is switched off and this machine's files are never touched.
+CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile = {});
 
 // The body of the "Pulizia" tab: "Cosa posso cancellare?" answered with the candidates of a scan,
 // their real sizes and risks; the user ticks some, confirms, and they go to the Trash (or to
@@ -60,16 +67,24 @@ private:
     void updateControls();
     QWidget *makeRow(qsizetype index);
     void setTicked(qsizetype index, bool ticked);
+    QString reportOf(const QList<cleanup::Candidate> &chosen, const QList<cleanup::Untouched> &untouched) const;
 
     CleanupSetup m_setup;
     std::optional<QList<cleanup::Candidate>> m_candidates;
     std::optional<QString> m_error;
+    QStringList m_notes;
     QList<qsizetype> m_selected; // indices into m_candidates, in ticking order
     bool m_busy = false;
+    // How many of the chosen candidates the running cleaning has done, written by its worker.
+    std::shared_ptr<std::atomic<int>> m_done = std::make_shared<std::atomic<int>>(0);
+    int m_cleaning = 0; // how many it cleans
 
     QLabel *m_total;
     QToolButton *m_refresh;
     QLabel *m_errorLine;
+    QLabel *m_notesLine;
+    QLabel *m_offLine;
+    QTimer *m_progress;
     QWidget *m_scanning;
     QLabel *m_empty;
     QWidget *m_list;

@@ -7,9 +7,9 @@
 
 namespace zoradoza {
 
-QWidget *makeCleanupSection(Platform platform, const Runner &runner, QWidget *parent)
+QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent)
 {
-    return new CleanupSection(userCleanupSetup(platform, runner), parent);
+    return new CleanupSection(userCleanupSetup(places, reread, runner), parent);
 }
 
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent)

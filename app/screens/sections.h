@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
 #include "app/reading/probe.h"
 #include "app/startup/inventory.h"
@@ -10,9 +11,9 @@ namespace zoradoza {
 
 // The sections kept alive in the home screen once their tab has been opened: "Pulizia" (4)
 // and "Avvio" (5). Each is created the first time its tab is selected.
-// The cleanup of the user in HOME with the packaged catalog of `platform`, its tools run by
-// `runner`.
-QWidget *makeCleanupSection(Platform platform, const Runner &runner, QWidget *parent);
+// The cleanup of the user's `places` with the packaged catalog of their platform, its tools run
+// by `runner`; `reread` gives the places again when a cleaning starts.
+QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent);
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 

@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(Rules, CatalogRejects, testing::Values(
     Rejected{"command a number", entryWith("command", "1")},
     Rejected{"each a string", entryWith("each", R"("true")")},
     Rejected{"each a number", entryWith("each", "1")},
+    // A catalog names only places inside the user's home.
+    Rejected{"an absolute path", entryWith("paths", R"(["/x"])")},
+    Rejected{"a path climbing out of the home", entryWith("paths", R"(["~/../other-user"])")},
+    Rejected{"a path climbing out further down", entryWith("paths", R"(["~/.cache/../../x"])")},
+    Rejected{"a relative path", entryWith("paths", R"(["../x"])")},
+    Rejected{"another user's home", entryWith("paths", R"(["~other/x"])")},
+    Rejected{"a variable that is not an XDG folder", entryWith("paths", R"(["$HOME/x"])")},
+    Rejected{"an XDG folder climbing out", entryWith("paths", R"(["$XDG_CACHE_HOME/../../x"])")},
+    Rejected{"an empty piece", entryWith("paths", R"(["~//x"])")},
+    Rejected{"a project root outside the home", R"({"projectRoots":["~/code","/srv/code"],"items":[]})"},
     Rejected{"a good entry then a bad one",
              R"({"items":[{"id":"a","name":"N","after":"A","mode":"trash","risk":"green"},{"id":"b"}]})"}));
 
@@ -101,12 +111,12 @@ TEST(Catalog, DefaultsAndNullsAreAccepted)
 TEST(Catalog, ValuesKeptAsWritten)
 {
     const Catalog catalog = Catalog::parse(
-        R"({"staleMonths":0,"projectRoots":["~/code"," ~/Spazi "],"items":[
+        R"({"staleMonths":0,"projectRoots":["~/code","~/Spazi "],"items":[
             {"id":"n","name":"node_modules","after":"Dopo","mode":"projects","risk":"red",
              "marker":["package.json","yarn.lock"],"kind":"node_modules"},
             {"id":"t","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/Library/Caches/*"],"each":true}]})");
     EXPECT_EQ(catalog.staleMonths, 0);
-    EXPECT_EQ(catalog.projectRoots, (QStringList{u"~/code"_s, u" ~/Spazi "_s}));
+    EXPECT_EQ(catalog.projectRoots, (QStringList{u"~/code"_s, u"~/Spazi "_s}));
     ASSERT_EQ(catalog.items.size(), 2);
     EXPECT_EQ(catalog.items[0].risk, Risk::red);
     EXPECT_EQ(catalog.items[0].marker, (QStringList{u"package.json"_s, u"yarn.lock"_s}));
@@ -136,6 +146,30 @@ TEST(Catalog, PackagedCatalogsAreSound)
         for (const char16_t *mode : {u"projects", u"worktrees", u"docker", u"trash", u"report"})
             EXPECT_TRUE(modes.contains(QString::fromUtf16(mode)));
         EXPECT_EQ(modes.contains(u"simctl"_s), platform == Platform::Mac);
+    }
+}
+
+TEST(Catalog, PathsInsideTheHomeAreAcceptedAndARefusalNamesItsEntry)
+{
+    const Catalog catalog = Catalog::parse(
+        R"({"projectRoots":["~","$XDG_STATE_HOME/p"],"items":[{"id":"a","name":"N","after":"A","mode":"trash",
+            "risk":"green","paths":["~/a/*.b","$XDG_DATA_HOME","$XDG_CACHE_HOME/x","$XDG_CONFIG_HOME/y"]}]})");
+    EXPECT_EQ(catalog.items[0].paths.size(), 4);
+    try {
+        Catalog::parse(R"({"items":[{"id":"fuori","name":"N","after":"A","mode":"trash","risk":"green","paths":["/x"]}]})");
+        FAIL() << "a path outside the home must be refused";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(u"\"fuori\""_s)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(u"\"/x\""_s)) << error.message().toStdString();
+    }
+}
+
+// The Hugging Face entry names the model and dataset caches, never the login token beside them.
+TEST(Catalog, TheLinuxCatalogNeverNamesTheHuggingFaceToken)
+{
+    for (const Entry &entry : loadCatalog(Platform::Linux).items) {
+        for (const QString &path : entry.paths)
+            EXPECT_FALSE(path == u"$XDG_CACHE_HOME/huggingface"_s || path.endsWith(u"/token"_s)) << path.toStdString();
     }
 }
 

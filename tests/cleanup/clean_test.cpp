@@ -1,5 +1,6 @@
 #include "app/cleanup/clean.h"
 #include "app/platform/error.h"
+#include "app/platform/trash.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
@@ -13,9 +14,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zoradoza::cleanup {
 namespace {
@@ -78,27 +83,35 @@ Candidate candidate(const QString &mode, const QStringList &paths, const QString
     };
 }
 
-QStringList labels(const QList<Candidate> &candidates)
+QStringList labels(const QList<Untouched> &untouched)
 {
     QStringList result;
-    for (const Candidate &c : candidates)
-        result.append(c.label);
+    for (const Untouched &item : untouched)
+        result.append(item.candidate.label);
     return result;
 }
 
+// The candidate as a scan leaves it: what each of its paths leads to now is recorded.
+Candidate scanned(Candidate candidate, const QString &home)
+{
+    for (const QString &path : std::as_const(candidate.paths))
+        candidate.seen.append(recordChain(home, path).value_or(IdChain{}));
+    return candidate;
+}
+
 // A temporary home with substitute tools. The macOS way runs everywhere: its Trash is a
-// plain folder and the Finder is a substitute osascript.
-struct MacCleaning : ::testing::Test
+// plain folder.
+struct MacHome
 {
     QTemporaryDir dir;
     QString home = dir.filePath(QStringLiteral("home"));
     test::ToolRoot tools;
     QDateTime now = QDateTime::fromMSecsSinceEpoch(1718000000000);
 
-    MacCleaning()
+    MacHome()
     {
         QDir().mkpath(home + QStringLiteral("/.Trash"));
-        // Like the real Finder asked for something that is not there, this one fails.
+        // The Finder is never asked: a substitute that would record it.
         tools.add(QStringLiteral("/usr/bin/osascript"), QString(), 1);
     }
 
@@ -106,11 +119,20 @@ struct MacCleaning : ::testing::Test
 
     CleanInput input() const
     {
-        return {.home = home, .platform = Platform::Mac, .runner = Runner(tools.path()), .xdg = XdgDirs::defaults(home),
-                .clock = [this] { return now; }};
+        return {.places = Places::under(home, Platform::Mac), .runner = Runner(tools.path()), .clock = [this] { return now; }};
     }
 
-    QList<Candidate> run(QList<Candidate> candidates) { return await(clean(std::move(candidates), input())); }
+    // Cleans the candidates as a scan would have left them now.
+    QList<Untouched> run(QList<Candidate> candidates)
+    {
+        for (Candidate &candidate : candidates)
+            candidate = scanned(candidate, home);
+        return await(clean(std::move(candidates), input()));
+    }
+};
+
+struct MacCleaning : ::testing::Test, MacHome
+{
 };
 
 TEST_F(MacCleaning, MovesOnlyTheTickedPathsIntoTheTrashByRenaming)
@@ -123,7 +145,7 @@ TEST_F(MacCleaning, MovesOnlyTheTickedPathsIntoTheTrashByRenaming)
     writeFile(at(QStringLiteral("Library/Caches/keep")), "keep");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/node_modules"))}),
         candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/Homebrew")), at(QStringLiteral("Library/Caches/pip"))}),
     });
@@ -148,7 +170,7 @@ TEST_F(MacCleaning, ANameTakenInTheTrashGetsTheNextFreeMillisecond)
     writeFile(at(QStringLiteral("Library/cache")), "cache file");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/a/node_modules"))}),
         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/b/node_modules"))}),
         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/c/node_modules"))}),
@@ -176,7 +198,7 @@ TEST_F(MacCleaning, LinksMoveAsThemselvesAndAwkwardNamesAreJustNames)
     writeFile(at(awkward + QStringLiteral("/blob")), "blob");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/node_modules"))}),
         candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/linked")), at(awkward)}),
     });
@@ -189,58 +211,62 @@ TEST_F(MacCleaning, LinksMoveAsThemselvesAndAwkwardNamesAreJustNames)
     EXPECT_EQ(QFileInfo(at(QStringLiteral(".Trash/linked"))).symLinkTarget(), at(QStringLiteral("Documents")));
 }
 
-TEST(FinderDeleteScript, CarriesThePathAsOneStringLiteral)
+// The Trash is checked like every folder that receives the user's things: a missing one is made
+// 0700, one that is a link, a file, someone else's or read-only receives nothing, and no other
+// program is asked to move the item by its path instead.
+TEST_F(MacCleaning, TheTrashIsUsedOnlyWhenItIsTheUsersOwnFolder)
 {
     const struct
     {
-        QString path;
-        QString literal;
+        const char *name;
+        std::function<void(MacHome &)> prepare;
+        bool moves;
     } rows[] = {
-        {QStringLiteral("/Users/ada/dev/app/node_modules"), QStringLiteral("\"/Users/ada/dev/app/node_modules\"")},
-        {QStringLiteral("/Volumes/Dati/my cache"), QStringLiteral("\"/Volumes/Dati/my cache\"")},
-        {QStringLiteral("/tmp/a\") & (do shell script \"rm -rf ~"),
-         QStringLiteral("\"/tmp/a\\\") & (do shell script \\\"rm -rf ~\"")},
-        {QStringLiteral("/tmp/back\\slash\\"), QStringLiteral("\"/tmp/back\\\\slash\\\\\"")},
-        {QStringLiteral("/tmp/two\nlines"), QStringLiteral("\"/tmp/two\\nlines\"")},
-        {QStringLiteral("/tmp/perché è così"), QStringLiteral("\"/tmp/perché è così\"")},
+        {"missing", [](MacHome &t) { QDir(t.at(QStringLiteral(".Trash"))).removeRecursively(); }, true},
+        {"a link to the keys",
+         [](MacHome &t) {
+             QDir(t.at(QStringLiteral(".Trash"))).removeRecursively();
+             writeFile(t.at(QStringLiteral(".ssh/id_ed25519")), "key");
+             QFile::link(t.at(QStringLiteral(".ssh")), t.at(QStringLiteral(".Trash")));
+         },
+         false},
+        {"a file", [](MacHome &t) {
+             QDir(t.at(QStringLiteral(".Trash"))).removeRecursively();
+             writeFile(t.at(QStringLiteral(".Trash")), "not a folder");
+         }, false},
+        {"read-only or someone else's", [](MacHome &t) {
+             // Root writes anywhere: its test gives the folder to another user instead.
+             const QByteArray trash = QFile::encodeName(t.at(QStringLiteral(".Trash")));
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(trash.constData(), 65534, 65534), 0);
+             else
+                 ASSERT_EQ(::chmod(trash.constData(), 0500), 0);
+         }, false},
     };
     for (const auto &row : rows) {
-        const QString script = finderDeleteScript(row.path);
-        EXPECT_EQ(script, QStringLiteral("tell application \"Finder\" to delete (POSIX file ") + row.literal + u')');
-        // Read back as a string literal, it is the path again and nothing after it.
-        const QJsonArray back = QJsonDocument::fromJson(QByteArray("[") + row.literal.toUtf8() + "]").array();
-        EXPECT_EQ(back.size(), 1);
-        EXPECT_EQ(back.at(0).toString(), row.path);
-    }
-}
-
-TEST_F(MacCleaning, WhenTheRenameFailsTheFinderIsAskedAndItsFailureLeavesTheItemUntouched)
-{
-    const struct
-    {
-        int finderExit;
-        bool untouched;
-    } rows[] = {{0, false}, {1, true}};
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.finderExit);
-        // No Trash folder: the rename cannot succeed.
-        QDir(at(QStringLiteral(".Trash"))).removeRecursively();
-        const QString path = at(QStringLiteral("Library/Caches/it's \"odd\" \\ name"));
+        SCOPED_TRACE(row.name);
+        MacHome t;
+        row.prepare(t);
+        const QString path = t.at(QStringLiteral("Library/Caches/it's \"odd\" \\ name"));
         writeFile(path + QStringLiteral("/blob"));
-        test::ToolRoot finder;
-        finder.add(QStringLiteral("/usr/bin/osascript"), QString(), row.finderExit);
-        CleanInput in = input();
-        in.runner = Runner(finder.path());
-        const Tree before = tree(home);
+        const Tree before = tree(t.home);
 
-        const QList<Candidate> untouched = await(clean({candidate(QStringLiteral("trash"), {path})}, in));
+        const QList<Untouched> untouched = t.run({candidate(QStringLiteral("trash"), {path})});
 
-        EXPECT_EQ(untouched.size(), row.untouched ? 1 : 0);
-        const QList<QStringList> calls = finder.calls(QStringLiteral("/usr/bin/osascript"));
-        ASSERT_EQ(calls.size(), 1);
-        EXPECT_EQ(calls[0], (QStringList{QStringLiteral("-e"), finderDeleteScript(path)}));
-        // The substitute Finder did nothing, and nothing else was touched on its behalf.
-        EXPECT_EQ(tree(home), before);
+        EXPECT_EQ(untouched.size(), row.moves ? 0 : 1);
+        if (row.moves) {
+            Tree expected = moved(before, path.mid(t.home.size() + 1), QStringLiteral(".Trash/") + path.section(u'/', -1));
+            expected.insert(QStringLiteral(".Trash"), QStringLiteral("<dir>"));
+            EXPECT_EQ(tree(t.home), expected);
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(t.at(QStringLiteral(".Trash"))).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_EQ(tree(t.home), before);
+            EXPECT_FALSE(untouched.first().reason.isEmpty());
+        }
+        EXPECT_TRUE(t.tools.calls(QStringLiteral("/usr/bin/osascript")).isEmpty());
+        ::chmod(QFile::encodeName(t.at(QStringLiteral(".Trash"))).constData(), 0700);
     }
 }
 
@@ -253,7 +279,7 @@ TEST_F(MacCleaning, AProtectedPathStopsItsCandidateAtThatPath)
     writeFile(at(QStringLiteral("Library/Mail/V10/inbox")), "mail");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("trash"),
                   {at(QStringLiteral("Library/Caches/first")), at(QStringLiteral("Pictures/Vacanze")),
                    at(QStringLiteral("Library/Caches/last"))},
@@ -279,7 +305,7 @@ TEST_F(MacCleaning, ReportedCandidatesAndUnknownModesAreNeverTouched)
     writeFile(at(QStringLiteral("Downloads/Xcode.xip")), "xip");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("report"), {at(QStringLiteral(".Trash"))}),
         candidate(QStringLiteral("report"), {at(QStringLiteral("Downloads/Xcode.xip"))}),
         candidate(QStringLiteral("Trash"), {at(QStringLiteral("Downloads/Xcode.xip"))}),
@@ -295,7 +321,7 @@ TEST_F(MacCleaning, AFailureIsConfinedToItsCandidateAndTheRestGoOnInOrder)
     writeFile(at(QStringLiteral("Library/Caches/two/y")), "2");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = run({
+    const QList<Untouched> untouched = run({
         candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/gone"))}, QStringLiteral("sparito")),
         candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/one"))}, QStringLiteral("uno")),
         candidate(QStringLiteral("simruntime"), {}, QStringLiteral("senza id")),
@@ -346,10 +372,9 @@ TEST(ToolCleaning, RunsEachToolsOwnDeleteCommand)
         test::ToolRoot tools;
         if (!row.tool.isEmpty())
             tools.addScript(row.tool, QStringLiteral("echo 'refused' >&2\nexit %1\n").arg(row.exitCode));
-        const CleanInput in{.home = home.path(), .platform = Platform::Mac, .runner = Runner(tools.path()),
-                            .xdg = XdgDirs::defaults(home.path())};
+        const CleanInput in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
 
-        const QList<Candidate> untouched
+        const QList<Untouched> untouched
             = await(clean({candidate(row.mode, {}, QStringLiteral("voce"), row.identifier)}, in));
 
         EXPECT_EQ(untouched.size(), row.untouched ? 1 : 0);
@@ -402,8 +427,15 @@ struct WorktreeCleaning : MacCleaning
     CleanInput withGit() const
     {
         CleanInput in = input();
-        in.runner = Runner(); // the real git; the Trash needs no Finder here
+        in.runner = Runner(); // the real git
         return in;
+    }
+
+    QList<Untouched> cleanWithGit(QList<Candidate> candidates)
+    {
+        for (Candidate &candidate : candidates)
+            candidate = scanned(candidate, home);
+        return await(clean(std::move(candidates), withGit()));
     }
 };
 
@@ -419,7 +451,7 @@ TEST_F(WorktreeCleaning, AMergedCleanWorktreeGoesToTheTrashAndItsRecordIsPruned)
     ASSERT_TRUE(worktrees().contains(folder));
     const Tree before = tree(folder);
 
-    const QList<Candidate> untouched = await(clean({candidate(QStringLiteral("worktrees"), {folder})}, withGit()));
+    const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {folder})});
 
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -451,7 +483,7 @@ TEST_F(WorktreeCleaning, AWorktreeThatChangedSinceTheScanIsLeftAlone)
         row.change(*this, folder);
         const Tree before = tree(folder);
 
-        const QList<Candidate> untouched = await(clean({candidate(QStringLiteral("worktrees"), {folder})}, withGit()));
+        const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {folder})});
 
         EXPECT_EQ(untouched.size(), 1);
         EXPECT_EQ(tree(folder), before);
@@ -466,52 +498,53 @@ TEST_F(WorktreeCleaning, AWorktreeCandidateIsExactlyOneFolder)
     const QString second = makeWorktree(QStringLiteral("two"));
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = await(clean(
-        {candidate(QStringLiteral("worktrees"), {first, second}), candidate(QStringLiteral("worktrees"), {})}, withGit()));
+    const QList<Untouched> untouched = cleanWithGit(
+        {candidate(QStringLiteral("worktrees"), {first, second}), candidate(QStringLiteral("worktrees"), {})});
 
     EXPECT_EQ(untouched.size(), 2);
     EXPECT_EQ(tree(home), before);
 }
 
-// The Linux way goes through Qt to the freedesktop Trash, which Qt finds from HOME and
-// XDG_DATA_HOME; the test points both into its own folder and works from a folder of its own.
-struct LinuxCleaning : ::testing::Test
+// The Linux way: the freedesktop home Trash in the data folder of the user's places; the test
+// points it into its own folder and works from a folder of its own, which nothing may reach.
+struct LinuxHome
 {
     QTemporaryDir dir;
     QString home = dir.filePath(QStringLiteral("home"));
     QString dataHome = dir.filePath(QStringLiteral("home/.local/share"));
     QString workDir = dir.filePath(QStringLiteral("work"));
-    QByteArray savedHome = qgetenv("HOME");
-    QByteArray savedData = qgetenv("XDG_DATA_HOME");
     QString savedCwd = QDir::currentPath();
 
-    LinuxCleaning()
+    LinuxHome()
     {
         QDir().mkpath(home);
         QDir().mkpath(workDir);
-        qputenv("HOME", QFile::encodeName(home));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
         QDir::setCurrent(workDir);
     }
-    ~LinuxCleaning() override
-    {
-        QDir::setCurrent(savedCwd);
-        qputenv("HOME", savedHome);
-        if (savedData.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", savedData);
-    }
+    ~LinuxHome() { QDir::setCurrent(savedCwd); }
 
     QString at(const QString &relative) const { return home + u'/' + relative; }
 
-    CleanInput input() const
+    Places places() const
     {
-        XdgDirs xdg = XdgDirs::defaults(home);
-        xdg.dataHome = dataHome;
-        xdg.pictures = at(QStringLiteral("Immagini"));
-        return {.home = home, .platform = Platform::Linux, .runner = Runner(), .xdg = xdg};
+        Places places = Places::under(home, Platform::Linux);
+        places.pictures = at(QStringLiteral("Immagini"));
+        return places;
     }
+
+    CleanInput input() const { return {.places = places(), .runner = Runner()}; }
+
+    QList<Untouched> run(QList<Candidate> candidates, CleanInput in)
+    {
+        for (Candidate &candidate : candidates)
+            candidate = scanned(candidate, home);
+        return await(clean(std::move(candidates), std::move(in)));
+    }
+    QList<Untouched> run(QList<Candidate> candidates) { return run(std::move(candidates), input()); }
+};
+
+struct LinuxCleaning : ::testing::Test, LinuxHome
+{
 };
 
 TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
@@ -522,10 +555,9 @@ TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
     writeFile(at(QStringLiteral("dev/old/Cargo.toml")), "[package]");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = await(clean(
+    const QList<Untouched> untouched = run(
         {candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/pip"))}),
-         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/target"))})},
-        input()));
+         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/target"))})});
 
     EXPECT_TRUE(untouched.isEmpty());
     Tree after = tree(home);
@@ -555,8 +587,8 @@ TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
     QDir().mkpath(at(QStringLiteral(".cache")));
     ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral(".cache/linked"))));
 
-    const QList<Candidate> untouched
-        = await(clean({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/linked"))})}, input()));
+    const QList<Untouched> untouched
+        = run({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/linked"))})});
 
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(QFileInfo(at(QStringLiteral(".cache/linked"))).isSymLink());
@@ -568,13 +600,14 @@ TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
 
 TEST_F(LinuxCleaning, AnItemThatCannotReachATrashStaysWhereItIs)
 {
-    // The home Trash cannot be made: Qt would move the item into the working directory.
+    // The home Trash cannot be made: the item must not land anywhere else, such as the working
+    // directory.
     writeFile(dataHome + QStringLiteral("/Trash"), "not a folder");
     writeFile(at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched
-        = await(clean({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/yarn"))})}, input()));
+    const QList<Untouched> untouched
+        = run({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/yarn"))})});
 
     EXPECT_EQ(untouched.size(), 1);
     EXPECT_EQ(tree(home), before);
@@ -589,16 +622,255 @@ TEST_F(LinuxCleaning, ProtectedFoldersAreNeverMoved)
     writeFile(at(QStringLiteral(".gnupg/pubring.kbx")), "ring");
     const Tree before = tree(home);
 
-    const QList<Candidate> untouched = await(clean(
+    const QList<Untouched> untouched = run(
         {candidate(QStringLiteral("trash"), {at(QStringLiteral(".ssh"))}),
          candidate(QStringLiteral("trash"), {at(QStringLiteral("Immagini"))}),
          candidate(QStringLiteral("trash"), {dataHome + QStringLiteral("/keyrings")}),
          candidate(QStringLiteral("trash"), {dataHome}),
-         candidate(QStringLiteral("projects"), {at(QStringLiteral(".gnupg/pubring.kbx"))})},
-        input()));
+         candidate(QStringLiteral("projects"), {at(QStringLiteral(".gnupg/pubring.kbx"))})});
 
     EXPECT_EQ(untouched.size(), 5);
     EXPECT_EQ(tree(home), before);
+}
+
+// What changed on disk between the scan and the click: the item stays where it is, nothing
+// else moves, and the user is told why. On both platforms' rules.
+TEST(CleaningByIdentity, WhatChangedSinceTheScanStaysUntouched)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const QString &home)> change;
+    } rows[] = {
+        {"a parent folder replaced by a link",
+         [](const QString &home) {
+             QDir().rename(home + QStringLiteral("/.cache"), home + QStringLiteral("/.cache-old"));
+             QFile::link(home + QStringLiteral("/Documents"), home + QStringLiteral("/.cache"));
+         }},
+        {"the item replaced by a link",
+         [](const QString &home) {
+             QDir(home + QStringLiteral("/.cache/app")).removeRecursively();
+             QFile::link(home + QStringLiteral("/Documents/app"), home + QStringLiteral("/.cache/app"));
+         }},
+        {"the item renamed and another put in its place",
+         [](const QString &home) {
+             QDir().rename(home + QStringLiteral("/.cache/app"), home + QStringLiteral("/.cache/app-old"));
+             writeFile(home + QStringLiteral("/.cache/app/new.txt"), "new");
+         }},
+        {"a parent renamed and another put in its place",
+         [](const QString &home) {
+             QDir().rename(home + QStringLiteral("/.cache"), home + QStringLiteral("/.cache-old"));
+             writeFile(home + QStringLiteral("/.cache/app/other.txt"), "other");
+         }},
+        {"the item removed", [](const QString &home) { QDir(home + QStringLiteral("/.cache/app")).removeRecursively(); }},
+        {"a protected folder created inside",
+         [](const QString &home) { writeFile(home + QStringLiteral("/.cache/app/deep/.ssh/id_ed25519"), "key"); }},
+        {"a password store created inside",
+         [](const QString &home) { writeFile(home + QStringLiteral("/.cache/app/.password-store/bank.gpg"), "pw"); }},
+    };
+    for (const Platform platform : {Platform::Mac, Platform::Linux}) {
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (platform == Platform::Mac ? " (macOS)" : " (Linux)"));
+            QTemporaryDir dir;
+            const QString home = dir.filePath(QStringLiteral("home"));
+            writeFile(home + QStringLiteral("/.cache/app/blob"), "cache");
+            writeFile(home + QStringLiteral("/Documents/app/tesi.tex"), "my thesis");
+            const Places places = Places::under(home, platform);
+            QDir().mkpath(places.trash);
+            const Candidate found = scanned(candidate(QStringLiteral("trash"), {home + QStringLiteral("/.cache/app")}), home);
+            row.change(home);
+            const Tree before = tree(dir.path());
+
+            const QList<Untouched> untouched = await(clean({found}, {.places = places, .runner = Runner()}));
+
+            ASSERT_EQ(untouched.size(), 1);
+            EXPECT_FALSE(untouched.first().reason.isEmpty());
+            EXPECT_EQ(tree(dir.path()), before);
+        }
+    }
+}
+
+// The XDG folders are read again when the cleaning starts: a pictures folder re-pointed into a
+// candidate after the scan protects it.
+TEST(CleaningByIdentity, AnXdgFolderRepointedIntoTheItemProtectsIt)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    writeFile(home + QStringLiteral("/.cache/export/Foto/gatto.jpg"), "cat");
+    const Places atScan = Places::under(home, Platform::Linux);
+    const Candidate found = scanned(candidate(QStringLiteral("trash"), {home + QStringLiteral("/.cache/export")}), home);
+    const Tree before = tree(home);
+    const PlacesReader now = [atScan] {
+        Places places = atScan;
+        places.pictures = atScan.home + QStringLiteral("/.cache/export/Foto");
+        return places;
+    };
+
+    const QList<Untouched> untouched = await(clean({found}, {.places = atScan, .reread = now, .runner = Runner()}));
+
+    EXPECT_EQ(untouched.size(), 1);
+    EXPECT_EQ(tree(home), before);
+}
+
+// A project worked on again after the scan is dated again before cleaning and left.
+TEST(CleaningByIdentity, AProjectThatBecameActiveIsLeft)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    const QDateTime scanCutoff = QDateTime::currentDateTime().addDays(-90);
+    writeFile(home + QStringLiteral("/code/app/node_modules/x/index.js"), "dep");
+    writeFile(home + QStringLiteral("/code/app/package.json"), "{}");
+    QDirIterator it(home + QStringLiteral("/code"), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        test::touch(it.next(), scanCutoff.addDays(-30));
+    Candidate found = scanned(candidate(QStringLiteral("projects"), {home + QStringLiteral("/code/app/node_modules")}), home);
+    found.staleBefore = scanCutoff;
+    const CleanInput in{.places = Places::under(home, Platform::Linux), .runner = Runner()};
+    writeFile(home + QStringLiteral("/code/app/src/main.js"), "today's work");
+    const Tree before = tree(home);
+
+    const QList<Untouched> untouched = await(clean({found}, in));
+
+    EXPECT_EQ(untouched.size(), 1);
+    EXPECT_EQ(tree(home), before);
+}
+
+// The home Trash of Linux, checked like every folder that receives the user's things.
+TEST_F(LinuxCleaning, ATrashThatIsALinkOrNotTheUsersReceivesNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(LinuxHome &)> prepare;
+    } rows[] = {
+        {"Trash a link to the keys",
+         [](LinuxHome &t) {
+             const QString trash = t.dataHome + QStringLiteral("/Trash");
+             writeFile(t.at(QStringLiteral(".ssh/id_ed25519")), "key");
+             QDir().mkpath(QFileInfo(trash).path());
+             QFile::link(t.at(QStringLiteral(".ssh")), trash);
+         }},
+        {"files a link elsewhere",
+         [](LinuxHome &t) {
+             const QString trash = t.dataHome + QStringLiteral("/Trash");
+             QDir().mkpath(trash + QStringLiteral("/info"));
+             QDir().mkpath(t.workDir + QStringLiteral("/elsewhere"));
+             QFile::link(t.workDir + QStringLiteral("/elsewhere"), trash + QStringLiteral("/files"));
+         }},
+        // A file manager once run as root leaves info/ belonging to root: Qt then tried new
+        // names for ever on the screen's thread.
+        {"info not writable, or someone else's",
+         [](LinuxHome &t) {
+             const QString trash = t.dataHome + QStringLiteral("/Trash");
+             QDir().mkpath(trash + QStringLiteral("/files"));
+             QDir().mkpath(trash + QStringLiteral("/info"));
+             const QByteArray info = QFile::encodeName(trash + QStringLiteral("/info"));
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(info.constData(), 65534, 65534), 0);
+             else
+                 ASSERT_EQ(::chmod(info.constData(), 0500), 0);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LinuxHome t;
+        row.prepare(t);
+        writeFile(t.at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
+        const Tree before = tree(t.dir.path());
+
+        const QList<Untouched> untouched = t.run({candidate(QStringLiteral("trash"), {t.at(QStringLiteral(".cache/yarn"))})});
+
+        ASSERT_EQ(untouched.size(), 1);
+        EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("Cestino"))) << untouched.first().reason.toStdString();
+        EXPECT_EQ(tree(t.dir.path()), before);
+        ::chmod(QFile::encodeName(t.dataHome + QStringLiteral("/Trash/info")).constData(), 0700);
+    }
+}
+
+TEST_F(LinuxCleaning, EveryNameCanBeRestoredAndTakenNamesAreNeverReplaced)
+{
+    const QString odd = at(QStringLiteral(".cache/two\nlines 100%"));
+    writeFile(odd + QStringLiteral("/x"), "odd");
+    writeFile(at(QStringLiteral(".cache/pip/wheel")), "pip");
+    // Already in the Trash: an item with its info, and an info file whose item is gone.
+    writeFile(dataHome + QStringLiteral("/Trash/files/pip/old"), "older pip");
+    writeFile(dataHome + QStringLiteral("/Trash/info/pip.trashinfo"), "[Trash Info]\n");
+    writeFile(dataHome + QStringLiteral("/Trash/info/pip.2.trashinfo"), "[Trash Info]\n");
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+
+    CleanInput in = input();
+    in.clock = [when] { return when; };
+    const QList<Untouched> untouched = run({candidate(QStringLiteral("trash"), {odd, at(QStringLiteral(".cache/pip"))})}, in);
+
+    EXPECT_TRUE(untouched.isEmpty());
+    const Tree trash = tree(dataHome + QStringLiteral("/Trash"));
+    EXPECT_EQ(trash.value(QStringLiteral("files/pip/old")), QStringLiteral("older pip"));
+    EXPECT_EQ(trash.value(QStringLiteral("files/pip.3/wheel")), QStringLiteral("pip"));
+    EXPECT_EQ(trash.value(QStringLiteral("info/pip.3.trashinfo")),
+              QStringLiteral("[Trash Info]\nPath=") + QString::fromLatin1(QUrl::toPercentEncoding(at(QStringLiteral(".cache/pip")), "/"))
+                  + QStringLiteral("\nDeletionDate=2026-03-04T05:06:07\n"));
+    const QString oddInfo = trash.value(QStringLiteral("info/two\nlines 100%.trashinfo"));
+    EXPECT_TRUE(oddInfo.contains(QStringLiteral("/.cache/two%0Alines%20100%25\n"))) << oddInfo.toStdString();
+    EXPECT_EQ(trashInfo(QStringLiteral("/h/a\nb"), when).split('\n').size(), 4) << "the name never adds a line";
+}
+
+TEST(ToolCleaning, AToolThatNeverEndsFailsInsteadOfHanging)
+{
+    QTemporaryDir home;
+    test::ToolRoot tools;
+    tools.addScript(QStringLiteral("/usr/local/bin/docker"), QStringLiteral("exec sleep 60\n"));
+    CleanInput in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
+    in.toolTimeout = std::chrono::milliseconds(300);
+
+    const QList<Untouched> untouched = await(clean({candidate(QStringLiteral("docker"), {})}, in));
+
+    ASSERT_EQ(untouched.size(), 1);
+    EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("non ha finito"))) << untouched.first().reason.toStdString();
+}
+
+// Moves and tool runs happen in a worker, never on the thread that waits for them, which
+// hears how far it got after each candidate.
+TEST_F(MacCleaning, CleaningOffThreadReportsProgressFromItsWorker)
+{
+    writeFile(at(QStringLiteral("Library/Caches/a/x")), "a");
+    writeFile(at(QStringLiteral("Library/Caches/b/y")), "b");
+    QList<Candidate> candidates{scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/a"))}), home),
+                                candidate(QStringLiteral("report"), {at(QStringLiteral("Library"))}),
+                                scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/b"))}), home)};
+    QList<std::pair<int, int>> steps;
+    bool elsewhere = true;
+    QThread *const waiting = QThread::currentThread();
+    CleanInput in = input();
+    in.progress = [&](int done, int total) {
+        elsewhere = elsewhere && QThread::currentThread() != waiting;
+        steps.append({done, total});
+    };
+
+    const QList<Untouched> untouched = await(cleanOffThread(candidates, in));
+
+    EXPECT_TRUE(untouched.isEmpty());
+    EXPECT_TRUE(elsewhere);
+    EXPECT_EQ(steps, (QList<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral(".Trash/a/x"))));
+}
+
+// Only the moved worktree's own record goes: another worktree that is merely absent (its disk
+// not mounted) keeps its record and works again when it comes back.
+TEST_F(WorktreeCleaning, OnlyTheMovedWorktreesRecordIsRemoved)
+{
+    const QString gone = makeWorktree(QStringLiteral("gone"));
+    const QString absent = makeWorktree(QStringLiteral("absent"));
+    const QString away = at(QStringLiteral("unmounted-disk"));
+    ASSERT_TRUE(QDir().rename(absent, away));
+
+    const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {gone})});
+
+    EXPECT_TRUE(untouched.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(repo + QStringLiteral("/.git/worktrees/gone")));
+    EXPECT_TRUE(QFileInfo::exists(repo + QStringLiteral("/.git/worktrees/absent/gitdir")));
+    ASSERT_TRUE(QDir().rename(away, absent));
+    git(absent, {QStringLiteral("status"), QStringLiteral("--short")});
+    EXPECT_TRUE(worktrees().contains(absent));
 }
 
 } // namespace

@@ -85,8 +85,8 @@ TEST(CleanupJson, EveryCandidateWithItsFieldsInOrderAndTheRealTotal)
                              R"j({"label":"Cestino","mode":"report","risk":"green","sizeBytes":4096,)j"
                              R"j("paths":["/home/ada/.local/share/Trash"],"identifier":null,"cleanable":false,)j"
                              R"j("after":"Dopo: Cestino"}],)j"
-                             R"j("total":3048})j"));
-    EXPECT_EQ(QString::fromUtf8(cleanupJson({}).toJson()), QStringLiteral(R"({"candidates":[],"total":0})"));
+                             R"j("total":3048,"notes":[]})j"));
+    EXPECT_EQ(QString::fromUtf8(cleanupJson({}).toJson()), QStringLiteral(R"({"candidates":[],"total":0,"notes":[]})"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@ struct Buffer
     qint32 dev = 0;
     quint32 objType = 0;
     quint64 fileId = 0;
+    quint32 mountStatus = 0;
     quint32 linkCount = 0;
     qint64 allocSize = 0;
     qint64 privateSize = 0;
@@ -43,15 +44,17 @@ struct Buffer
         };
         put(0, 68, 4); // total length: not read
         put(4, 0x8200000A, 4); // returned common attributes: not read
+        put(12, 4, 4); // returned directory attributes: not read
         put(16, 5, 4); // returned file attributes: not read
         put(20, returnedExtended, 4);
         put(24, quint32(dev), 4);
         put(28, objType, 4);
         put(32, fileId, 8);
-        put(40, linkCount, 4);
-        put(44, quint64(allocSize), 8);
-        put(52, quint64(privateSize), 8);
-        put(60, cloneId, 8);
+        put(40, mountStatus, 4);
+        put(44, linkCount, 4);
+        put(48, quint64(allocSize), 8);
+        put(56, quint64(privateSize), 8);
+        put(64, cloneId, 8);
         return out;
     }
 };
@@ -72,6 +75,12 @@ TEST(MeterDecoding, FixedPlacesAndValidityFlags)
         {"directory",
          {.dev = 1, .objType = 2, .fileId = 42, .linkCount = 3},
          {.dev = 1, .objType = 2, .fileId = 42, .linkCount = 3}},
+        {"directory something is mounted on",
+         {.dev = 1, .objType = 2, .fileId = 43, .mountStatus = 0x1},
+         {.dev = 1, .objType = 2, .fileId = 43, .mountPoint = true}},
+        {"directory that is only a trigger for a mount",
+         {.dev = 1, .objType = 2, .fileId = 44, .mountStatus = 0x2},
+         {.dev = 1, .objType = 2, .fileId = 44}},
         {"clone with private size and clone id",
          {.returnedExtended = 0x108, .dev = 5, .objType = 1, .fileId = 9, .linkCount = 1,
           .allocSize = 100 * kMiB, .privateSize = 4096, .cloneId = 0xfeedfacecafebeef},
@@ -98,6 +107,7 @@ TEST(MeterDecoding, FixedPlacesAndValidityFlags)
         EXPECT_EQ(a.allocSize, row.expected.allocSize) << row.what;
         EXPECT_EQ(a.privateSize, row.expected.privateSize) << row.what;
         EXPECT_EQ(a.cloneId, row.expected.cloneId) << row.what;
+        EXPECT_EQ(a.mountPoint, row.expected.mountPoint) << row.what;
     }
 }
 
@@ -221,6 +231,18 @@ TEST_F(MeterTree, OtherVolumeIsRefused)
     ASSERT_NE(elsewhere.device(), -1);
     EXPECT_EQ(elsewhere.measure(at("f.bin")), -1);
     EXPECT_EQ(elsewhere.measure(home), -1);
+}
+
+// A candidate that holds the user's keys anywhere inside is refused as a whole, however deep.
+TEST_F(MeterTree, ProtectedFolderInsideIsRefused)
+{
+    test::writeBytes(at("cache/a/b/c/.ssh/id_ed25519"), 100);
+    test::writeBytes(at("cache/a/ssh-notes/x"), 100);
+    const auto refusesKeys = [](QStringView name) { return name == u".ssh"; };
+    EXPECT_EQ(Meter(home, refusesKeys).measure(at("cache")), -1);
+    EXPECT_EQ(Meter(home, refusesKeys).measure(at("cache/a/b/c/.ssh")), -1);
+    EXPECT_GT(Meter(home, refusesKeys).measure(at("cache/a/ssh-notes")), 0);
+    EXPECT_GT(Meter(home).measure(at("cache")), 0) << "nothing refused by name unless asked";
 }
 
 // Paths of 4095 bytes are measured; from 4096 bytes on (no room for the final zero) they count 0.

@@ -1,4 +1,5 @@
 #include "app/cleanup/blacklist.h"
+#include "app/cleanup/fsutil.h"
 #include "app/cleanup/scan.h"
 #include "app/platform/error.h"
 #include "tests/support/files.h"
@@ -21,11 +22,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kHome = u"/Users/anna"_s;
-const XdgDirs kXdg{
-    .dataHome = u"/Users/anna/.local/share"_s,
-    .cacheHome = u"/Users/anna/.cache"_s,
-    .pictures = u"/Users/anna/Immagini"_s,
-};
+
+Places placesOf(Platform platform)
+{
+    Places places = Places::under(kHome, platform);
+    if (platform == Platform::Linux)
+        places.pictures = u"/Users/anna/Immagini"_s;
+    return places;
+}
 
 struct Protected
 {
@@ -49,8 +53,8 @@ TEST_P(Blacklist, ByPlatform)
     QString path = QString::fromUtf8(GetParam().path);
     if (path.startsWith(u'~'))
         path = kHome + path.mid(1);
-    EXPECT_EQ(blacklisted(path, kHome, Platform::Mac, kXdg), GetParam().onMac) << "macOS";
-    EXPECT_EQ(blacklisted(path, kHome, Platform::Linux, kXdg), GetParam().onLinux) << "Linux";
+    EXPECT_EQ(blacklisted(path, placesOf(Platform::Mac)), GetParam().onMac) << "macOS";
+    EXPECT_EQ(blacklisted(path, placesOf(Platform::Linux)), GetParam().onLinux) << "Linux";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, Blacklist, testing::Values(
@@ -67,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, Blacklist, testing::Values(
     Protected{"~/Foto/Vacanze.photoslibrary", true, true},
     Protected{"~/Foto/Vacanze.photoslibrary/originals", true, true},
     Protected{"~/code/app/node_modules", false, false},
-    Protected{"~/code/../.ssh", false, true},
+    Protected{"~/code/../.ssh", true, true},
+    // Nothing outside the home folder, however it is written.
+    Protected{"~/../other-user", true, true},
+    Protected{"~/code/../../other-user/code", true, true},
+    Protected{"relative/path", true, true},
     // macOS mail and photos, and every folder above them.
     Protected{"~/Library/Mail", true, false},
     Protected{"~/Library/Mail/V10", true, false},
@@ -80,11 +88,19 @@ INSTANTIATE_TEST_SUITE_P(Rules, Blacklist, testing::Values(
     Protected{"~/Library", true, false},
     Protected{"~/Library/Containers", true, false},
     Protected{"~/Library/Caches", false, false},
-    // Linux keys, passwords, mail and the localised pictures folder, and the folders above.
-    Protected{"~/.ssh", false, true},
-    Protected{"~/.ssh/id_ed25519", false, true},
-    Protected{"~/.gnupg", false, true},
-    Protected{"~/.password-store/web", false, true},
+    // Keys and passwords on a Mac too; its file system ignores case, and so does the rule there.
+    Protected{"~/Library/Keychains", true, false},
+    Protected{"~/.ssh/config", true, true},
+    Protected{"~/LIBRARY/mail/V10", true, false},
+    Protected{"~/pictures", true, false},
+    Protected{"~/.SSH", true, false},
+    Protected{"/users/ANNA/library/caches", false, true},
+    // Keys and passwords (on both), Linux mail and the localised pictures folder, and the
+    // folders above.
+    Protected{"~/.ssh", true, true},
+    Protected{"~/.ssh/id_ed25519", true, true},
+    Protected{"~/.gnupg", true, true},
+    Protected{"~/.password-store/web", true, true},
     Protected{"~/.thunderbird", false, true},
     Protected{"~/.local/share/evolution/mail", false, true},
     Protected{"~/.local/share/keyrings", false, true},
@@ -94,8 +110,27 @@ INSTANTIATE_TEST_SUITE_P(Rules, Blacklist, testing::Values(
     Protected{"~/Immagini/2024", false, true},
     Protected{"~/.cache/pip", false, false},
     Protected{"/Users", true, true},
-    Protected{"/Users/annabella", false, false},
-    Protected{"/opt/data", false, false}));
+    Protected{"/Users/annabella", true, true},
+    Protected{"/opt/data", true, true}));
+
+TEST(ProtectedName, KeysPasswordsKeyringsAndPhotosWhereverTheyAre)
+{
+    const struct
+    {
+        const char *name;
+        bool onMac;
+        bool onLinux;
+    } rows[] = {
+        {".ssh", true, true},           {".gnupg", true, true},        {".password-store", true, true},
+        {"Vacanze.photoslibrary", true, true}, {"keyrings", false, true}, {".thunderbird", false, true},
+        {"Keychains", true, false},     {".SSH", true, false},         {"KEYCHAINS", true, false},
+        {"ssh", false, false},          {".ssh-agent", false, false},  {"node_modules", false, false},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(protectedName(QString::fromUtf8(row.name), Platform::Mac), row.onMac) << row.name;
+        EXPECT_EQ(protectedName(QString::fromUtf8(row.name), Platform::Linux), row.onLinux) << row.name;
+    }
+}
 
 // A folder reached through a symbolic link is judged where a move would really act.
 TEST(Blacklist, LinkedFolderOnTheWay)
@@ -105,79 +140,66 @@ TEST(Blacklist, LinkedFolderOnTheWay)
     test::writeFile(home + u"/.ssh/id_ed25519"_s);
     test::makeDir(home + u"/code"_s);
     ASSERT_EQ(::symlink(QFile::encodeName(home).constData(), QFile::encodeName(home + u"/code/all"_s).constData()), 0);
-    const XdgDirs xdg = XdgDirs::defaults(home);
-    EXPECT_TRUE(blacklisted(home + u"/code/all/.ssh"_s, home, Platform::Linux, xdg));
-    EXPECT_TRUE(blacklisted(home + u"/code/all"_s + u"/"_s, home, Platform::Linux, xdg) == false);
-    EXPECT_FALSE(blacklisted(home + u"/code/all/other"_s, home, Platform::Linux, xdg));
+    const Places places = Places::under(home, Platform::Linux);
+    EXPECT_TRUE(blacklisted(home + u"/code/all/.ssh"_s, places));
+    EXPECT_TRUE(blacklisted(home + u"/code/all"_s + u"/"_s, places) == false);
+    EXPECT_FALSE(blacklisted(home + u"/code/all/other"_s, places));
+    // A link on the way out of the home folder leads outside it.
+    ASSERT_EQ(::symlink("/usr", QFile::encodeName(home + u"/code/system"_s).constData()), 0);
+    EXPECT_TRUE(blacklisted(home + u"/code/system/share"_s, places));
 }
 
-TEST(Blacklist, PicturesFolderFromUserDirs)
+TEST(Places, UserFoldersFromUserDirs)
 {
     const QString text = u"# written by xdg-user-dirs-update\n"
                          u"XDG_DESKTOP_DIR=\"$HOME/Scrivania\"\n"
-                         u"XDG_PICTURES_DIR=\"$HOME/Immagini\"\n"_s;
-    EXPECT_EQ(parseUserDirsPictures(text, kHome), kHome + u"/Immagini"_s);
-    EXPECT_EQ(parseUserDirsPictures(u"XDG_PICTURES_DIR=\"/srv/foto/\"\n"_s, kHome), u"/srv/foto"_s);
-    EXPECT_EQ(parseUserDirsPictures(u"XDG_PICTURES_DIR=\"relative\"\n"_s, kHome), QString());
-    EXPECT_EQ(parseUserDirsPictures(u"XDG_MUSIC_DIR=\"$HOME/Musica\"\n"_s, kHome), QString());
+                         u"XDG_PICTURES_DIR=\"$HOME/Immagini\"\n"
+                         u"XDG_MUSIC_DIR=\"relative\"\n"
+                         u"XDG_VIDEOS_DIR=\"/srv/video/\"\n"
+                         u"XDG_TEMPLATES_DIR=\"$HOME/\"\n"
+                         u"XDG_PICTURES_DIR=\"$HOME/Foto\"\n"_s;
+    const QHash<QString, QString> dirs = parseUserDirs(text, kHome);
+    EXPECT_EQ(dirs.value(u"DESKTOP"_s), kHome + u"/Scrivania"_s);
+    EXPECT_EQ(dirs.value(u"PICTURES"_s), kHome + u"/Foto"_s) << "the last assignment wins, as in the shell";
+    EXPECT_EQ(dirs.value(u"VIDEOS"_s), u"/srv/video"_s);
+    EXPECT_EQ(dirs.value(u"TEMPLATES"_s), kHome) << "disabled: the home folder itself";
+    EXPECT_FALSE(dirs.contains(u"MUSIC"_s)) << "a relative value is ignored";
     // A folder the desktop disabled (the home folder itself) protects nothing more.
-    const XdgDirs disabled{.dataHome = kXdg.dataHome, .cacheHome = kXdg.cacheHome,
-                           .pictures = parseUserDirsPictures(u"XDG_PICTURES_DIR=\"$HOME/\"\n"_s, kHome)};
-    EXPECT_FALSE(blacklisted(kHome + u"/code"_s, kHome, Platform::Linux, disabled));
+    Places disabled = placesOf(Platform::Linux);
+    disabled.pictures = kHome;
+    EXPECT_FALSE(blacklisted(kHome + u"/code"_s, disabled));
 }
 
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv
-{
-public:
-    explicit ScopedEnv(std::initializer_list<std::pair<const char *, QString>> values)
-    {
-        for (const auto &[name, value] : values) {
-            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value.toUtf8());
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (const auto &[name, value, wasSet] : m_saved) {
-            if (wasSet)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    struct Saved
-    {
-        const char *name;
-        QByteArray value;
-        bool wasSet;
-    };
-    QList<Saved> m_saved;
-};
-
-TEST(XdgDirs, FromTheEnvironmentWithRealDefaults)
+TEST(Places, FromTheEnvironmentWithRealDefaults)
 {
     QTemporaryDir dir;
     const QString home = dir.path();
-    {
-        const ScopedEnv env{{"XDG_DATA_HOME", QString()}, {"XDG_CACHE_HOME", QString()}, {"XDG_CONFIG_HOME", QString()}};
-        const XdgDirs dirs = XdgDirs::fromEnvironment(home);
-        EXPECT_EQ(dirs.dataHome, home + u"/.local/share"_s);
-        EXPECT_EQ(dirs.cacheHome, home + u"/.cache"_s);
-        EXPECT_EQ(dirs.pictures, home + u"/Pictures"_s);
-    }
+    QHash<QString, QString> environment{{u"HOME"_s, home}};
+    const auto variable = [&environment](const char *name) { return environment.value(QString::fromLatin1(name)); };
+    const Places plain = placesFrom(Platform::Linux, variable);
+    EXPECT_EQ(plain.home, home);
+    EXPECT_EQ(plain.configHome, home + u"/.config"_s);
+    EXPECT_EQ(plain.dataHome, home + u"/.local/share"_s);
+    EXPECT_EQ(plain.cacheHome, home + u"/.cache"_s);
+    EXPECT_EQ(plain.pictures, home + u"/Pictures"_s);
+    EXPECT_EQ(plain.trash, home + u"/.local/share/Trash"_s);
+
     test::writeFile(home + u"/conf/user-dirs.dirs"_s, "XDG_PICTURES_DIR=\"$HOME/Immagini\"\n");
-    const ScopedEnv env{{"XDG_DATA_HOME", u"/srv/data"_s}, {"XDG_CACHE_HOME", u"relative/cache"_s},
-                        {"XDG_CONFIG_HOME", home + u"/conf"_s}};
-    const XdgDirs dirs = XdgDirs::fromEnvironment(home);
-    EXPECT_EQ(dirs.dataHome, u"/srv/data"_s);
-    EXPECT_EQ(dirs.cacheHome, home + u"/.cache"_s) << "a relative value is ignored";
-    EXPECT_EQ(dirs.pictures, home + u"/Immagini"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, u"/srv/data/"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, u"relative/cache"_s);
+    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/conf"_s);
+    const Places set = placesFrom(Platform::Linux, variable);
+    EXPECT_EQ(set.dataHome, u"/srv/data"_s);
+    EXPECT_EQ(set.trash, u"/srv/data/Trash"_s) << "the Trash follows the data folder";
+    EXPECT_EQ(set.cacheHome, home + u"/.cache"_s) << "a relative value is ignored";
+    EXPECT_EQ(set.pictures, home + u"/Immagini"_s);
+    // A relative data folder never puts the Trash where the program happens to run.
+    environment.insert(u"XDG_DATA_HOME"_s, u"share"_s);
+    EXPECT_EQ(placesFrom(Platform::Linux, variable).trash, home + u"/.local/share/Trash"_s);
+
+    const Places mac = placesFrom(Platform::Mac, variable);
+    EXPECT_EQ(mac.trash, home + u"/.Trash"_s);
+    EXPECT_EQ(mac.pictures, home + u"/Pictures"_s) << "a Mac has no user-dirs.dirs";
 }
 
 class Glob : public testing::Test
@@ -245,19 +267,16 @@ TEST_F(Glob, NamesThatAreNotUtf8AreLeftOut)
     EXPECT_EQ(rel(glob(root + u"/n/*.dmg"_s)), (QStringList{u"/n/bad\uFFFD.dmg"_s, u"/n/ok.dmg"_s}));
 }
 
-TEST_F(Glob, UnlistableFolderFailsTheExpansion)
+// A folder the system will not show for lack of permission (on a Mac, one the user denied the
+// app) is told apart from a failure, so that the scan can leave its entry out with a note.
+TEST_F(Glob, FolderClosedForLackOfPermissionIsReportedAsSuch)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root lists every folder";
     ASSERT_EQ(::chmod(QFile::encodeName(root + u"/a"_s).constData(), 0), 0);
-    EXPECT_THROW(glob(root + u"/a/*"_s), Error);
-    EXPECT_THROW(glob(root + u"/a/*/x"_s), Error);
-    try {
-        glob(root + u"/a/one.txt"_s);
-        ADD_FAILURE() << "a name below an unreadable folder cannot be checked";
-    } catch (const Error &error) {
-        EXPECT_EQ(error.message(), u"Exists failed"_s);
-    }
+    EXPECT_THROW(glob(root + u"/a/*"_s), fs::AccessDenied);
+    EXPECT_THROW(glob(root + u"/a/*/x"_s), fs::AccessDenied);
+    EXPECT_THROW(glob(root + u"/a/one.txt"_s), fs::AccessDenied);
     ::chmod(QFile::encodeName(root + u"/a"_s).constData(), 0755);
 }
 

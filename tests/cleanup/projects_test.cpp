@@ -186,6 +186,19 @@ TEST_F(Worktrees, AnythingThatWouldBeLostMakesItUnsafe)
              git(t.worktree, {u"commit"_s, u"-q"_s, u"-m"_s, u"work"_s});
          }},
         {"no default branch at all", [](Repo &t) { git(t.repo, {u"branch"_s, u"-q"_s, u"-m"_s, u"main"_s, u"trunk"_s}); }},
+        // The settings and index flags that hide work from a plain `git status`.
+        {"an untracked file the user's settings hide", [](Repo &t) {
+             git(t.repo, {u"config"_s, u"status.showUntrackedFiles"_s, u"no"_s});
+             test::writeFile(t.worktree + u"/notes.txt"_s);
+         }},
+        {"an edit to a file marked skip-worktree", [](Repo &t) {
+             git(t.worktree, {u"update-index"_s, u"--skip-worktree"_s, u"README"_s});
+             test::writeFile(t.worktree + u"/README"_s, "my local settings\n");
+         }},
+        {"an edit to a file marked assume-unchanged", [](Repo &t) {
+             git(t.worktree, {u"update-index"_s, u"--assume-unchanged"_s, u"README"_s});
+             test::writeFile(t.worktree + u"/README"_s, "my local settings\n");
+         }},
     };
     ASSERT_TRUE(Repo().safe());
     for (const Row &row : rows) {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace zoradoza;
 using namespace zoradoza::cleanup;
 using namespace Qt::StringLiterals;
@@ -39,8 +43,8 @@ protected:
     QString at(const char *relative) const { return home + u'/' + QString::fromUtf8(relative); }
     ScanInput input(const QByteArray &catalog, Platform platform = Platform::Mac) const
     {
-        return {.catalog = Catalog::parse(catalog), .home = home, .platform = platform,
-                .runner = Runner(tools.path()), .xdg = XdgDirs::defaults(home), .now = kNow};
+        return {.catalog = Catalog::parse(catalog), .places = Places::under(home, platform),
+                .runner = Runner(tools.path()), .now = kNow};
     }
     QList<Candidate> run(const QByteArray &catalog, Platform platform = Platform::Mac) const
     {
@@ -126,7 +130,8 @@ TEST_F(Scan, PackagedMacCatalogEndToEnd)
     }());
     EXPECT_EQ(tools.calls(u"/usr/local/bin/docker"_s).size(), 1);
     EXPECT_EQ(tools.calls(u"/usr/bin/git"_s).first(),
-              (QStringList{u"-C"_s, at("Developer/repo-done"), u"status"_s, u"--porcelain"_s, u"--ignored"_s}));
+              (QStringList{u"-C"_s, at("Developer/repo-done"), u"status"_s, u"--porcelain"_s, u"--ignored"_s,
+                           u"--untracked-files=normal"_s}));
 }
 
 TEST_F(Scan, TrashAndReportPatterns)
@@ -240,6 +245,88 @@ TEST_F(Scan, ToolsAreReplayedUnderTheToolRoot)
     ASSERT_EQ(onLinux.size(), 1);
     EXPECT_EQ(onLinux[0].sizeBytes, 1'000'000'000);
     EXPECT_TRUE(run(catalog, Platform::Mac).isEmpty()) << "macOS does not look in /usr/bin";
+}
+
+// Each path of a candidate comes with what it led to at the scan, from the home folder down:
+// cleaning compares against it.
+TEST_F(Scan, RecordsWhatEachPathLeadsTo)
+{
+    test::writeBytes(at("c/one/x"), 10'000);
+    test::writeBytes(at("c/two/y"), 10'000);
+    const QList<Candidate> found = run(R"({"items":[
+        {"id":"1","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/c/*"]}]})");
+    ASSERT_EQ(found.size(), 1);
+    ASSERT_EQ(found[0].seen.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        const IdChain &chain = found[0].seen[i];
+        ASSERT_EQ(chain.size(), 3) << "home, c, the item";
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(found[0].paths[i]).constData(), &st), 0);
+        EXPECT_EQ(chain.last().dev, quint64(st.st_dev));
+        EXPECT_EQ(chain.last().ino, quint64(st.st_ino));
+        EXPECT_EQ(chain.last().type, quint32(S_IFDIR));
+        ASSERT_EQ(::stat(QFile::encodeName(home).constData(), &st), 0);
+        EXPECT_EQ(chain.first().ino, quint64(st.st_ino));
+    }
+}
+
+// A candidate holding a protected folder anywhere inside is never offered; a project root
+// that is a link to a folder elsewhere in the home is walked where it really is.
+TEST_F(Scan, ProtectedContentAndLinkedRoots)
+{
+    test::writeBytes(at("c/keys/deep/.ssh/id_ed25519"), 10'000);
+    test::writeBytes(at("c/plain/x"), 10'000);
+    test::writeFile(at("real/code/app/package.json"), "{}");
+    test::writeBytes(at("real/code/app/node_modules/m/index.js"), 10'000);
+    age(at("real"), kOld);
+    ASSERT_TRUE(QFile::link(at("real/code"), at("code")));
+    for (const Platform platform : {Platform::Mac, Platform::Linux}) {
+        QStringList got = labels(run(R"({"projectRoots":["~/code"],"items":[
+            {"id":"1","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/c/*"],"each":true},
+            {"id":"n","name":"node_modules","after":"","mode":"projects","risk":"green","kind":"node_modules",
+             "marker":["package.json"]}]})", platform));
+        got.sort();
+        EXPECT_EQ(got, (QStringList{u"Cache: plain"_s, u"node_modules · ~/real/code/app"_s}));
+    }
+}
+
+// An entry whose folder the system will not show (the user denied access to Downloads) is left
+// out with a note; the rest of the scan goes on.
+TEST_F(Scan, AFolderClosedForLackOfPermissionLeavesOnlyANote)
+{
+    test::writeBytes(at("Downloads/Xcode.dmg"), 10'000);
+    test::writeBytes(at("c/x"), 10'000);
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(at("Downloads")).constData(), 0), 0);
+    const QByteArray catalog = R"({"items":[
+        {"id":"d","name":"Immagine disco","after":"","mode":"report","risk":"yellow","paths":["~/Downloads/*.dmg"],"each":true},
+        {"id":"c","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/c"]}]})";
+    // Root may read every folder: the test reads as another user, as the desktop would.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
+    const ScanResult result = test::await(scan(input(catalog)));
+    if (root)
+        ::setfsuid(0);
+    ::chmod(QFile::encodeName(at("Downloads")).constData(), 0755);
+    EXPECT_EQ(labels(result.candidates), QStringList{u"Cache"_s});
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_TRUE(result.notes.first().startsWith(u"Immagine disco: "_s)) << result.notes.first().toStdString();
+    EXPECT_TRUE(result.notes.first().contains(at("Downloads"))) << result.notes.first().toStdString();
+}
+
+// The Hugging Face caches are offered without the login token kept beside them.
+TEST_F(Scan, HuggingFaceCachesWithoutTheToken)
+{
+    test::writeBytes(at(".cache/huggingface/hub/models--x/blobs/a"), 10'000);
+    test::writeBytes(at(".cache/huggingface/datasets/y/z"), 10'000);
+    test::writeFile(at(".cache/huggingface/token"), "hf_secret");
+    ScanInput in = input(R"({"items":[]})", Platform::Linux);
+    in.catalog = loadCatalog(Platform::Linux);
+    const QList<Candidate> found = test::await(scan(in)).candidates;
+    const auto hf = std::find_if(found.begin(), found.end(), [](const Candidate &c) { return c.label == u"Cache di Hugging Face"; });
+    ASSERT_NE(hf, found.end());
+    EXPECT_EQ(hf->paths, (QStringList{at(".cache/huggingface/hub"), at(".cache/huggingface/datasets")}));
 }
 
 } // namespace

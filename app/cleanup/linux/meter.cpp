@@ -14,12 +14,13 @@
 
 // Linux has no clone data in its status call: every file counts its allocated blocks. Each
 // object costs one statx relative to its open directory, so depth never makes a path too long.
+// The mount id tells a bind mount of a folder of the same device from the folder itself.
 
 namespace zoradoza::cleanup {
 
 namespace {
 
-constexpr unsigned kMask = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BLOCKS;
+constexpr unsigned kMask = STATX_TYPE | STATX_INO | STATX_NLINK | STATX_BLOCKS | STATX_MNT_ID;
 constexpr int kStatFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
 constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -28,13 +29,17 @@ std::optional<Attrs> statAt(int dirFd, const char *name)
     struct statx s {};
     if (statx(dirFd, name, kStatFlags, kMask, &s) != 0)
         return std::nullopt;
-    return Attrs{
+    Attrs a{
         .dev = qint64(makedev(s.stx_dev_major, s.stx_dev_minor)),
         .objType = S_ISDIR(s.stx_mode) ? Attrs::kDirectory : 1,
         .fileId = s.stx_ino,
         .linkCount = s.stx_nlink,
         .allocSize = qint64(s.stx_blocks) * 512,
+        .mountPoint = (s.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (s.stx_attributes & STATX_ATTR_MOUNT_ROOT),
     };
+    if (s.stx_mask & STATX_MNT_ID)
+        a.mountId = s.stx_mnt_id;
+    return a;
 }
 
 // An open directory, closed when the last entry waiting to be opened from it is gone.
@@ -55,10 +60,13 @@ struct Pending
 
 } // namespace
 
-Meter::Meter(const QString &home)
+Meter::Meter(const QString &home, std::function<bool(QStringView name)> refusedName)
+    : m_refusedName(std::move(refusedName))
 {
-    if (const auto a = attrs(home))
+    if (const auto a = attrs(home)) {
         m_device = a->dev;
+        m_mountId = a->mountId;
+    }
 }
 
 std::optional<Attrs> Meter::attrs(const QString &path)
@@ -71,22 +79,11 @@ std::optional<Attrs> Meter::attrs(const QString &path)
     return statAt(AT_FDCWD, m_path.data());
 }
 
-qint64 Meter::measure(const QString &path)
+qint64 Meter::walk(int fd)
 {
-    const auto top = attrs(path);
-    if (!top)
-        return 0;
-    if (top->dev != m_device)
-        return -1;
-    if (!top->isDirectory())
-        return count(*top);
-
-    const int rootFd = ::open(m_path.data(), kOpenDir);
-    if (rootFd < 0)
-        return 0;
     qint64 sum = 0;
     std::vector<Pending> stack;
-    std::shared_ptr<const DirFd> current = std::make_shared<DirFd>(rootFd);
+    std::shared_ptr<const DirFd> current = std::make_shared<DirFd>(fd);
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         for (;;) {
@@ -102,7 +99,7 @@ qint64 Meter::measure(const QString &path)
                 const auto b = statAt(current->fd, name);
                 if (!b)
                     continue;
-                if (b->dev != m_device)
+                if (refused(*b, b->isDirectory() ? QFile::decodeName(name) : QString()))
                     return -1;
                 if (b->isDirectory())
                     stack.push_back({current, name});
@@ -115,9 +112,9 @@ qint64 Meter::measure(const QString &path)
         while (!next && !stack.empty()) {
             const Pending pending = std::move(stack.back());
             stack.pop_back();
-            const int fd = ::openat(pending.parent->fd, pending.name.c_str(), kOpenDir);
-            if (fd >= 0)
-                next = std::make_shared<DirFd>(fd);
+            const int child = ::openat(pending.parent->fd, pending.name.c_str(), kOpenDir);
+            if (child >= 0)
+                next = std::make_shared<DirFd>(child);
         }
         if (!next)
             return sum;

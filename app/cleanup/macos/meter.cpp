@@ -3,36 +3,70 @@
 #include <QFile>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/attr.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
-// One getattrlist call per object returns device, type, identity, links, allocation and the
-// APFS clone data at once. Invalid attributes are packed too, so every field has a fixed
-// place in the result buffer (see decodeAttrs).
+// One getattrlist call per object returns device, type, identity, mount status, links,
+// allocation and the APFS clone data at once. Invalid attributes are packed too, so every
+// field has a fixed place in the result buffer (see decodeAttrs). Each folder is opened
+// relative to the one above it without following links, and its entries are asked for
+// relative to it, as the Linux meter does.
 
 namespace zoradoza::cleanup {
 
 namespace {
 
 constexpr unsigned kOptions = FSOPT_ATTR_CMN_EXTENDED | FSOPT_PACK_INVAL_ATTRS | FSOPT_NOFOLLOW;
+constexpr int kOpenDir = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 struct attrlist request()
 {
     struct attrlist list {};
     list.bitmapcount = ATTR_BIT_MAP_COUNT;
     list.commonattr = ATTR_CMN_RETURNED_ATTRS | ATTR_CMN_FILEID | ATTR_CMN_OBJTYPE | ATTR_CMN_DEVID;
+    list.dirattr = ATTR_DIR_MOUNTSTATUS;
     list.fileattr = ATTR_FILE_ALLOCSIZE | ATTR_FILE_LINKCOUNT;
     // Read as extended common attributes because of FSOPT_ATTR_CMN_EXTENDED.
     list.forkattr = ATTR_CMNEXT_CLONEID | ATTR_CMNEXT_PRIVATESIZE;
     return list;
 }
 
+// An open directory, closed when the last entry waiting to be opened from it is gone.
+struct DirStream
+{
+    explicit DirStream(DIR *stream) : dir(stream) {}
+    ~DirStream() { ::closedir(dir); }
+    DirStream(const DirStream &) = delete;
+    DirStream &operator=(const DirStream &) = delete;
+    DIR *dir;
+};
+
+struct Pending
+{
+    std::shared_ptr<const DirStream> parent;
+    std::string name;
+};
+
+std::shared_ptr<const DirStream> stream(int fd)
+{
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_shared<DirStream>(dir);
+}
+
 } // namespace
 
-Meter::Meter(const QString &home)
+Meter::Meter(const QString &home, std::function<bool(QStringView name)> refusedName)
+    : m_refusedName(std::move(refusedName))
 {
     if (const auto a = attrs(home))
         m_device = a->dev;
@@ -52,42 +86,35 @@ std::optional<Attrs> Meter::attrs(const QString &path)
     return decodeAttrs(m_out);
 }
 
-qint64 Meter::measure(const QString &path)
+qint64 Meter::walk(int fd)
 {
-    const auto top = attrs(path);
-    if (!top)
-        return 0;
-    if (top->dev != m_device)
-        return -1;
-    if (!top->isDirectory())
-        return count(*top);
-
     qint64 sum = 0;
-    std::vector<QString> stack{path};
-    while (!stack.empty()) {
-        const QString folder = std::move(stack.back());
-        stack.pop_back();
-        DIR *dir = opendir(QFile::encodeName(folder).constData());
-        if (!dir)
-            continue; // an unlistable folder counts 0, the rest is measured
-        std::vector<QString> children;
-        while (const dirent *entry = readdir(dir)) {
+    std::vector<Pending> stack;
+    std::shared_ptr<const DirStream> current = stream(fd);
+    while (current) {
+        const int dirFd = ::dirfd(current->dir);
+        while (const dirent *entry = ::readdir(current->dir)) {
             const char *name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            children.push_back(folder + u'/' + QFile::decodeName(name));
-        }
-        closedir(dir);
-        for (QString &child : children) {
-            const auto b = attrs(child);
-            if (!b)
+            struct attrlist list = request();
+            if (getattrlistat(dirFd, name, &list, m_out.data(), m_out.size(), kOptions) != 0)
                 continue;
-            if (b->dev != m_device)
+            const Attrs b = decodeAttrs(m_out);
+            if (refused(b, b.isDirectory() ? QString::fromUtf8(name) : QString()))
                 return -1;
-            if (b->isDirectory())
-                stack.push_back(std::move(child));
+            if (b.isDirectory())
+                stack.push_back({current, name});
             else
-                sum += count(*b);
+                sum += count(b);
+        }
+        current.reset();
+        while (!current && !stack.empty()) {
+            const Pending pending = std::move(stack.back());
+            stack.pop_back();
+            const int child = ::openat(::dirfd(pending.parent->dir), pending.name.c_str(), kOpenDir);
+            if (child >= 0)
+                current = stream(child);
         }
     }
     return sum;

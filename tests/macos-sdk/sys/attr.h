@@ -1,8 +1,8 @@
 #pragma once
 
-// The few declarations of macOS's <sys/attr.h> and the getattrlist(2) call that the meter uses,
-// written from the getattrlist(2) manual page, so that the meter compiles on any system. Compile
-// only: nothing built against this folder is ever linked or run.
+// The few declarations of macOS's <sys/attr.h> and the getattrlist(2) calls that the meter and
+// the file helpers use, written from the getattrlist(2) manual page, so that they compile on any
+// system. Compile only: nothing built against this folder is ever linked or run.
 
 #include <stddef.h>
 #include <stdint.h>
@@ -27,6 +27,10 @@ struct attrlist
 #define ATTR_CMN_FILEID 0x02000000
 #define ATTR_CMN_RETURNED_ATTRS 0x80000000
 
+// Directory attributes: the mount status, and its bit for a mount point.
+#define ATTR_DIR_MOUNTSTATUS 0x00000004
+#define DIR_MNTSTATUS_MNTPOINT 0x00000001
+
 #define ATTR_FILE_LINKCOUNT 0x00000001
 #define ATTR_FILE_ALLOCSIZE 0x00000004
 
@@ -38,6 +42,8 @@ struct attrlist
 #define FSOPT_PACK_INVAL_ATTRS 0x00000008
 #define FSOPT_ATTR_CMN_EXTENDED 0x00000020
 
-// Declared by <unistd.h> on a Mac.
-extern "C" int getattrlist(const char *path, struct attrlist *attrList, void *attrBuf, size_t attrBufSize,
-                           unsigned long options);
+// Declared by <unistd.h> on a Mac: by path, relative to an open folder, and of an open object.
+extern "C" int getattrlist(const char *path, void *attrList, void *attrBuf, size_t attrBufSize, unsigned long options);
+extern "C" int getattrlistat(int fd, const char *path, void *attrList, void *attrBuf, size_t attrBufSize,
+                             unsigned long options);
+extern "C" int fgetattrlist(int fd, void *attrList, void *attrBuf, size_t attrBufSize, unsigned long options);

@@ -1,0 +1,103 @@
+#include "app/platform/places.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace zoradoza {
+
+namespace {
+
+QString withoutTrailingSlashes(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+Places Places::under(const QString &home, Platform platform)
+{
+    const auto below = [&home](const char *name) -> QString { return home + u'/' + QString::fromLatin1(name); };
+    Places places{
+        .platform = platform,
+        .home = home,
+        .configHome = below(".config"),
+        .dataHome = below(".local/share"),
+        .cacheHome = below(".cache"),
+        .stateHome = below(".local/state"),
+        .desktop = below("Desktop"),
+        .documents = below("Documents"),
+        .download = below("Downloads"),
+        .music = below("Music"),
+        .pictures = below("Pictures"),
+        .publicShare = below("Public"),
+        .templates = below("Templates"),
+        .videos = below("Videos"),
+    };
+    if (platform == Platform::Mac) {
+        places.videos = below("Movies");
+        places.trash = below(".Trash");
+    } else {
+        places.trash = places.dataHome + QStringLiteral("/Trash");
+    }
+    return places;
+}
+
+Places placesFrom(Platform platform, const std::function<QString(const char *)> &variable)
+{
+    Places places = Places::under(variable("HOME"), platform);
+    if (platform == Platform::Mac)
+        return places;
+    const auto absolute = [&variable](const char *name, QString &field) {
+        const QString value = variable(name);
+        if (value.startsWith(u'/'))
+            field = withoutTrailingSlashes(QDir::cleanPath(value));
+    };
+    absolute("XDG_CONFIG_HOME", places.configHome);
+    absolute("XDG_DATA_HOME", places.dataHome);
+    absolute("XDG_CACHE_HOME", places.cacheHome);
+    absolute("XDG_STATE_HOME", places.stateHome);
+    places.trash = places.dataHome + QStringLiteral("/Trash");
+
+    QFile file(places.configHome + QStringLiteral("/user-dirs.dirs"));
+    if (!file.open(QIODevice::ReadOnly))
+        return places;
+    const QHash<QString, QString> dirs = parseUserDirs(QString::fromUtf8(file.readAll()), places.home);
+    const std::pair<const char *, QString *> fields[] = {
+        {"DESKTOP", &places.desktop},   {"DOCUMENTS", &places.documents},     {"DOWNLOAD", &places.download},
+        {"MUSIC", &places.music},       {"PICTURES", &places.pictures},       {"PUBLICSHARE", &places.publicShare},
+        {"TEMPLATES", &places.templates}, {"VIDEOS", &places.videos},
+    };
+    for (const auto &[name, field] : fields) {
+        const auto found = dirs.constFind(QString::fromLatin1(name));
+        if (found != dirs.cend())
+            *field = *found;
+    }
+    return places;
+}
+
+Places readPlaces(Platform platform)
+{
+    return placesFrom(platform, [](const char *name) { return qEnvironmentVariable(name); });
+}
+
+QHash<QString, QString> parseUserDirs(const QString &text, const QString &home)
+{
+    static const QRegularExpression line(QStringLiteral(R"re(^\s*XDG_([A-Z]+)_DIR\s*=\s*"([^"]*)"\s*$)re"),
+                                         QRegularExpression::MultilineOption);
+    QHash<QString, QString> dirs;
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString value = match.captured(2);
+        if (value == u"$HOME" || value.startsWith(u"$HOME/"))
+            value = home + value.mid(5);
+        if (!value.startsWith(u'/'))
+            continue;
+        dirs.insert(match.captured(1), withoutTrailingSlashes(QDir::cleanPath(value)));
+    }
+    return dirs;
+}
+
+} // namespace zoradoza

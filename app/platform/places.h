@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/platform/platform.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace zoradoza {
+
+// The user's places: the home folder, the XDG base and user folders and the home Trash. The
+// host reads them once from the environment and hands them down; nothing below it looks them
+// up again behind its back, and what must see a change made since (cleaning) asks a reader.
+struct Places
+{
+    Platform platform = Platform::Linux; // whose rules: the Trash's layout, name comparisons
+    QString home;
+    // The XDG base folders: the absolute value of XDG_CONFIG_HOME, XDG_DATA_HOME,
+    // XDG_CACHE_HOME, XDG_STATE_HOME, else their defaults below the home folder.
+    QString configHome;
+    QString dataHome;
+    QString cacheHome;
+    QString stateHome;
+    // The user folders of user-dirs.dirs, else their usual names below the home folder. One the
+    // desktop disabled is the home folder itself.
+    QString desktop;
+    QString documents;
+    QString download;
+    QString music;
+    QString pictures;
+    QString publicShare;
+    QString templates;
+    QString videos;
+    // The home Trash: dataHome + "/Trash" (freedesktop) on Linux, home + "/.Trash" on macOS.
+    QString trash;
+
+    // The defaults below `home`, nothing read: a Mac's folders, or the XDG defaults.
+    static Places under(const QString &home, Platform platform);
+};
+
+// A function that gives the places as they are now.
+using PlacesReader = std::function<Places()>;
+
+// The places of `platform` from the environment that `variable` reads (HOME, XDG_*) and, on
+// Linux, the user-dirs.dirs file in the config folder. Relative XDG values are ignored, as
+// the XDG base folder rules say.
+Places placesFrom(Platform platform, const std::function<QString(const char *)> &variable);
+// The places of the user running this program.
+Places readPlaces(Platform platform);
+
+// The folders a user-dirs.dirs text names ("PICTURES" → path), "$HOME" expanded, without
+// trailing "/"; relative values are left out. The last assignment of a name wins.
+QHash<QString, QString> parseUserDirs(const QString &text, const QString &home);
+
+} // namespace zoradoza

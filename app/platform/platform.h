@@ -1,0 +1,9 @@
+#pragma once
+
+namespace zoradoza {
+
+// Whose rules a value follows: the macOS tools and folders, or the Linux desktop standards.
+// Chosen at run time, so tests and replays drive the macOS path on any system.
+enum class Platform { Mac, Linux };
+
+} // namespace zoradoza
