@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zoradoza::cleanup {
 
@@ -94,8 +95,7 @@ public:
         if (mode == u"trash" || mode == u"projects") {
             if (mode == u"projects")
                 checkStillStale(candidate);
-            for (qsizetype i = 0; i < candidate.paths.size(); ++i)
-                move(candidate, i);
+            moveAll(candidate);
         } else if (mode == u"worktrees") {
             co_await removeWorktree(candidate);
         } else if (const std::optional<ToolCall> call = toolCall(candidate, m_in)) {
@@ -117,9 +117,9 @@ private:
         }
     }
 
-    // Moves the object the scan saw at the candidate's path `index` to the Trash, or throws
+    // The object the scan saw at the candidate's path `index`, reached again and checked, or
     // the reason it stays.
-    void move(const Candidate &candidate, qsizetype index)
+    Reached checked(const Candidate &candidate, qsizetype index) const
     {
         const QString &path = candidate.paths[index];
         // The protected places as the scan saw them and as they are now.
@@ -127,7 +127,7 @@ private:
             throw Error(tr("è una cartella protetta"));
         if (candidate.seen.size() != candidate.paths.size())
             throw Error(tr("l'analisi non ha registrato che cosa fosse"));
-        const Reached reached = reach(m_in.places.home, path, candidate.seen[index]);
+        Reached reached = reach(m_in.places.home, path, candidate.seen[index]);
         if (refusedName(QFile::decodeName(reached.name)))
             throw Error(tr("è una cartella protetta"));
         if (reached.item.directory) {
@@ -139,7 +139,29 @@ private:
             if (inside.measureFolder(folder.get()) < 0)
                 throw Error(tr("contiene un disco montato, un altro volume o una cartella protetta"));
         }
-        trash(candidate.seen[index].first().dev).put(reached.parent.get(), reached.name, reached.item.id, path);
+        return reached;
+    }
+
+    // Every path of the candidate is checked before any moves, and a move that fails puts the
+    // ones already in the Trash back: a candidate is moved whole, or reported untouched and
+    // left whole.
+    void moveAll(const Candidate &candidate)
+    {
+        std::vector<Reached> items;
+        for (qsizetype i = 0; i < candidate.paths.size(); ++i)
+            items.push_back(checked(candidate, i));
+        Trash &bin = trash(candidate.seen.first().first().dev);
+        QStringList inTrash;
+        try {
+            for (qsizetype i = 0; i < candidate.paths.size(); ++i) {
+                const Reached &item = items[size_t(i)];
+                inTrash.append(bin.put(item.parent.get(), item.name, item.item.id, candidate.paths[i]));
+            }
+        } catch (const Error &) {
+            for (qsizetype i = inTrash.size() - 1; i >= 0; --i)
+                bin.takeBack(inTrash[i], items[size_t(i)].parent.get(), items[size_t(i)].name);
+            throw;
+        }
     }
 
     // The home Trash, opened once; a Trash that cannot be used refuses every move.
@@ -172,7 +194,7 @@ private:
         if (gitDir.exitCode != 0)
             throw Error(tr("git non trova i dati del worktree"));
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
-        move(candidate, 0);
+        moveAll(candidate);
         forgetWorktree(gitDir.out.trimmed(), realFolder);
     }
 
@@ -228,8 +250,11 @@ QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanI
 QCoro::Task<> _ok(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
 {
     const ToolResult result = co_await runner.run(tool, args, timeout);
-    if (result.exitCode != 0)
-        throw Error(tool + u' ' + args.join(u' ') + QStringLiteral(": ") + result.err.trimmed());
+    if (result.exitCode == 0)
+        co_return;
+    const QString said = result.err.trimmed();
+    throw Error(tool + u' ' + args.join(u' ') + QStringLiteral(": ")
+                + (said.isEmpty() ? tr("è uscito con il codice %1").arg(result.exitCode) : said));
 }
 
 } // namespace zoradoza::cleanup

@@ -143,6 +143,15 @@ public:
         throw Error(QCoreApplication::translate("Trash", "troppi elementi con questo nome nel Cestino"));
     }
 
+    bool takeBack(const QString &inTrash, int parentFd, const QByteArray &name) override
+    {
+        const QByteArray chosen = QFile::encodeName(inTrash);
+        if (renameNoReplace(m_files.get(), chosen.constData(), parentFd, name.constData()) != 0)
+            return false;
+        ::unlinkat(m_info.get(), QByteArray(chosen + ".trashinfo").constData(), 0);
+        return true;
+    }
+
 private:
     Fd m_files;
     Fd m_info;
@@ -173,6 +182,11 @@ public:
                 throw Error(systemReason(renamed));
         }
         throw Error(QCoreApplication::translate("Trash", "troppi elementi con questo nome nel Cestino"));
+    }
+
+    bool takeBack(const QString &inTrash, int parentFd, const QByteArray &name) override
+    {
+        return renameNoReplace(m_folder.get(), QFile::encodeName(inTrash).constData(), parentFd, name.constData()) == 0;
     }
 
 private:

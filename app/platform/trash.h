@@ -24,6 +24,9 @@ public:
     // `path` is where the object was, for restoring it. Throws Error; the object then stays
     // where it was and the Trash holds nothing new.
     virtual QString put(int parentFd, const QByteArray &name, const FileId &expected, const QString &path) = 0;
+    // Puts the item `inTrash` back as `name` of the folder open at `parentFd`, where put() took
+    // it from, never replacing anything there. False when it cannot.
+    virtual bool takeBack(const QString &inTrash, int parentFd, const QByteArray &name) = 0;
 };
 
 // The home Trash of `places`, for objects on the device `device`: on Linux the freedesktop

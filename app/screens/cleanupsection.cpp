@@ -112,16 +112,12 @@ private:
 
 CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile)
 {
-    CleanupSetup setup{
+    return {
         .clean = {.places = places, .reread = std::move(reread), .runner = runner},
         // The coroutine gets its own copies: the section may go while the scan runs.
         .scan = [=] { return cleanup::scanHome(places, runner, catalogFile); },
         .reveal = [runner](const QString &path) { reveal(runner, path); },
     };
-    if (!runner.toolRoot().isEmpty())
-        setup.cleaningOff = CleanupSection::tr("Stai rivedendo un'altra macchina: la pulizia è spenta e non tocca "
-                                               "nulla di questo computer.");
-    return setup;
 }
 
 CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)

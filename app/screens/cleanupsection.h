@@ -35,8 +35,7 @@ struct CleanupSetup
 };
 
 // The setup for the user's `places`: the platform's packaged catalog, or the one in
-// `catalogFile`. A runner with a tool root replays another machine: its home is not this one,
-// so cleaning is switched off and this machine's files are never touched.
+// `catalogFile`.
 CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile = {});
 
 // The body of the "Pulizia" tab: "Cosa posso cancellare?" answered with the candidates of a scan,

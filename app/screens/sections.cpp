@@ -9,7 +9,13 @@ namespace zoradoza {
 
 QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent)
 {
-    return new CleanupSection(userCleanupSetup(places, reread, runner), parent);
+    CleanupSetup setup = userCleanupSetup(places, reread, runner);
+    // A tool root replays another machine: this machine's home is not the one its tools
+    // describe, so nothing here is cleaned on its behalf.
+    if (!runner.toolRoot().isEmpty())
+        setup.cleaningOff = CleanupSection::tr("Stai rivedendo un'altra macchina: la pulizia è spenta e non tocca "
+                                               "nulla di questo computer.");
+    return new CleanupSection(std::move(setup), parent);
 }
 
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent)

@@ -690,6 +690,23 @@ TEST(CleaningByIdentity, WhatChangedSinceTheScanStaysUntouched)
     }
 }
 
+// A candidate of several paths moves whole or not at all: when its second path changed since
+// the scan, the first is not moved either (or is put back), and the report is true.
+TEST_F(MacCleaning, ACandidateOfSeveralPathsMovesWholeOrStaysWhole)
+{
+    writeFile(at(QStringLiteral("logs/a/x")), "a");
+    writeFile(at(QStringLiteral("logs/b/y")), "b");
+    const Candidate found = scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("logs/a")), at(QStringLiteral("logs/b"))}), home);
+    QDir(at(QStringLiteral("logs/b"))).removeRecursively();
+    writeFile(at(QStringLiteral("logs/b/new")), "new");
+    const Tree before = tree(home);
+
+    const QList<Untouched> untouched = await(clean({found}, input()));
+
+    EXPECT_EQ(untouched.size(), 1);
+    EXPECT_EQ(tree(home), before);
+}
+
 // The XDG folders are read again when the cleaning starts: a pictures folder re-pointed into a
 // candidate after the scan protects it.
 TEST(CleaningByIdentity, AnXdgFolderRepointedIntoTheItemProtectsIt)

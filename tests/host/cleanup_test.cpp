@@ -124,10 +124,18 @@ TEST_F(CleanupProgram, ABadCatalogExitsThreeWithOneLineAndNothingListed)
     {
         const char *name;
         QByteArray catalog; // empty: no file at all
+        const char *names; // what the line must name, if anything
     } rows[] = {
-        {"missing file", {}},
-        {"not JSON", "catalogo"},
-        {"fractional staleMonths", R"({"staleMonths": 2.5, "items": []})"},
+        {"missing file", {}, ""},
+        {"not JSON", "catalogo", ""},
+        {"fractional staleMonths", R"({"staleMonths": 2.5, "items": []})", ""},
+        // A catalog may only name places inside the home: a harness that ticks whatever is
+        // listed would otherwise move another user's files.
+        {"a path outside the home",
+         R"({"items":[{"id":"altrui","name":"N","after":"A","mode":"trash","risk":"green","paths":["~/../other-user"]}]})",
+         "\"altrui\""},
+        {"an absolute path",
+         R"({"items":[{"id":"radice","name":"N","after":"A","mode":"trash","risk":"green","paths":["/x"]}]})", "\"/x\""},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -145,6 +153,7 @@ TEST_F(CleanupProgram, ABadCatalogExitsThreeWithOneLineAndNothingListed)
             EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
             EXPECT_TRUE(run.err.startsWith("Zoradoza: analisi della pulizia non riuscita: ")) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(row.names)) << run.err.toStdString();
         }
     }
 }

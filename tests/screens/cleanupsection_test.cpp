@@ -3,8 +3,10 @@
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
+#include "app/screens/sections.h"
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
+#include "tests/support/async.h"
 #include "tests/support/environment.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
@@ -40,6 +42,7 @@ class FakeScan final : public QObject
 
 public:
     std::function<QList<Candidate>()> answer = [] { return QList<Candidate>{}; };
+    QStringList notes;
     bool hold = false;
     int calls = 0;
 
@@ -48,7 +51,7 @@ public:
         ++calls;
         if (hold)
             co_await qCoro(this, &FakeScan::released);
-        co_return ScanResult{.candidates = answer()};
+        co_return ScanResult{.candidates = answer(), .notes = notes};
     }
     void release() { Q_EMIT released(); }
 
@@ -90,8 +93,7 @@ struct Section : ::testing::Test
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(24, 24, 24, 24);
         CleanupSetup setup{
-            .clean = {.home = home, .platform = Platform::Mac, .runner = Runner(tools.path()),
-                      .xdg = cleanup::XdgDirs::defaults(home)},
+            .clean = {.places = Places::under(home, Platform::Mac), .runner = Runner(tools.path())},
             .scan = [this] { return scan.run(); },
             .reveal = [this](const QString &path) { revealed.append(path); },
         };
@@ -102,10 +104,18 @@ struct Section : ::testing::Test
         return *section;
     }
 
-    // Shows the section with these candidates, the scan finished.
+    // Shows the section with these candidates, the scan finished; like a scan, it records what
+    // their paths lead to.
     CleanupSection &showListed(QList<Candidate> candidates)
     {
-        scan.answer = [candidates] { return candidates; };
+        scan.answer = [candidates, home = home] {
+            QList<Candidate> found = candidates;
+            for (Candidate &candidate : found) {
+                for (const QString &path : std::as_const(candidate.paths))
+                    candidate.seen.append(cleanup::recordChain(home, path).value_or(cleanup::IdChain{}));
+            }
+            return found;
+        };
         CleanupSection &shown = show();
         EXPECT_TRUE(test::waitUntil([&] { return shown.candidates().has_value(); }));
         return shown;
@@ -265,7 +275,9 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     dialog()->confirmButton()->click();
 
     ASSERT_TRUE(test::waitUntil([&] { return section->busy(); }));
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisco…"));
+    // The folder is moved in the worker while the tool still runs: the count shows it.
+    EXPECT_TRUE(test::waitUntil([&] { return cleanButton()->text() == QStringLiteral("Pulisco… 1 di 2"); }))
+        << cleanButton()->text().toStdString();
     EXPECT_FALSE(cleanButton()->isEnabled());
     EXPECT_FALSE(refreshButton()->isEnabled());
     for (int i = 0; i < 3; ++i)
@@ -274,7 +286,8 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     writeFile(gate);
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("Liberati 1,0 GB. Non toccati: Docker."));
+    EXPECT_EQ(toast(), QStringLiteral("Liberati 1,0 GB. Non toccati: Docker (/usr/local/bin/docker system prune -af: "
+                                      "è uscito con il codice 1)."));
     EXPECT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
     EXPECT_FALSE(section->busy());
     EXPECT_TRUE(section->selected().isEmpty());
@@ -367,7 +380,7 @@ TEST(CleanupSetup, OnAMacTheFinderShowsTheItemSelected)
     tools.add(QStringLiteral("/usr/bin/open"), QString());
     const QString path = QStringLiteral("/Users/ada/Library/Developer/Xcode/DerivedData/App-\"x\" y");
 
-    userCleanupSetup(Platform::Mac, Runner(tools.path())).reveal(path);
+    userCleanupSetup(Places::under(QStringLiteral("/Users/ada"), Platform::Mac), {}, Runner(tools.path())).reveal(path);
 
     EXPECT_TRUE(test::waitUntil([&] { return !tools.calls(QStringLiteral("/usr/bin/open")).isEmpty(); }));
     EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/open")), (QList<QStringList>{{QStringLiteral("-R"), path}}));
@@ -379,11 +392,7 @@ TEST(SectionOnLinux, ScansAndCleansARealHome)
 {
     QTemporaryDir dir;
     const QString home = dir.path();
-    test::Environment environment;
-    environment.set("HOME", home);
-    environment.unset("XDG_DATA_HOME");
-    environment.unset("XDG_CACHE_HOME");
-    environment.set("XDG_CONFIG_HOME", home + QStringLiteral("/.config"));
+    const Places places = Places::under(home, Platform::Linux);
     const QDateTime old = QDateTime::currentDateTime().addDays(-200);
     for (const auto &[path, size] : {std::pair{QStringLiteral("Progetti/sito-2022/package.json"), 10},
                                      std::pair{QStringLiteral("Progetti/sito-2022/node_modules/react/index.js"), 3000000},
@@ -403,7 +412,7 @@ TEST(SectionOnLinux, ScansAndCleansARealHome)
     window.resize(560, 700);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(24, 24, 24, 24);
-    auto *section = new CleanupSection(userCleanupSetup(Platform::Linux, Runner(tools.path())), &window);
+    auto *section = new CleanupSection(userCleanupSetup(places, [places] { return places; }, Runner(tools.path())), &window);
     layout->addWidget(section);
     layout->addStretch();
     window.show();
@@ -431,6 +440,52 @@ TEST(SectionOnLinux, ScansAndCleansARealHome)
     EXPECT_TRUE(trashed.value(0).startsWith(QStringLiteral("pip")));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.cache/pip")));
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Progetti/sito-2022/node_modules/react/index.js")));
+}
+
+// A replay of another machine (a tool root) lists what it finds but never cleans: the home it
+// would act on is this machine's, not the replayed one's.
+TEST(SectionReplay, ListsButNeverCleansAndSaysWhy)
+{
+    QTemporaryDir dir;
+    const QString home = dir.path();
+    writeFile(home + QStringLiteral("/.cache/pip/http/wheel"), QByteArray(50000, 'p'));
+    const Places places = Places::under(home, Platform::Linux);
+    test::ToolRoot tools;
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *section = qobject_cast<CleanupSection *>(makeCleanupSection(places, [places] { return places; },
+                                                                      Runner(tools.path()), &window));
+    ASSERT_NE(section, nullptr);
+    layout->addWidget(section);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return section->candidates() && !section->candidates()->isEmpty(); }, 30000));
+    auto *note = section->findChild<QLabel *>(QStringLiteral("cleanupOff"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("la pulizia è spenta"))) << note->text().toStdString();
+    section->findChildren<QCheckBox *>().first()->setChecked(true);
+    auto *clean = section->findChild<QPushButton *>(QStringLiteral("cleanupClean"));
+    EXPECT_FALSE(clean->isEnabled());
+    test::await(section->confirmAndClean());
+    EXPECT_EQ(window.findChild<ConfirmDialog *>(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.cache/pip/http/wheel")));
+    EXPECT_FALSE(QFileInfo::exists(places.trash));
+}
+
+// What the scan could not look at is told, under the header.
+TEST_F(Section, NotesOfTheScanAreShown)
+{
+    show();
+    ASSERT_TRUE(test::waitUntil([&] { return section->candidates().has_value(); }));
+    EXPECT_FALSE(child<QLabel>(QStringLiteral("cleanupNotes"))->isVisible());
+
+    scan.notes = {QStringLiteral("Immagine disco: non posso leggere /Users/ada/Downloads: accesso negato")};
+    refreshButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
+    auto *notes = child<QLabel>(QStringLiteral("cleanupNotes"));
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_EQ(notes->text(), scan.notes.first());
 }
 
 } // namespace
