@@ -270,7 +270,8 @@ TEST_F(MacCleaning, TheTrashIsUsedOnlyWhenItIsTheUsersOwnFolder)
     }
 }
 
-TEST_F(MacCleaning, AProtectedPathStopsItsCandidateAtThatPath)
+// A protected path keeps its whole candidate where it is: a candidate moves whole or not at all.
+TEST_F(MacCleaning, AProtectedPathKeepsItsWholeCandidate)
 {
     writeFile(at(QStringLiteral("Library/Caches/first/a")), "a");
     writeFile(at(QStringLiteral("Pictures/Vacanze/mare.jpg")), "photo");
@@ -294,8 +295,8 @@ TEST_F(MacCleaning, AProtectedPathStopsItsCandidateAtThatPath)
     EXPECT_EQ(labels(untouched), (QStringList{QStringLiteral("cache e foto"), QStringLiteral("la home"),
                                               QStringLiteral("la home con la barra"), QStringLiteral("git"),
                                               QStringLiteral("contiene la posta"), QStringLiteral("vuoto")}));
-    // Only the path before the protected one went.
-    EXPECT_EQ(tree(home), moved(before, QStringLiteral("Library/Caches/first"), QStringLiteral(".Trash/first")));
+    // Not even the path before the protected one went.
+    EXPECT_EQ(tree(home), before);
     EXPECT_TRUE(tools.calls(QStringLiteral("/usr/bin/osascript")).isEmpty());
 }
 
