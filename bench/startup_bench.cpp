@@ -175,7 +175,7 @@ struct LinuxMachine
     {
         QElapsedTimer timer;
         timer.start();
-        QList<StartupItem> items = readAutostart(xdg);
+        QList<StartupItem> items = readAutostart(xdg, {});
         parseUnitFiles(userList);
         parseUnitFiles(systemList);
         items += unitItems(parseUnitDetails(userShow), false);

@@ -2,6 +2,7 @@
 #include "app/startup/inventory.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
+#include "tests/support/environment.h"
 #include "tests/support/files.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ struct AutostartTest : ::testing::Test
 
     StartupItem item(const QString &label)
     {
-        for (const StartupItem &listed : readAutostart(xdg)) {
+        for (const StartupItem &listed : readAutostart(xdg, {})) {
             if (listed.label == label)
                 return listed;
         }
@@ -125,7 +126,7 @@ TEST_F(AutostartTest, EntriesThatAreNotTextFilesAreSkipped)
     writeFile(systemFile(QStringLiteral("readme.txt")), "[Desktop Entry]\nName=Text\n");
     QDir().mkpath(systemFile(QStringLiteral("folder.desktop")));
     QStringList labels;
-    for (const StartupItem &listed : readAutostart(xdg))
+    for (const StartupItem &listed : readAutostart(xdg, {}))
         labels.append(listed.label);
     EXPECT_EQ(labels, QStringList{QStringLiteral("dropbox")});
 }
@@ -143,6 +144,18 @@ TEST(XdgConfigTest, DefaultsAndVariables)
     EXPECT_EQ(xdg.configHome, QStringLiteral("/tmp/cfg"));
     EXPECT_EQ(xdg.configDirs, QStringList{QStringLiteral("/etc/xdg")});
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(DesktopSessionTest, DesktopsAndSearchPathFromTheEnvironment)
+{
+    test::Environment environment;
+    environment.set("XDG_CURRENT_DESKTOP", QStringLiteral("ubuntu:GNOME"));
+    environment.set("PATH", QStringLiteral("/usr/local/bin:relative::/usr/bin"));
+    DesktopSession session = DesktopSession::fromEnvironment();
+    EXPECT_EQ(session.desktops, (QStringList{QStringLiteral("ubuntu"), QStringLiteral("GNOME")}));
+    EXPECT_EQ(session.searchPath, (QStringList{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")}));
+    environment.unset("XDG_CURRENT_DESKTOP");
+    EXPECT_TRUE(DesktopSession::fromEnvironment().desktops.isEmpty());
 }
 
 } // namespace

@@ -75,9 +75,10 @@ TEST(UnitFiles, ServiceRowsWithoutTemplatesOrUnsafeNames)
                                         "  ollama.service disabled\n"
                                         "\n"
                                         "3 unit files listed.\n");
-    const QList<UnitFile> expected{{.name = QStringLiteral("docker.service"), .state = QStringLiteral("enabled")},
-                                   {.name = QStringLiteral("postgresql@14-main.service"), .state = QStringLiteral("disabled")},
-                                   {.name = QStringLiteral("ollama.service"), .state = QStringLiteral("disabled")}};
+    const QList<UnitFile> expected{
+        {.name = QStringLiteral("docker.service"), .state = QStringLiteral("enabled"), .preset = QStringLiteral("enabled")},
+        {.name = QStringLiteral("postgresql@14-main.service"), .state = QStringLiteral("disabled"), .preset = QStringLiteral("enabled")},
+        {.name = QStringLiteral("ollama.service"), .state = QStringLiteral("disabled")}};
     EXPECT_EQ(parseUnitFiles(text), expected);
 }
 
