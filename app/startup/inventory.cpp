@@ -61,12 +61,6 @@ QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
     co_return items;
 }
 
-QStringList unitListArguments()
-{
-    return {QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
-            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
-}
-
 // The units one systemd manager lists, with their details: two runs whatever their number.
 QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
 {

@@ -167,6 +167,12 @@ bool safeUnitName(QStringView unit)
     return safe.match(unit).hasMatch();
 }
 
+QStringList unitListArguments()
+{
+    return {QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
+            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
+}
+
 QString unitProperties()
 {
     return QStringLiteral("--property=Id,Description,FragmentPath,ExecStart,MainPID,UnitFileState,MemoryCurrent");

@@ -52,6 +52,9 @@ bool distributionUnit(QStringView unit);
 // A unit name that can stand in a command: a safe label, plus "@" for instances.
 bool safeUnitName(QStringView unit);
 
+// The arguments of `systemctl [--user]` that list the unit files with their state and preset.
+QStringList unitListArguments();
+
 // The properties asked of `systemctl show`.
 QString unitProperties();
 
