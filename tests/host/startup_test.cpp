@@ -27,14 +27,19 @@ struct StartupCommand : ::testing::Test
     QTemporaryDir home;
     QTemporaryDir tools;
     QProcess running;
+    QString sleeperPath;
 
     // Where a file of the replayed home is.
     QString replayed(const QString &name) const { return tools.path() + home.filePath(name); }
 
     void SetUp() override
     {
+        // A program of its own path, so that no other sleep running on the machine is taken for it.
+        sleeperPath = home.filePath(QStringLiteral("bin/sleeper"));
+        QDir().mkpath(home.filePath(QStringLiteral("bin")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/sleep"), sleeperPath));
         writeFile(replayed(QStringLiteral(".config/autostart/sleeper.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
+                  "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=" + sleeperPath.toUtf8() + " 120\n");
         writeFile(replayed(QStringLiteral(".config/autostart/vendor-updater.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
         writeFile(replayed(QStringLiteral("xdg/autostart/syncthing.desktop")),
@@ -45,7 +50,7 @@ struct StartupCommand : ::testing::Test
         writeFile(home.filePath(QStringLiteral(".config/autostart/this-machine.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Here\nExec=/usr/bin/true\n");
         // The entry's program, running: the list shows its pid and usage.
-        running.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("120")});
+        running.start(sleeperPath, {QStringLiteral("120")});
         ASSERT_TRUE(running.waitForStarted());
     }
 
@@ -89,7 +94,7 @@ TEST_F(StartupCommand, JsonGivesEveryFieldInOrder)
     EXPECT_EQ(sleeper.keys().size(), 10);
     EXPECT_EQ(sleeper.value(QStringLiteral("label")).toString(), QStringLiteral("sleeper"));
     EXPECT_EQ(sleeper.value(QStringLiteral("path")).toString(), replayed(QStringLiteral(".config/autostart/sleeper.desktop")));
-    EXPECT_EQ(sleeper.value(QStringLiteral("program")).toString(), QStringLiteral("/usr/bin/sleep"));
+    EXPECT_EQ(sleeper.value(QStringLiteral("program")).toString(), sleeperPath);
     EXPECT_EQ(sleeper.value(QStringLiteral("kind")).toString(), QStringLiteral("agent"));
     EXPECT_EQ(sleeper.value(QStringLiteral("pid")).toInteger(), running.processId());
     EXPECT_GT(sleeper.value(QStringLiteral("mem")).toInteger(), 0);
