@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,57 @@ TEST(DesktopSessionTest, DesktopsAndSearchPathFromTheEnvironment)
     EXPECT_EQ(session.searchPath, (QStringList{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")}));
     environment.unset("XDG_CURRENT_DESKTOP");
     EXPECT_TRUE(DesktopSession::fromEnvironment().desktops.isEmpty());
+}
+
+// The freedesktop validator's verdict on a file: its messages, or none when it finds no error.
+std::optional<QString> validatorErrors(const QString &file)
+{
+    QProcess validate;
+    validate.start(QStringLiteral("/usr/bin/desktop-file-validate"), {file});
+    if (!validate.waitForFinished(30000))
+        return QStringLiteral("did not finish");
+    if (validate.exitStatus() == QProcess::NormalExit && validate.exitCode() == 0)
+        return std::nullopt;
+    return QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+}
+
+// Switching the real entries of Debian's packages off and on again leaves user copies that the
+// freedesktop validator accepts and that keep the entry's own rules.
+TEST(AutostartSwitch, UserCopiesOfRealEntriesStayValidDesktopFiles)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/desktop-file-validate")).isExecutable())
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    const QDir fixtures(QStringLiteral(ZORADOZA_FIXTURES "/autostart"));
+    int checked = 0;
+    for (const QString &file : fixtures.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        // An entry the validator already rejects as shipped (im-launch's single quotes) proves nothing.
+        if (validatorErrors(fixtures.filePath(file)))
+            continue;
+        QTemporaryDir home;
+        const XdgConfig xdg{.configHome = home.path() + QStringLiteral("/config"), .configDirs = {home.path() + QStringLiteral("/xdg")}};
+        QFile original(fixtures.filePath(file));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray text = original.readAll();
+        writeFile(xdg.configDirs[0] + QStringLiteral("/autostart/") + file, text);
+        const std::optional<DesktopEntry> shipped = parseDesktopEntry(QString::fromUtf8(text));
+        ASSERT_TRUE(shipped);
+        const StartupItem item{.label = file.chopped(8), .source = StartupSource::autostart};
+        const QString copy = xdg.configHome + QStringLiteral("/autostart/") + file;
+        for (const bool enable : {false, true}) {
+            ASSERT_EQ(setAutostartEnabled(xdg, item, enable), std::nullopt);
+            EXPECT_EQ(validatorErrors(copy), std::nullopt);
+            const std::optional<DesktopEntry> written = parseDesktopEntry(QString::fromUtf8(read(copy)));
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->hidden, !enable);
+            EXPECT_EQ(written->exec, shipped->exec);
+            EXPECT_EQ(written->onlyShowIn, shipped->onlyShowIn);
+            EXPECT_EQ(written->notShowIn, shipped->notShowIn);
+            EXPECT_EQ(written->tryExec, shipped->tryExec);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 } // namespace
