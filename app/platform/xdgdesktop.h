@@ -26,6 +26,9 @@ struct DesktopSession
     // $PATH split at ":", relative entries left out: the folder the program happens to run in
     // must not decide whether an entry is installed.
     QStringList searchPath{};
+    // Where the session's file system begins: empty on this machine, the tool root for a
+    // replayed one, whose programs lie under it.
+    QString root{};
 
     static DesktopSession fromEnvironment();
 };

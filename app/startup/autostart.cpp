@@ -79,14 +79,14 @@ bool executableFile(const QString &path)
 
 // TryExec: an absolute path must be an executable file; a bare name must be one in a folder of
 // the search path. A relative path with a folder in it names nothing reliable.
-bool installed(const QString &program, const QStringList &searchPath)
+bool installed(const QString &program, const DesktopSession &session)
 {
     if (QDir::isAbsolutePath(program))
-        return executableFile(program);
+        return executableFile(session.root + program);
     if (program.contains(u'/'))
         return false;
-    for (const QString &dir : searchPath) {
-        if (executableFile(dir + u'/' + program))
+    for (const QString &dir : session.searchPath) {
+        if (executableFile(session.root + dir + u'/' + program))
             return true;
     }
     return false;
@@ -244,7 +244,7 @@ bool startsInSession(const DesktopEntry &entry, const DesktopSession &session)
         return false;
     if (runs(entry.notShowIn))
         return false;
-    return entry.tryExec.isEmpty() || installed(entry.tryExec, session.searchPath);
+    return entry.tryExec.isEmpty() || installed(entry.tryExec, session);
 }
 
 bool desktopOwnEntry(QStringView label)

@@ -32,7 +32,8 @@ QString execProgram(QStringView exec);
 
 // True when the desktop starts `entry` in `session`: one of the session's desktops is in
 // OnlyShowIn (when set), none is in NotShowIn, and the TryExec program (when set) is an
-// executable file, at its absolute path or in a folder of the session's search path.
+// executable file, at its absolute path or in a folder of the session's search path (both
+// under the session's root).
 bool startsInSession(const DesktopEntry &entry, const DesktopSession &session);
 
 // True for the desktop's own entries (keyring, sound server, ...), left out of the list.

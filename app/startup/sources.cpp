@@ -80,14 +80,11 @@ StartupPlaces replayedPlaces(StartupPlaces places, const QString &toolRoot)
 {
     if (toolRoot.isEmpty())
         return places;
-    const auto under = [&](QStringList &paths) {
-        for (QString &path : paths)
-            path.prepend(toolRoot);
-    };
     places.home.prepend(toolRoot);
     places.xdg.configHome.prepend(toolRoot);
-    under(places.xdg.configDirs);
-    under(places.session.searchPath);
+    for (QString &dir : places.xdg.configDirs)
+        dir.prepend(toolRoot);
+    places.session.root = toolRoot;
     return places;
 }
 

@@ -90,6 +90,7 @@ TEST(DesktopRules, TryExecMustBeAnExecutableFileOnThePathOrAtItsAbsolutePath)
         DesktopEntry entry;
         QStringList searchPath;
         bool starts;
+        QString root{};
     };
     const auto tryExec = [](const QString &program) { return DesktopEntry{.tryExec = program}; };
     const Case cases[] = {
@@ -107,10 +108,16 @@ TEST(DesktopRules, TryExecMustBeAnExecutableFileOnThePathOrAtItsAbsolutePath)
         {tryExec(QStringLiteral("bin/xdg-user-dirs-update")), path, false},
         // No TryExec.
         {fixture("spice-vdagent.desktop"), {}, true},
+        // A replayed machine's programs lie under its root, absolute or on its PATH.
+        {tryExec(QStringLiteral("/xdg-user-dirs-update")), {}, true, programs.dir.path()},
+        {fixture("xdg-user-dirs.desktop"), {QStringLiteral("/")}, true, programs.dir.path()},
+        {fixture("xdg-user-dirs.desktop"), path, false, QStringLiteral("/nonexistent")},
     };
     for (const Case &row : cases) {
-        EXPECT_EQ(startsInSession(row.entry, {.desktops = {QStringLiteral("GNOME")}, .searchPath = row.searchPath}), row.starts)
-            << row.entry.tryExec.toStdString() << " with " << row.searchPath.join(u':').toStdString();
+        const DesktopSession session{.desktops = {QStringLiteral("GNOME")}, .searchPath = row.searchPath, .root = row.root};
+        EXPECT_EQ(startsInSession(row.entry, session), row.starts)
+            << row.entry.tryExec.toStdString() << " with " << row.searchPath.join(u':').toStdString() << " under '"
+            << row.root.toStdString() << "'";
     }
 }
 

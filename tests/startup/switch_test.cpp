@@ -221,7 +221,7 @@ TEST(ReplaySwitch, AnAutostartEntryIsSwitchedInsideTheReplayOnly)
 
     StartupEnv env = startupEnv(Platform::Linux, Runner(root.path()), nullptr, places);
     EXPECT_EQ(env.home, root.path() + machine.path());
-    EXPECT_EQ(env.session.searchPath, QStringList{root.path() + QStringLiteral("/usr/bin")});
+    EXPECT_EQ(env.session.root, root.path());
     env.processes = std::make_shared<test::FakeTable>(QList<Proc>{});
     const QList<StartupItem> items = test::await(loadStartup(env));
     ASSERT_EQ(items.size(), 1);
