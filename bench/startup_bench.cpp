@@ -6,7 +6,9 @@
 // - Linux, 40 autostart entries and 60 units: reading the entries and parsing the units'
 //   listings and details against the four `systemctl` runs that produce them.
 //
-// Both are printed as ratios; the parsing step is also measured by Google Benchmark.
+// Both are printed as ratios; the parsing step is also measured by Google Benchmark, and so is
+// finding the items' processes in a large process table (goal: 60 items that do not run, the
+// worst case, against 1000 processes in under 20 ms, a hundredth of a refresh).
 
 #include "app/startup/autostart.h"
 #include "app/startup/inventory.h"
@@ -175,7 +177,7 @@ struct LinuxMachine
     {
         QElapsedTimer timer;
         timer.start();
-        QList<StartupItem> items = readAutostart(xdg);
+        QList<StartupItem> items = readAutostart(xdg, {});
         parseUnitFiles(userList);
         parseUnitFiles(systemList);
         items += unitItems(parseUnitDetails(userShow), false);
@@ -200,6 +202,32 @@ void BM_LinuxEntriesAndUnits(benchmark::State &state)
         benchmark::DoNotOptimize(machine.parsing());
 }
 BENCHMARK(BM_LinuxEntriesAndUnits)->Unit(benchmark::kMicrosecond);
+
+// Items started through shells and interpreters, none of them running, against a table of
+// shells, scripts and plain programs: every item looks at every process.
+void BM_FindingItemsInTheProcessTable(benchmark::State &state)
+{
+    QList<Proc> procs;
+    for (int i = 0; i < 1000; ++i) {
+        const QString args = i % 4 == 0   ? QStringLiteral("/bin/sh -c /opt/tool%1/run --flag; echo done").arg(i)
+                             : i % 4 == 1 ? QStringLiteral("/usr/bin/python3 -u /usr/lib/app%1/main.py --serve").arg(i)
+                             : i % 4 == 2 ? QStringLiteral("/usr/bin/env LANG=C /opt/vendor%1/bin/daemon").arg(i)
+                                          : QStringLiteral("/usr/lib/program%1 --type=renderer --lang=it").arg(i);
+        procs.append({.pid = i + 2, .ppid = 1, .args = args});
+    }
+    QList<StartupItem> items;
+    for (int i = 0; i < 60; ++i) {
+        const QStringList argv = i % 2 == 0 ? QStringList{QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("exec /opt/absent%1/run").arg(i)}
+                                            : QStringList{QStringLiteral("python3"), QStringLiteral("/opt/absent%1/agent.py").arg(i)};
+        items.append({.label = QStringLiteral("item%1").arg(i), .program = argv[0], .arguments = argv});
+    }
+    for (auto _ : state) {
+        QList<StartupItem> copy = items;
+        attachUsage(copy, {}, procs);
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_FindingItemsInTheProcessTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

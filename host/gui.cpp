@@ -14,6 +14,7 @@
 #include "host/quitsignals.h"
 #include "host/reopen.h"
 #include "host/singleinstance.h"
+#include "host/startupcommand.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -102,7 +103,7 @@ int runGui(const CommandLine &options)
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
     stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem);
-    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem);
+    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlacesFromEnvironment());
     stateOptions.services = services;
     stateOptions.statusItem = &menuBar;
     stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };

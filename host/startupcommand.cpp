@@ -11,13 +11,19 @@
 
 namespace zoradoza {
 
+StartupPlaces startupPlacesFromEnvironment()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    return {.home = home, .xdg = XdgConfig::fromEnvironment(home), .session = DesktopSession::fromEnvironment()};
+}
+
 QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options)
 {
-    StartupEnv env{.runner = Runner(options.toolRoot), .home = options.home, .platform = options.platform, .xdg = options.xdg};
+    const Runner runner(options.toolRoot);
+    StartupEnv env = startupEnv(options.platform, runner, nullptr, options.places);
+    // Without the app's live sampler, one `top` sample gives the memory on the macOS path.
     if (options.platform == Platform::Mac)
-        env.memory = topSample(env.runner);
-    else
-        env.processes = probeTable(makeProbe(Platform::Linux, env.runner));
+        env.memory = topSample(runner);
     try {
         const QList<StartupItem> items = co_await loadStartup(env);
         co_return CommandOutput{.out = options.json ? startupJson(items).toJson(Json::Format::Indented) : startupText(items).toUtf8()};

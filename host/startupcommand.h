@@ -2,6 +2,7 @@
 
 #include "app/reading/probe.h"
 #include "app/startup/autostart.h"
+#include "app/startup/sources.h"
 #include "host/commandline.h"
 
 #include <QByteArray>
@@ -10,13 +11,16 @@
 
 namespace zoradoza {
 
+// HOME, the XDG configuration folders and the desktop session of this process.
+StartupPlaces startupPlacesFromEnvironment();
+
 struct StartupCommandOptions
 {
     bool json = false;
     Platform platform = hostPlatform();
     QString toolRoot{};
-    QString home = qEnvironmentVariable("HOME");
-    XdgConfig xdg = XdgConfig::fromEnvironment(qEnvironmentVariable("HOME"));
+    // This machine's; a replay through the tool root finds its own under the root.
+    StartupPlaces places = startupPlacesFromEnvironment();
 };
 
 // What `Zoradoza startup` prints and its exit status.

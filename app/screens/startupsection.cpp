@@ -22,16 +22,28 @@ ToggleQuestion toggleQuestion(const StartupItem &item)
 {
     const bool reenable = item.disabled;
     ToggleQuestion question;
-    question.title = (reenable ? QStringLiteral("Riattivare") : QStringLiteral("Disattivare")) + u' ' + item.name + u'?';
+    question.title = (reenable ? StartupSection::tr("Riattivare %1?") : StartupSection::tr("Disattivare %1?")).arg(item.name);
+    // What really happens differs by kind: a launchd job or a unit stops now, an autostart entry
+    // is only not started at the next login; system items go through the system's own password
+    // prompt, both ways.
+    const bool autostart = item.source == StartupSource::autostart;
     if (reenable) {
-        question.body = item.vendor + QStringLiteral(" tornerà ad avviarsi da solo.");
+        question.body = StartupSection::tr("%1 tornerà ad avviarsi da solo.").arg(item.vendor);
+        if (autostart)
+            question.body += StartupSection::tr(" Partirà al prossimo accesso, non adesso.");
+    } else if (autostart) {
+        question.body = StartupSection::tr("Non partirà più quando accedi; se è aperto adesso, resta aperto finché non lo chiudi. "
+                                           "Nessun file viene cancellato: puoi riattivarlo da qui quando vuoi.");
     } else {
-        question.body = QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: "
-                                       "puoi riattivarlo da qui quando vuoi.");
-        if (item.kind == StartupKind::daemon)
-            question.body += QStringLiteral(" macOS ti chiederà la password di amministratore.");
+        question.body = StartupSection::tr("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: "
+                                           "puoi riattivarlo da qui quando vuoi.");
     }
-    question.confirm = reenable ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva");
+    if (item.kind == StartupKind::daemon) {
+        question.body += item.source == StartupSource::launchd
+            ? StartupSection::tr(" macOS ti chiederà la password di amministratore.")
+            : StartupSection::tr(" Il sistema ti chiederà la password di amministratore.");
+    }
+    question.confirm = reenable ? StartupSection::tr("Riattiva") : StartupSection::tr("Disattiva");
     return question;
 }
 
@@ -112,6 +124,15 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     auto *description = makeLabel(u"Cosa parte da solo quando accendi il " % words().machine % u", e quanto pesa adesso.",
                                   sans(14, 400, color::secondary), this);
     description->setWordWrap(true);
+    // A replayed machine keeps its files and tools under the tool root: say so, since its
+    // switches look like this machine's.
+    if (!m_env.runner.toolRoot().isEmpty()) {
+        m_replayNote = makeLabel(tr("Replica di una macchina registrata: Disattiva e Riattiva agiscono solo dentro %1, mai su "
+                                    "questo %2.")
+                                     .arg(m_env.runner.toolRoot(), words().machine),
+                                 mono(11, color::accent), this);
+        m_replayNote->setWordWrap(true);
+    }
 
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
@@ -121,6 +142,8 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     layout->setSpacing(6);
     layout->addLayout(header);
     layout->addWidget(description);
+    if (m_replayNote)
+        layout->addWidget(m_replayNote);
     layout->addSpacing(8);
     layout->addWidget(m_loading);
     layout->addLayout(m_list);

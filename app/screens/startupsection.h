@@ -71,6 +71,8 @@ public:
     const std::optional<QList<StartupItem>> &items() const { return m_items; }
     QLabel *count() const { return m_count; }
     QLabel *loading() const { return m_loading; }
+    // The line that says switches act only inside a replayed machine; none on this machine.
+    QLabel *replayNote() const { return m_replayNote; }
     QList<StartupRow *> rows() const { return m_rows; }
 
     // Reads the list again and shows it when it arrives.
@@ -90,6 +92,7 @@ private:
     std::optional<QList<StartupItem>> m_items;
     QLabel *m_count;
     QLabel *m_loading;
+    QLabel *m_replayNote = nullptr;
     QVBoxLayout *m_list;
     QList<StartupRow *> m_rows;
 };

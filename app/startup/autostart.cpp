@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace zoradoza {
 
@@ -59,6 +62,36 @@ std::optional<QString> readEntryFile(const QString &path)
     return text;
 }
 
+// A list value ("GNOME;Unity;MATE;"): its items, the closing ";" optional.
+QStringList listValue(QStringView value)
+{
+    QStringList items;
+    for (const QStringView item : value.split(u';', Qt::SkipEmptyParts))
+        items.append(item.trimmed().toString());
+    return items;
+}
+
+bool executableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+// TryExec: an absolute path must be an executable file; a bare name must be one in a folder of
+// the search path. A relative path with a folder in it names nothing reliable.
+bool installed(const QString &program, const DesktopSession &session)
+{
+    if (QDir::isAbsolutePath(program))
+        return executableFile(session.root + program);
+    if (program.contains(u'/'))
+        return false;
+    for (const QString &dir : session.searchPath) {
+        if (executableFile(session.root + dir + u'/' + program))
+            return true;
+    }
+    return false;
+}
+
 bool isGroupHeader(QStringView line)
 {
     return line.startsWith(u'[') && line.endsWith(u']');
@@ -99,20 +132,6 @@ QString withKey(const QString &text, const QString &key, const QString &value, b
 
 } // namespace
 
-XdgConfig XdgConfig::fromEnvironment(const QString &home)
-{
-    XdgConfig xdg;
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    xdg.configHome = QDir::isAbsolutePath(configHome) ? configHome : home + QStringLiteral("/.config");
-    for (const QString &dir : qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts)) {
-        if (QDir::isAbsolutePath(dir))
-            xdg.configDirs.append(dir);
-    }
-    if (xdg.configDirs.isEmpty())
-        xdg.configDirs = {QStringLiteral("/etc/xdg")};
-    return xdg;
-}
-
 std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
 {
     std::optional<DesktopEntry> entry;
@@ -147,30 +166,85 @@ std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
             entry->hidden = value == u"true";
         else if (key == u"X-GNOME-Autostart-enabled")
             entry->gnomeEnabled = value != u"false";
+        else if (key == u"OnlyShowIn")
+            entry->onlyShowIn = listValue(value);
+        else if (key == u"NotShowIn")
+            entry->notShowIn = listValue(value);
+        else if (key == u"TryExec")
+            entry->tryExec = value.toString();
     }
     if (entry)
         entry->name = italianName.isEmpty() ? plainName : italianName;
     return entry;
 }
 
+QStringList execArguments(QStringView exec)
+{
+    // Field codes the launcher replaces with files, addresses, the icon or the name; "%%" is a
+    // percent sign.
+    static const QRegularExpression fieldCode(QStringLiteral("^%[fFuUdDnNickvm]$"));
+    // Quoted as the desktops' launchers read it: double quotes with backslash escapes, and,
+    // beyond the letter of the format, single quotes and a backslash outside quotes, which real
+    // entries use ("sh -c '...'") and the launchers accept.
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    QChar quote;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quote == u'"') {
+            if (c == u'\\' && i + 1 < exec.size())
+                word += exec[++i];
+            else if (c == u'"')
+                quote = QChar();
+            else
+                word += c;
+        } else if (quote == u'\'') {
+            if (c == u'\'')
+                quote = QChar();
+            else
+                word += c;
+        } else if (c == u' ' || c == u'\t') {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+        } else {
+            inWord = true;
+            if (c == u'"' || c == u'\'')
+                quote = c;
+            else if (c == u'\\' && i + 1 < exec.size())
+                word += exec[++i];
+            else
+                word += c;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    QStringList arguments;
+    for (QString &argument : words) {
+        if (!fieldCode.match(argument).hasMatch())
+            arguments.append(argument.replace(QStringLiteral("%%"), QStringLiteral("%")));
+    }
+    return arguments;
+}
+
 QString execProgram(QStringView exec)
 {
-    exec = exec.trimmed();
-    if (exec.startsWith(u'"')) {
-        QString program;
-        for (qsizetype i = 1; i < exec.size(); ++i) {
-            if (exec[i] == u'\\' && i + 1 < exec.size()) {
-                program += exec[++i];
-            } else if (exec[i] == u'"') {
-                break;
-            } else {
-                program += exec[i];
-            }
-        }
-        return program;
-    }
-    const qsizetype space = exec.indexOf(u' ');
-    return (space < 0 ? exec : exec.left(space)).toString();
+    return execArguments(exec).value(0);
+}
+
+bool startsInSession(const DesktopEntry &entry, const DesktopSession &session)
+{
+    const auto runs = [&](const QStringList &desktops) {
+        return std::any_of(session.desktops.cbegin(), session.desktops.cend(),
+                           [&](const QString &desktop) { return desktops.contains(desktop); });
+    };
+    if (!entry.onlyShowIn.isEmpty() && !runs(entry.onlyShowIn))
+        return false;
+    if (runs(entry.notShowIn))
+        return false;
+    return entry.tryExec.isEmpty() || installed(entry.tryExec, session);
 }
 
 bool desktopOwnEntry(QStringView label)
@@ -182,7 +256,7 @@ bool desktopOwnEntry(QStringView label)
     return false;
 }
 
-QList<StartupItem> readAutostart(const XdgConfig &xdg)
+QList<StartupItem> readAutostart(const XdgConfig &xdg, const DesktopSession &session)
 {
     QStringList dirs{autostartDir(xdg.configHome)};
     for (const QString &dir : xdg.configDirs)
@@ -203,9 +277,10 @@ QList<StartupItem> readAutostart(const XdgConfig &xdg)
             const QString path = dir.filePath(file);
             const std::optional<QString> text = readEntryFile(path);
             const std::optional<DesktopEntry> entry = text ? parseDesktopEntry(*text) : std::nullopt;
-            if (!entry)
+            if (!entry || !startsInSession(*entry, session))
                 continue;
-            const QString program = execProgram(entry->exec);
+            const QStringList arguments = execArguments(entry->exec);
+            const QString program = arguments.value(0);
             items.append(StartupItem{
                 .label = label,
                 .name = entry->name.isEmpty() ? friendlyName(label, program) : entry->name,
@@ -216,29 +291,11 @@ QList<StartupItem> readAutostart(const XdgConfig &xdg)
                 .disabled = entry->hidden || !entry->gnomeEnabled,
                 .allUsers = d > 0,
                 .source = StartupSource::autostart,
+                .arguments = arguments,
             });
         }
     }
     return items;
-}
-
-LabelPids autostartPids(const QList<StartupItem> &items, const QList<Proc> &procs)
-{
-    LabelPids pids;
-    for (const StartupItem &item : items) {
-        if (item.source != StartupSource::autostart || item.program.isEmpty() || item.program.contains(u'/'))
-            continue;
-        for (const Proc &proc : procs) {
-            const QStringView args(proc.args);
-            const qsizetype space = args.indexOf(u' ');
-            const QStringView program = space < 0 ? args : args.left(space);
-            if (program.mid(program.lastIndexOf(u'/') + 1) == item.program) {
-                pids.insert(item.label, proc.pid);
-                break;
-            }
-        }
-    }
-    return pids;
 }
 
 std::optional<QString> setAutostartEnabled(const XdgConfig &xdg, const StartupItem &item, bool enable)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/xdgdesktop.h"
 #include "app/startup/startup.h"
 
 #include <QString>
@@ -9,18 +10,6 @@
 
 namespace zoradoza {
 
-// Where the desktop keeps its configuration: the user's folder and the system's, most
-// important first, as the XDG variables give them.
-struct XdgConfig
-{
-    QString configHome{};
-    QStringList configDirs{};
-
-    // $XDG_CONFIG_HOME (else HOME/.config) and $XDG_CONFIG_DIRS (else /etc/xdg); relative
-    // paths are ignored, as the convention asks.
-    static XdgConfig fromEnvironment(const QString &home);
-};
-
 // The keys of an autostart entry's [Desktop Entry] group that decide its item.
 struct DesktopEntry
 {
@@ -28,26 +17,33 @@ struct DesktopEntry
     QString exec{};
     bool hidden = false;
     bool gnomeEnabled = true; // X-GNOME-Autostart-enabled
+    QStringList onlyShowIn{}; // started only in these desktops, when set
+    QStringList notShowIn{}; // never started in these desktops
+    QString tryExec{}; // started only when this program is installed, when set
 };
 
 // The [Desktop Entry] group of a .desktop file's text; none when the text has no such group.
 std::optional<DesktopEntry> parseDesktopEntry(QStringView text);
 
-// The program of an Exec line: its first word, without the quotes around it.
+// The words of an Exec line, quotes and escapes removed, field codes ("%U", "%f") left out.
+QStringList execArguments(QStringView exec);
+// The program of an Exec line: its first word.
 QString execProgram(QStringView exec);
+
+// True when the desktop starts `entry` in `session`: one of the session's desktops is in
+// OnlyShowIn (when set), none is in NotShowIn, and the TryExec program (when set) is an
+// executable file, at its absolute path or in a folder of the session's search path (both
+// under the session's root).
+bool startsInSession(const DesktopEntry &entry, const DesktopSession &session);
 
 // True for the desktop's own entries (keyring, sound server, ...), left out of the list.
 bool desktopOwnEntry(QStringView label);
 
-// The autostart entries of the user's folder and of each system folder; a file of the user's
-// hides the system's file of the same name, and an earlier system folder a later one. A file
-// that is not a regular file, too large, not UTF-8 or without a [Desktop Entry] group is
-// skipped.
-QList<StartupItem> readAutostart(const XdgConfig &xdg);
-
-// Label -> pid for the autostart entries whose program is a bare name (found through PATH): the
-// first process whose program file has that name. Absolute programs are matched by attachUsage.
-LabelPids autostartPids(const QList<StartupItem> &items, const QList<Proc> &procs);
+// The autostart entries of the user's folder and of each system folder that the desktop starts
+// in `session`; a file of the user's hides the system's file of the same name, and an earlier
+// system folder a later one. A file that is not a regular file, too large, not UTF-8 or without
+// a [Desktop Entry] group is skipped.
+QList<StartupItem> readAutostart(const XdgConfig &xdg, const DesktopSession &session);
 
 // Switches an entry by writing the user's own copy of it with Hidden=false or Hidden=true
 // (and X-GNOME-Autostart-enabled=true when switching on); no other file is written or deleted.

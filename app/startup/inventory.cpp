@@ -61,12 +61,6 @@ QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
     co_return items;
 }
 
-QStringList unitListArguments()
-{
-    return {QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
-            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
-}
-
 // The units one systemd manager lists, with their details: two runs whatever their number.
 QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
 {
@@ -77,7 +71,7 @@ QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
     const QString listing = co_await _run(runner, systemctl, listArgs);
     QStringList names;
     for (const UnitFile &unit : parseUnitFiles(listing)) {
-        if (!distributionUnit(unit.name))
+        if (startsAtBoot(unit) && !distributionUnit(unit.name))
             names.append(unit.name);
     }
     if (names.isEmpty())
@@ -91,7 +85,7 @@ QCoro::Task<QList<StartupItem>> loadLinux(StartupEnv env)
 {
     auto userUnits = systemdUnits(env.runner, false);
     auto systemUnits = systemdUnits(env.runner, true);
-    QList<StartupItem> items = readAutostart(env.xdg);
+    QList<StartupItem> items = readAutostart(env.xdg, env.session);
     const QList<UnitDetails> user = co_await std::move(userUnits);
     const QList<UnitDetails> system = co_await std::move(systemUnits);
     items += unitItems(user, false);
@@ -100,7 +94,7 @@ QCoro::Task<QList<StartupItem>> loadLinux(StartupEnv env)
     QList<Proc> procs;
     if (env.processes)
         procs = co_await env.processes->read();
-    LabelPids pids = autostartPids(items, procs);
+    LabelPids pids;
     const QList<UnitDetails> units = user + system;
     for (const UnitDetails &unit : units) {
         if (unit.mainPid > 0)

@@ -40,6 +40,8 @@ struct StartupEnv
     QString home{};
     Platform platform = hostPlatform();
     XdgConfig xdg{};
+    // The desktop the autostart entries are judged against.
+    DesktopSession session{};
     std::shared_ptr<MemorySampler> memory{};
     std::shared_ptr<ProcessTable> processes{};
 };

@@ -76,10 +76,22 @@ std::shared_ptr<ProcessTable> probeTable(std::shared_ptr<Probe> probe)
     return std::make_shared<ProbeTable>(std::move(probe));
 }
 
-StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem)
+StartupPlaces replayedPlaces(StartupPlaces places, const QString &toolRoot)
 {
-    const QString home = qEnvironmentVariable("HOME");
-    StartupEnv env{.runner = runner, .home = home, .platform = platform, .xdg = XdgConfig::fromEnvironment(home)};
+    if (toolRoot.isEmpty())
+        return places;
+    places.home.prepend(toolRoot);
+    places.xdg.configHome.prepend(toolRoot);
+    for (QString &dir : places.xdg.configDirs)
+        dir.prepend(toolRoot);
+    places.session.root = toolRoot;
+    return places;
+}
+
+StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem, StartupPlaces places)
+{
+    places = replayedPlaces(std::move(places), runner.toolRoot());
+    StartupEnv env{.runner = runner, .home = places.home, .platform = platform, .xdg = places.xdg, .session = places.session};
     if (platform == Platform::Mac) {
         if (liveMem)
             env.memory = liveMemSampler(std::move(liveMem));

@@ -17,9 +17,22 @@ std::shared_ptr<MemorySampler> liveMemSampler(std::shared_ptr<LiveMem> liveMem);
 // The process table of a reading `probe` gives (on Linux, the native /proc reading).
 std::shared_ptr<ProcessTable> probeTable(std::shared_ptr<Probe> probe);
 
-// This user's startup list on `platform`: HOME and the XDG variables of this process, tools
-// through `runner`; the usage from `liveMem` on the macOS path (none: no memory figures), from
-// a native reading of its own on Linux.
-StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem);
+// Where this user's startup items are, as the host reads them from its environment.
+struct StartupPlaces
+{
+    QString home{};
+    XdgConfig xdg{};
+    DesktopSession session{};
+};
+
+// The places as a replay through `toolRoot` sees them: a replayed machine keeps its home, its
+// desktop's folders and its programs under the root, as it keeps its tools there, so listing and
+// switching its items reads and writes only inside the replay. No root: the places unchanged.
+StartupPlaces replayedPlaces(StartupPlaces places, const QString &toolRoot);
+
+// This user's startup list on `platform`, tools through `runner` and the places as a replay
+// through its tool root sees them; the usage from `liveMem` on the macOS path (none: no memory
+// figures), from a native reading of its own on Linux.
+StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem, StartupPlaces places);
 
 } // namespace zoradoza

@@ -2,6 +2,7 @@
 
 #include "app/platform/json.h"
 #include "app/reading/format.h"
+#include "app/startup/launchtarget.h"
 
 #include <QRegularExpression>
 
@@ -136,14 +137,10 @@ QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &p
             continue;
         if (label->startsWith(u"com.apple."))
             continue;
-        QString executable;
-        if (program) {
-            executable = *program;
-        } else {
-            const QVariantList arguments = content.value(QStringLiteral("ProgramArguments")).toList();
-            if (!arguments.isEmpty())
-                executable = arguments.first().toString();
-        }
+        QStringList arguments;
+        for (const QVariant &argument : content.value(QStringLiteral("ProgramArguments")).toList())
+            arguments.append(argument.toString());
+        const QString executable = program ? *program : arguments.value(0);
         const QVariant off = content.value(QStringLiteral("Disabled"));
         items.append(StartupItem{
             .label = *label,
@@ -154,6 +151,7 @@ QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &p
             .kind = kind,
             .disabled = (off.typeId() == QMetaType::Bool && off.toBool()) || disabled.contains(*label),
             .allUsers = path.startsWith(systemRoot + QStringLiteral("/Library/")),
+            .arguments = arguments,
         });
     }
     return items;
@@ -201,12 +199,21 @@ void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<P
         children[proc.ppid].append(&proc);
         byPid.insert(proc.pid, &proc);
     }
+    // Worked out once, and only when some item needs it.
+    QList<LaunchTarget> targets;
     for (StartupItem &item : items) {
         qint64 pid = pids.value(item.label, 0);
         if (pid == 0 && !item.program.isEmpty()) {
-            const auto first = std::find_if(procs.cbegin(), procs.cend(),
-                                            [&](const Proc &proc) { return proc.args.startsWith(item.program); });
-            pid = first == procs.cend() ? 0 : first->pid;
+            if (targets.isEmpty()) {
+                for (const Proc &proc : procs)
+                    targets.append(commandLineTarget(proc.args));
+            }
+            // A job with both keys runs "Program" with "ProgramArguments" as its command line,
+            // which is what the process table shows; the program alone is the last resort.
+            std::optional<qint64> found = findLaunched(item.arguments, procs, targets);
+            if (!found && item.arguments.value(0) != item.program)
+                found = findLaunched({item.program}, procs, targets);
+            pid = found.value_or(0);
         }
         item.pid = pid;
         item.mem = 0;
@@ -258,7 +265,8 @@ QString usageText(const StartupItem &item)
 
 bool safeLabel(QStringView label)
 {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    // Anchored at the very end: "$" alone would let a label ending in a line break through.
+    static const QRegularExpression safe(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+")));
     return safe.match(label).hasMatch();
 }
 

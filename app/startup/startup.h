@@ -42,6 +42,10 @@ struct StartupItem
     // Starts for every user of the machine (a file of the system's folders), not just this one.
     bool allUsers = false;
     StartupSource source = StartupSource::launchd;
+    // The command line it starts with, when more than `program` is known (a job's
+    // ProgramArguments, an autostart entry's Exec): it tells a script's process from every other
+    // process of the same shell or interpreter.
+    QStringList arguments{};
 
     friend bool operator==(const StartupItem &, const StartupItem &) = default;
 };
@@ -79,8 +83,8 @@ QString friendlyName(const QString &label, const QString &program);
 
 // --- usage --------------------------------------------------------------------------------
 
-// Gives every item its pid (the label's entry in `pids`, else the first process whose command
-// line begins with `program`) and the memory and processor share of that process and all its
+// Gives every item its pid (the label's entry in `pids`, else the first process that runs its
+// `arguments`, or its `program`, as findLaunched finds it) and the memory and processor share of that process and all its
 // descendants; then puts running items first, larger memory first.
 void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<Proc> &procs);
 
@@ -97,7 +101,7 @@ QString usageText(const StartupItem &item);
 // --- switching ----------------------------------------------------------------------------
 
 // True when `label` is nothing but ASCII letters, digits, dots, underscores and hyphens, so it
-// can stand in a command line.
+// can stand in a command line; a line break at its end is not allowed either.
 bool safeLabel(QStringView label);
 // The launchctl argument lists that switch `item` in `domain` ("system" or "gui/UID").
 QList<QStringList> launchctlSteps(const QString &domain, const StartupItem &item, bool enable);

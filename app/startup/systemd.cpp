@@ -82,7 +82,7 @@ QString unitMaker(const QString &unit)
 
 QList<UnitFile> parseUnitFiles(QStringView text)
 {
-    static const QRegularExpression row(QStringLiteral(R"(^\s*(\S+\.service)\s+(\S+))"));
+    static const QRegularExpression row(QStringLiteral(R"(^\s*(\S+\.service)\s+(\S+)(?:\s+(\S+))?)"));
     QList<UnitFile> units;
     for (const QStringView line : text.split(u'\n')) {
         const auto match = row.match(line);
@@ -92,9 +92,14 @@ QList<UnitFile> parseUnitFiles(QStringView text)
         // A template ("getty@.service") cannot run by itself; only its instances can.
         if (name.endsWith(u"@.service") || !safeUnitName(name))
             continue;
-        units.append(UnitFile{.name = name, .state = match.captured(2)});
+        units.append(UnitFile{.name = name, .state = match.captured(2), .preset = match.captured(3)});
     }
     return units;
+}
+
+bool startsAtBoot(const UnitFile &unit)
+{
+    return unit.state == u"enabled" || (unit.state == u"disabled" && unit.preset == u"enabled");
 }
 
 QList<UnitDetails> parseUnitDetails(QStringView text)
@@ -158,8 +163,14 @@ bool distributionUnit(QStringView unit)
 
 bool safeUnitName(QStringView unit)
 {
-    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_@][A-Za-z0-9._@-]*$"));
+    static const QRegularExpression safe(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_@][A-Za-z0-9._@-]*")));
     return safe.match(unit).hasMatch();
+}
+
+QStringList unitListArguments()
+{
+    return {QStringLiteral("list-unit-files"), QStringLiteral("--type=service"), QStringLiteral("--state=enabled,disabled"),
+            QStringLiteral("--no-legend"), QStringLiteral("--no-pager")};
 }
 
 QString unitProperties()

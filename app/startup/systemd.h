@@ -14,9 +14,15 @@ struct UnitFile
 {
     QString name{}; // "docker.service"
     QString state{}; // "enabled", "disabled"
+    QString preset{}; // the distribution's choice: "enabled", "disabled"; empty when not shown
 
     friend bool operator==(const UnitFile &, const UnitFile &) = default;
 };
+
+// True for a unit worth listing: one that is enabled, or one the distribution enables that has
+// been switched off (so it can be switched on again). A disabled unit the distribution leaves
+// off was never meant to start and is not listed.
+bool startsAtBoot(const UnitFile &unit);
 
 // The properties of one unit as `systemctl show` prints them.
 struct UnitDetails
@@ -33,7 +39,8 @@ struct UnitDetails
 };
 
 // The rows of `systemctl list-unit-files --no-legend`: service units, not templates, whose
-// name is safe to pass on. Rows that do not look like a unit row are skipped.
+// name is safe to pass on, with the vendor preset when the row has that column. Rows that do
+// not look like a unit row are skipped.
 QList<UnitFile> parseUnitFiles(QStringView text);
 // The blocks of `systemctl show`, one per unit, in output order; a block without Id is skipped.
 QList<UnitDetails> parseUnitDetails(QStringView text);
@@ -44,6 +51,9 @@ bool distributionUnit(QStringView unit);
 
 // A unit name that can stand in a command: a safe label, plus "@" for instances.
 bool safeUnitName(QStringView unit);
+
+// The arguments of `systemctl [--user]` that list the unit files with their state and preset.
+QStringList unitListArguments();
 
 // The properties asked of `systemctl show`.
 QString unitProperties();

@@ -18,27 +18,39 @@ using zoradoza::test::Outcome;
 using zoradoza::test::runProgram;
 using zoradoza::test::writeFile;
 
-// `Zoradoza startup` run as a user runs it, on a temporary HOME holding a desktop setup: a
-// running entry of the user's, a switched-off one, one for all users and the desktop's own
-// keyring, which is left out. The tool root has no systemctl, as in a container.
+// `Zoradoza startup` run as a user runs it, replaying a machine through a tool root without
+// systemctl, as in a container. The replayed machine's desktop setup lies under the root at its
+// HOME and XDG folders: a running entry of the user's, a switched-off one, one for all users and
+// the desktop's own keyring, which is left out.
 struct StartupCommand : ::testing::Test
 {
     QTemporaryDir home;
     QTemporaryDir tools;
     QProcess running;
+    QString sleeperPath;
+
+    // Where a file of the replayed home is.
+    QString replayed(const QString &name) const { return tools.path() + home.filePath(name); }
 
     void SetUp() override
     {
-        writeFile(home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")),
-                  "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=/usr/bin/sleep 120\n");
-        writeFile(home.filePath(QStringLiteral(".config/autostart/vendor-updater.desktop")),
+        // A program of its own path, so that no other sleep running on the machine is taken for it.
+        sleeperPath = home.filePath(QStringLiteral("bin/sleeper"));
+        QDir().mkpath(home.filePath(QStringLiteral("bin")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/sleep"), sleeperPath));
+        writeFile(replayed(QStringLiteral(".config/autostart/sleeper.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Sleeper\nName[it]=Dormiglione\nExec=" + sleeperPath.toUtf8() + " 120\n");
+        writeFile(replayed(QStringLiteral(".config/autostart/vendor-updater.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Updater\nExec=/opt/vendor/updater --quiet\nHidden=true\n");
-        writeFile(home.filePath(QStringLiteral("xdg/autostart/syncthing.desktop")),
+        writeFile(replayed(QStringLiteral("xdg/autostart/syncthing.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncthing serve\n");
-        writeFile(home.filePath(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
+        writeFile(replayed(QStringLiteral("xdg/autostart/gnome-keyring-ssh.desktop")),
                   "[Desktop Entry]\nType=Application\nName=Keyring\nExec=/usr/bin/gnome-keyring-daemon\n");
+        // This machine's own entry at the same HOME is not the replayed machine's.
+        writeFile(home.filePath(QStringLiteral(".config/autostart/this-machine.desktop")),
+                  "[Desktop Entry]\nType=Application\nName=Here\nExec=/usr/bin/true\n");
         // The entry's program, running: the list shows its pid and usage.
-        running.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("120")});
+        running.start(sleeperPath, {QStringLiteral("120")});
         ASSERT_TRUE(running.waitForStarted());
     }
 
@@ -81,8 +93,8 @@ TEST_F(StartupCommand, JsonGivesEveryFieldInOrder)
     const QJsonObject sleeper = items[0].toObject();
     EXPECT_EQ(sleeper.keys().size(), 10);
     EXPECT_EQ(sleeper.value(QStringLiteral("label")).toString(), QStringLiteral("sleeper"));
-    EXPECT_EQ(sleeper.value(QStringLiteral("path")).toString(), home.filePath(QStringLiteral(".config/autostart/sleeper.desktop")));
-    EXPECT_EQ(sleeper.value(QStringLiteral("program")).toString(), QStringLiteral("/usr/bin/sleep"));
+    EXPECT_EQ(sleeper.value(QStringLiteral("path")).toString(), replayed(QStringLiteral(".config/autostart/sleeper.desktop")));
+    EXPECT_EQ(sleeper.value(QStringLiteral("program")).toString(), sleeperPath);
     EXPECT_EQ(sleeper.value(QStringLiteral("kind")).toString(), QStringLiteral("agent"));
     EXPECT_EQ(sleeper.value(QStringLiteral("pid")).toInteger(), running.processId());
     EXPECT_GT(sleeper.value(QStringLiteral("mem")).toInteger(), 0);

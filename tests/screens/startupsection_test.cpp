@@ -1,9 +1,11 @@
+#include "app/platform/words.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/startupsection.h"
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
 #include "tests/startup/fakes.h"
+#include "tests/startup/printers.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
 
@@ -249,8 +251,59 @@ TEST_F(StartupScreen, QuestionsOfAnAgentAndOfAReenable)
                                      .kind = StartupKind::daemon, .disabled = true};
     const ToggleQuestion on = toggleQuestion(disabledDaemon);
     EXPECT_EQ(on.title, QStringLiteral("Riattivare ZoomDaemon?"));
-    EXPECT_EQ(on.body, QStringLiteral("Zoom tornerà ad avviarsi da solo."));
+    // Switching a daemon on goes through the same administrator prompt as switching it off.
+    EXPECT_EQ(on.body, QStringLiteral("Zoom tornerà ad avviarsi da solo. macOS ti chiederà la password di amministratore."));
     EXPECT_EQ(on.confirm, QStringLiteral("Riattiva"));
+}
+
+// What each kind of item really does when switched: an autostart entry is not stopped or started
+// now; a systemd unit of the system asks through the system's own prompt, never "macOS".
+TEST_F(StartupScreen, TheQuestionSaysWhatReallyHappensForEachKind)
+{
+    struct Case
+    {
+        StartupItem item;
+        QString body;
+    };
+    const QString stops = QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: puoi riattivarlo "
+                                         "da qui quando vuoi.");
+    const Case cases[] = {
+        {{.vendor = QStringLiteral("Dropbox"), .source = StartupSource::autostart},
+         QStringLiteral("Non partirà più quando accedi; se è aperto adesso, resta aperto finché non lo chiudi. Nessun file viene "
+                        "cancellato: puoi riattivarlo da qui quando vuoi.")},
+        {{.vendor = QStringLiteral("Dropbox"), .disabled = true, .source = StartupSource::autostart},
+         QStringLiteral("Dropbox tornerà ad avviarsi da solo. Partirà al prossimo accesso, non adesso.")},
+        // An autostart entry for every user is still switched in the user's own folder.
+        {{.vendor = QStringLiteral("Slack"), .allUsers = true, .source = StartupSource::autostart},
+         QStringLiteral("Non partirà più quando accedi; se è aperto adesso, resta aperto finché non lo chiudi. Nessun file viene "
+                        "cancellato: puoi riattivarlo da qui quando vuoi.")},
+        {{.vendor = QStringLiteral("Syncthing"), .source = StartupSource::systemd}, stops},
+        {{.vendor = QStringLiteral("Docker"), .kind = StartupKind::daemon, .source = StartupSource::systemd},
+         stops + QStringLiteral(" Il sistema ti chiederà la password di amministratore.")},
+        {{.vendor = QStringLiteral("Docker"), .kind = StartupKind::daemon, .disabled = true, .source = StartupSource::systemd},
+         QStringLiteral("Docker tornerà ad avviarsi da solo. Il sistema ti chiederà la password di amministratore.")},
+        {{.vendor = QStringLiteral("Docker"), .kind = StartupKind::daemon, .source = StartupSource::launchd},
+         stops + QStringLiteral(" macOS ti chiederà la password di amministratore.")},
+        {{.vendor = QStringLiteral("Redis"), .source = StartupSource::launchd}, stops},
+    };
+    for (const Case &row : cases)
+        EXPECT_EQ(toggleQuestion(row.item).body, row.body) << testing::PrintToString(row.item);
+}
+
+TEST_F(StartupScreen, AReplaySaysItsSwitchesStayInsideIt)
+{
+    open();
+    ASSERT_NE(section->replayNote(), nullptr);
+    EXPECT_TRUE(section->replayNote()->isVisible());
+    EXPECT_EQ(section->replayNote()->text(), QStringLiteral("Replica di una macchina registrata: Disattiva e Riattiva agiscono solo "
+                                                            "dentro %1, mai su questo %2.")
+                                                 .arg(root.path(), words().machine));
+
+    StartupEnv here = env();
+    here.runner = Runner();
+    here.memory.reset();
+    const StartupSection local(here, &window, [](const QString &) {});
+    EXPECT_EQ(local.replayNote(), nullptr);
 }
 
 TEST_F(StartupScreen, CancellingRunsNothingAndDoesNotReload)

@@ -2,10 +2,12 @@
 #include "app/startup/inventory.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
+#include "tests/support/environment.h"
 #include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,7 +50,7 @@ struct AutostartTest : ::testing::Test
 
     StartupItem item(const QString &label)
     {
-        for (const StartupItem &listed : readAutostart(xdg)) {
+        for (const StartupItem &listed : readAutostart(xdg, {})) {
             if (listed.label == label)
                 return listed;
         }
@@ -125,7 +127,7 @@ TEST_F(AutostartTest, EntriesThatAreNotTextFilesAreSkipped)
     writeFile(systemFile(QStringLiteral("readme.txt")), "[Desktop Entry]\nName=Text\n");
     QDir().mkpath(systemFile(QStringLiteral("folder.desktop")));
     QStringList labels;
-    for (const StartupItem &listed : readAutostart(xdg))
+    for (const StartupItem &listed : readAutostart(xdg, {}))
         labels.append(listed.label);
     EXPECT_EQ(labels, QStringList{QStringLiteral("dropbox")});
 }
@@ -143,6 +145,69 @@ TEST(XdgConfigTest, DefaultsAndVariables)
     EXPECT_EQ(xdg.configHome, QStringLiteral("/tmp/cfg"));
     EXPECT_EQ(xdg.configDirs, QStringList{QStringLiteral("/etc/xdg")});
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(DesktopSessionTest, DesktopsAndSearchPathFromTheEnvironment)
+{
+    test::Environment environment;
+    environment.set("XDG_CURRENT_DESKTOP", QStringLiteral("ubuntu:GNOME"));
+    environment.set("PATH", QStringLiteral("/usr/local/bin:relative::/usr/bin"));
+    DesktopSession session = DesktopSession::fromEnvironment();
+    EXPECT_EQ(session.desktops, (QStringList{QStringLiteral("ubuntu"), QStringLiteral("GNOME")}));
+    EXPECT_EQ(session.searchPath, (QStringList{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin")}));
+    environment.unset("XDG_CURRENT_DESKTOP");
+    EXPECT_TRUE(DesktopSession::fromEnvironment().desktops.isEmpty());
+}
+
+// The freedesktop validator's verdict on a file: its messages, or none when it finds no error.
+std::optional<QString> validatorErrors(const QString &file)
+{
+    QProcess validate;
+    validate.start(QStringLiteral("/usr/bin/desktop-file-validate"), {file});
+    if (!validate.waitForFinished(30000))
+        return QStringLiteral("did not finish");
+    if (validate.exitStatus() == QProcess::NormalExit && validate.exitCode() == 0)
+        return std::nullopt;
+    return QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+}
+
+// Switching the real entries of Debian's packages off and on again leaves user copies that the
+// freedesktop validator accepts and that keep the entry's own rules.
+TEST(AutostartSwitch, UserCopiesOfRealEntriesStayValidDesktopFiles)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/desktop-file-validate")).isExecutable())
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    const QDir fixtures(QStringLiteral(ZORADOZA_FIXTURES "/autostart"));
+    int checked = 0;
+    for (const QString &file : fixtures.entryList({QStringLiteral("*.desktop")}, QDir::Files)) {
+        SCOPED_TRACE(file.toStdString());
+        // An entry the validator already rejects as shipped (im-launch's single quotes) proves nothing.
+        if (validatorErrors(fixtures.filePath(file)))
+            continue;
+        QTemporaryDir home;
+        const XdgConfig xdg{.configHome = home.path() + QStringLiteral("/config"), .configDirs = {home.path() + QStringLiteral("/xdg")}};
+        QFile original(fixtures.filePath(file));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray text = original.readAll();
+        writeFile(xdg.configDirs[0] + QStringLiteral("/autostart/") + file, text);
+        const std::optional<DesktopEntry> shipped = parseDesktopEntry(QString::fromUtf8(text));
+        ASSERT_TRUE(shipped);
+        const StartupItem item{.label = file.chopped(8), .source = StartupSource::autostart};
+        const QString copy = xdg.configHome + QStringLiteral("/autostart/") + file;
+        for (const bool enable : {false, true}) {
+            ASSERT_EQ(setAutostartEnabled(xdg, item, enable), std::nullopt);
+            EXPECT_EQ(validatorErrors(copy), std::nullopt);
+            const std::optional<DesktopEntry> written = parseDesktopEntry(QString::fromUtf8(read(copy)));
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->hidden, !enable);
+            EXPECT_EQ(written->exec, shipped->exec);
+            EXPECT_EQ(written->onlyShowIn, shipped->onlyShowIn);
+            EXPECT_EQ(written->notShowIn, shipped->notShowIn);
+            EXPECT_EQ(written->tryExec, shipped->tryExec);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 } // namespace

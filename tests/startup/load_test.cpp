@@ -81,7 +81,8 @@ TEST_F(MacLoadTest, ListsNamesVendorsUsageAndOrder)
     const QList<StartupItem> expected{
         {.label = QStringLiteral("homebrew.mxcl.redis"), .name = QStringLiteral("Mxcl redis"), .vendor = QStringLiteral("Homebrew"),
          .path = userAgents() + QStringLiteral("/homebrew.mxcl.redis.plist"), .program = QStringLiteral("/opt/homebrew/bin/redis-server"),
-         .kind = StartupKind::agent, .pid = 310, .mem = 300 * MiB, .cpu = 0.4},
+         .kind = StartupKind::agent, .pid = 310, .mem = 300 * MiB, .cpu = 0.4,
+         .arguments = {QStringLiteral("/opt/homebrew/bin/redis-server"), QStringLiteral("/opt/homebrew/etc/redis.conf")}},
         {.label = QStringLiteral("com.docker.vmnetd"), .name = QStringLiteral("Vmnetd"), .vendor = QStringLiteral("Docker"),
          .path = systemDaemons() + QStringLiteral("/com.docker.vmnetd.plist"),
          .program = QStringLiteral("/Library/PrivilegedHelperTools/com.docker.vmnetd"), .kind = StartupKind::daemon, .pid = 152,
@@ -217,7 +218,9 @@ struct LinuxLoadTest : ::testing::Test
         root.addScript(systemctl, QStringLiteral(
             "case \"$*\" in\n"
             "'--user list-unit-files'*) printf 'syncthing.service enabled enabled\\npipewire.service enabled enabled\\n' ;;\n"
+            // vendorless is off as its maker ships it: never meant to start, so not listed.
             "'list-unit-files'*) printf 'docker.service enabled enabled\\nollama.service disabled enabled\\n"
+            "vendorless.service disabled disabled\\n"
             "systemd-resolved.service enabled enabled\\ncron.service enabled enabled\\ngetty@.service enabled enabled\\n' ;;\n"
             "'--user show'*) printf 'Id=syncthing.service\\nDescription=Syncthing - Open Source Continuous File Synchronization\\n"
             "FragmentPath=/usr/lib/systemd/user/syncthing.service\\nMainPID=0\\nUnitFileState=enabled\\nMemoryCurrent=[not set]\\n' ;;\n"
@@ -238,20 +241,21 @@ TEST_F(LinuxLoadTest, AutostartEntriesAndThirdPartyUnitsWithTheirCost)
     const QList<StartupItem> expected{
         {.label = QStringLiteral("dropbox"), .name = QStringLiteral("Dropbox"), .vendor = QStringLiteral("Dropbox"),
          .path = systemDir() + QStringLiteral("/dropbox.desktop"), .program = QStringLiteral("dropbox"), .pid = 900,
-         .mem = 250 * MiB, .cpu = 0.5, .allUsers = true, .source = StartupSource::autostart},
+         .mem = 250 * MiB, .cpu = 0.5, .allUsers = true, .source = StartupSource::autostart,
+         .arguments = {QStringLiteral("dropbox"), QStringLiteral("-i")}},
         {.label = QStringLiteral("docker.service"), .name = QStringLiteral("Docker Application Container Engine"),
          .vendor = QStringLiteral("Docker"), .path = QStringLiteral("/lib/systemd/system/docker.service"),
          .program = QStringLiteral("/usr/bin/dockerd"), .kind = StartupKind::daemon, .pid = 700, .mem = 100 * MiB, .cpu = 5.0,
          .allUsers = true, .source = StartupSource::systemd},
         {.label = QStringLiteral("notes"), .name = QStringLiteral("Appunti"), .vendor = QStringLiteral("Notes"),
          .path = userDir() + QStringLiteral("/notes.desktop"), .program = QStringLiteral("/opt/My Notes/notes"),
-         .source = StartupSource::autostart},
+         .source = StartupSource::autostart, .arguments = {QStringLiteral("/opt/My Notes/notes")}},
         {.label = QStringLiteral("slack"), .name = QStringLiteral("Slack"), .vendor = QStringLiteral("Slack"),
          .path = userDir() + QStringLiteral("/slack.desktop"), .program = QStringLiteral("/usr/bin/slack"), .disabled = true,
-         .source = StartupSource::autostart},
+         .source = StartupSource::autostart, .arguments = {QStringLiteral("/usr/bin/slack"), QStringLiteral("-u")}},
         {.label = QStringLiteral("vendor-only"), .name = QStringLiteral("Vendor"), .vendor = QStringLiteral("Vendor-only"),
          .path = vendorDir() + QStringLiteral("/vendor-only.desktop"), .program = QStringLiteral("/opt/v"), .disabled = true,
-         .allUsers = true, .source = StartupSource::autostart},
+         .allUsers = true, .source = StartupSource::autostart, .arguments = {QStringLiteral("/opt/v")}},
         {.label = QStringLiteral("syncthing.service"), .name = QStringLiteral("Syncthing - Open Source Continuous File Synchronization"),
          .vendor = QStringLiteral("Syncthing"), .path = QStringLiteral("/usr/lib/systemd/user/syncthing.service"),
          .source = StartupSource::systemd},

@@ -1,6 +1,12 @@
+#include "app/platform/runner.h"
 #include "app/startup/autostart.h"
 #include "app/startup/systemd.h"
 #include "tests/startup/printers.h"
+#include "tests/support/async.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -75,10 +81,59 @@ TEST(UnitFiles, ServiceRowsWithoutTemplatesOrUnsafeNames)
                                         "  ollama.service disabled\n"
                                         "\n"
                                         "3 unit files listed.\n");
-    const QList<UnitFile> expected{{.name = QStringLiteral("docker.service"), .state = QStringLiteral("enabled")},
-                                   {.name = QStringLiteral("postgresql@14-main.service"), .state = QStringLiteral("disabled")},
-                                   {.name = QStringLiteral("ollama.service"), .state = QStringLiteral("disabled")}};
+    const QList<UnitFile> expected{
+        {.name = QStringLiteral("docker.service"), .state = QStringLiteral("enabled"), .preset = QStringLiteral("enabled")},
+        {.name = QStringLiteral("postgresql@14-main.service"), .state = QStringLiteral("disabled"), .preset = QStringLiteral("enabled")},
+        {.name = QStringLiteral("ollama.service"), .state = QStringLiteral("disabled")}};
     EXPECT_EQ(parseUnitFiles(text), expected);
+}
+
+// The units of a real machine: a disabled unit is listed only when the distribution enables
+// it (someone switched it off), never when it ships off.
+TEST(UnitFiles, ARealListingWithItsVendorPresets)
+{
+    QFile file(QStringLiteral(ZORADOZA_FIXTURES "/systemd/list-unit-files.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, bool> listed;
+    for (const UnitFile &unit : parseUnitFiles(QString::fromUtf8(file.readAll())))
+        listed.insert(unit.name, startsAtBoot(unit));
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u"docker.service", true},          // enabled enabled
+        {u"postgresql.service", true},      // enabled enabled
+        {u"nftables.service", true},        // disabled enabled
+        {u"ipmievd.service", true},         // disabled enabled
+        {u"debug-shell.service", false},    // disabled disabled
+        {u"console-getty.service", false},  // disabled disabled
+        {u"systemd-time-wait-sync.service", false},
+    };
+    for (const auto &[unit, starts] : cases) {
+        ASSERT_TRUE(listed.contains(QString::fromUtf16(unit))) << QString::fromUtf16(unit).toStdString();
+        EXPECT_EQ(listed.value(QString::fromUtf16(unit)), starts) << QString::fromUtf16(unit).toStdString();
+    }
+    // Templates cannot run by themselves.
+    EXPECT_FALSE(listed.contains(QStringLiteral("postgresql@.service")));
+    EXPECT_EQ(listed.size(), 24);
+    // Without a preset column (an old systemd), a disabled unit is not known to be wanted.
+    EXPECT_FALSE(startsAtBoot({.name = QStringLiteral("x.service"), .state = QStringLiteral("disabled")}));
+    EXPECT_TRUE(startsAtBoot({.name = QStringLiteral("x.service"), .state = QStringLiteral("enabled")}));
+}
+
+// The listing the code runs, on this machine's own systemctl: its rows carry the preset column
+// the choice above reads.
+TEST(UnitFiles, ThisMachinesSystemctlGivesThePresetColumn)
+{
+    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
+    if (!QFileInfo(systemctl).isExecutable())
+        GTEST_SKIP() << "no systemctl on this machine";
+    const ToolResult result = test::await(Runner().run(systemctl, unitListArguments()));
+    if (result.exitCode != 0)
+        GTEST_SKIP() << "systemctl cannot list unit files here: " << result.err.toStdString();
+    const QList<UnitFile> units = parseUnitFiles(result.out);
+    ASSERT_FALSE(units.isEmpty()) << result.out.toStdString();
+    for (const UnitFile &unit : units) {
+        EXPECT_TRUE(unit.state == u"enabled" || unit.state == u"disabled") << unit.name.toStdString();
+        EXPECT_FALSE(unit.preset.isEmpty()) << unit.name.toStdString();
+    }
 }
 
 TEST(UnitDetails, OneRecordPerBlock)

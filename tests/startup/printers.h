@@ -14,7 +14,8 @@ inline void PrintTo(const StartupItem &item, std::ostream *os)
         << " vendor=" << item.vendor.toStdString() << " path=" << item.path.toStdString()
         << " program=" << item.program.toStdString() << " kind=" << (item.kind == StartupKind::daemon ? "daemon" : "agent")
         << " disabled=" << item.disabled << " pid=" << item.pid << " mem=" << item.mem << " cpu=" << item.cpu
-        << " allUsers=" << item.allUsers << " source=" << static_cast<int>(item.source) << '}';
+        << " allUsers=" << item.allUsers << " source=" << static_cast<int>(item.source)
+        << " arguments=[" << item.arguments.join(u'|').toStdString() << "]}";
 }
 
 } // namespace zoradoza

@@ -15,16 +15,17 @@ namespace {
 
 using test::writeFile;
 
-// `Zoradoza startup --platform macos --tool-root DIR` on a recorded Mac with a temporary HOME.
+// `Zoradoza startup --platform macos --tool-root DIR` on a recorded Mac, whose user's home lies
+// under the root like its tools.
 struct StartupCommandTest : ::testing::Test
 {
     test::ToolRoot root;
-    QTemporaryDir home;
+    const QString home = QStringLiteral("/Users/ada");
     StartupCommandOptions options;
 
     void SetUp() override
     {
-        options = {.platform = Platform::Mac, .toolRoot = root.path(), .home = home.path()};
+        options = {.platform = Platform::Mac, .toolRoot = root.path(), .places = {.home = home}};
         root.add(QStringLiteral("/usr/bin/id"), QStringLiteral("501\n"));
         root.addScript(QStringLiteral("/bin/launchctl"), QStringLiteral(
             "case \"$1 $2\" in\n"
@@ -34,7 +35,7 @@ struct StartupCommandTest : ::testing::Test
         root.add(QStringLiteral("/bin/ps"), QStringLiteral("  152     1  12.6   10:00 /Library/PrivilegedHelperTools/com.docker.vmnetd\n"));
         root.add(QStringLiteral("/usr/bin/top"), QStringLiteral("PID    MEM\n152    1536M\n"));
         root.addScript(QStringLiteral("/usr/bin/plutil"), QStringLiteral("eval last=\\${$#}\ncat \"$last\"\n"));
-        writeFile(home.path() + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist"),
+        writeFile(root.path() + home + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist"),
                   R"({"Label":"homebrew.mxcl.redis","ProgramArguments":["/opt/homebrew/bin/redis-server"]})");
         writeFile(root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist"),
                   R"({"Label":"com.docker.vmnetd","Program":"/Library/PrivilegedHelperTools/com.docker.vmnetd"})");
@@ -49,7 +50,7 @@ TEST_F(StartupCommandTest, JsonListsTheItemsInOrder)
     const CommandOutput output = run();
     EXPECT_EQ(output.status, 0);
     EXPECT_TRUE(output.err.isEmpty());
-    const QByteArray plist = (home.path() + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist")).toUtf8();
+    const QByteArray plist = (root.path() + home + QStringLiteral("/Library/LaunchAgents/homebrew.mxcl.redis.plist")).toUtf8();
     const QByteArray daemon = (root.path() + QStringLiteral("/Library/LaunchDaemons/com.docker.vmnetd.plist")).toUtf8();
     EXPECT_EQ(output.out, "{\n"
                           "    \"items\": [\n"

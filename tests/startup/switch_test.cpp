@@ -1,9 +1,12 @@
 #include "app/platform/error.h"
 #include "app/startup/inventory.h"
+#include "app/startup/sources.h"
 #include "app/startup/systemd.h"
+#include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
 #include "tests/startup/toolpaths.h"
 #include "tests/support/async.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -27,6 +30,8 @@ TEST(SafeLabel, OnlyLettersDigitsDotsUnderscoresHyphens)
         {u"A", true}, {u"", false}, {u"com.example agent", false}, {u"com/example", false},
         {u"com.example'x", false}, {u"com.example\"x", false}, {u"a;rm -rf ~", false}, {u"a\nb", false},
         {u"com.example$(id)", false}, {u"caffè", false}, {u"a@b", false},
+        // "$" alone also matches before a final line break.
+        {u"com.example.agent\n", false}, {u"\ncom.example.agent", false},
     };
     for (const auto &[label, safe] : cases)
         EXPECT_EQ(safeLabel(QString::fromUtf16(label)), safe) << QString::fromUtf16(label).toStdString();
@@ -34,6 +39,7 @@ TEST(SafeLabel, OnlyLettersDigitsDotsUnderscoresHyphens)
     EXPECT_TRUE(safeUnitName(u"postgresql@14-main.service"));
     EXPECT_FALSE(safeUnitName(u"--root=/tmp.service"));
     EXPECT_FALSE(safeUnitName(u"a b.service"));
+    EXPECT_FALSE(safeUnitName(u"docker.service\n"));
 }
 
 TEST(LaunchctlSteps, OnAndOffForAnAgentAndTheDaemonCommandLine)
@@ -194,6 +200,42 @@ TEST_F(SwitchTest, SystemdUnitsThroughSystemctlAndPkexec)
     // A failure that explains nothing is still a failure.
     root.addScript(systemctl, QStringLiteral("exit 1\n"));
     EXPECT_EQ(toggle(user, true), QStringLiteral("systemctl è uscito con 1"));
+}
+
+// This machine's places (a temporary stand-in) and a replayed machine under a tool root that
+// has an autostart entry of the same name at the same place.
+TEST(ReplaySwitch, AnAutostartEntryIsSwitchedInsideTheReplayOnly)
+{
+    QTemporaryDir machine;
+    test::ToolRoot root;
+    const StartupPlaces places{
+        .home = machine.path(),
+        .xdg = {.configHome = machine.path() + QStringLiteral("/.config"), .configDirs = {machine.path() + QStringLiteral("/etc/xdg")}},
+        .session = {.desktops = {QStringLiteral("GNOME")}, .searchPath = {QStringLiteral("/usr/bin")}}};
+    const QByteArray entry = "[Desktop Entry]\nName=Chat\nExec=/opt/chat/chat\n";
+    test::writeFile(machine.path() + QStringLiteral("/etc/xdg/autostart/chat.desktop"), entry);
+    test::writeFile(root.path() + machine.path() + QStringLiteral("/etc/xdg/autostart/chat.desktop"), entry);
+
+    // Without a tool root the places are this machine's.
+    EXPECT_EQ(startupEnv(Platform::Linux, Runner(), nullptr, places).xdg.configHome, places.xdg.configHome);
+
+    StartupEnv env = startupEnv(Platform::Linux, Runner(root.path()), nullptr, places);
+    EXPECT_EQ(env.home, root.path() + machine.path());
+    EXPECT_EQ(env.session.root, root.path());
+    env.processes = std::make_shared<test::FakeTable>(QList<Proc>{});
+    const QList<StartupItem> items = test::await(loadStartup(env));
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].path, root.path() + machine.path() + QStringLiteral("/etc/xdg/autostart/chat.desktop"));
+
+    EXPECT_EQ(test::await(setStartupEnabled(env, items[0], false)), std::nullopt);
+    QFile replayed(root.path() + machine.path() + QStringLiteral("/.config/autostart/chat.desktop"));
+    ASSERT_TRUE(replayed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replayed.readAll().contains("Hidden=true"));
+    // This machine: no user copy, the system's file as it was.
+    EXPECT_FALSE(QFileInfo::exists(machine.path() + QStringLiteral("/.config")));
+    QFile system(machine.path() + QStringLiteral("/etc/xdg/autostart/chat.desktop"));
+    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+    EXPECT_EQ(system.readAll(), entry);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zoradoza {
+
+// Where the desktop keeps its configuration: the user's folder and the system's, most
+// important first, as the XDG variables give them.
+struct XdgConfig
+{
+    QString configHome{};
+    QStringList configDirs{};
+
+    // $XDG_CONFIG_HOME (else HOME/.config) and $XDG_CONFIG_DIRS (else /etc/xdg); relative
+    // paths are ignored, as the convention asks.
+    static XdgConfig fromEnvironment(const QString &home);
+};
+
+// The session a desktop entry is judged against: which desktops are running and where a
+// program named without a folder is looked for.
+struct DesktopSession
+{
+    // $XDG_CURRENT_DESKTOP split at ":" ("ubuntu:GNOME" is both); empty outside a desktop.
+    QStringList desktops{};
+    // $PATH split at ":", relative entries left out: the folder the program happens to run in
+    // must not decide whether an entry is installed.
+    QStringList searchPath{};
+    // Where the session's file system begins: empty on this machine, the tool root for a
+    // replayed one, whose programs lie under it.
+    QString root{};
+
+    static DesktopSession fromEnvironment();
+};
+
+} // namespace zoradoza
