@@ -208,6 +208,31 @@ QList<Proc> ProcReader::readProcs(double uptime, qint64 bootMs)
 
 bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double uptime, qint64 bootMs, Proc &proc)
 {
+    const bool turn = (quint64(pid) + m_readings) % rereadEvery == 0;
+    // Most processes of a crowded machine sleep: of those only stat is read, by its path under
+    // /proc, which spares opening and closing their directory.
+    if (const auto known = m_processes.find(pid); known != m_processes.end() && !turn) {
+        char file[32];
+        std::snprintf(file, sizeof file, "%s/stat", name);
+        const auto text = readFileAt(procFd, file, m_stat);
+        const auto stat = text ? procfs::parseProcStat(*text) : std::nullopt;
+        if (!stat)
+            return false;
+        if (stat->startTime == known->startTime && stat->cpuTicks == known->cpuTicks && stat->comm == known->comm
+            && (stat->state == 'Z') == known->zombie) {
+            known->seen = m_readings;
+            proc = procOf(pid, *stat, *known, known->cpuTicks, uptime, bootMs);
+            return true;
+        }
+    }
+    return readWholeProcess(procFd, name, pid, turn, uptime, bootMs, proc);
+}
+
+bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs,
+                                  Proc &proc)
+{
+    // Every file is read relative to the directory, stat again included: all the figures then
+    // come from one process, even when its pid names another one by now.
     const FdCloser dir(::openat(procFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return false;
@@ -223,7 +248,6 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
     } else {
         ticksBefore = known->cpuTicks;
     }
-    const bool turn = (quint64(pid) + m_readings) % rereadEvery == 0;
     const bool zombie = stat->state == 'Z';
     const bool renamed = known->comm != stat->comm || known->zombie != zombie;
 
@@ -259,18 +283,23 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
     }
     known->cpuTicks = stat->cpuTicks;
     known->seen = m_readings;
-
-    const procfs::Span span{.previous = m_previousUptime, .now = uptime, .ticksPerSecond = m_ticks};
-    proc = Proc{
-        .pid = pid,
-        .ppid = stat->ppid,
-        .cpu = procfs::processorShare(span, stat->cpuTicks, ticksBefore, stat->startTime),
-        .elapsed = std::max<qint64>(0, qint64(std::floor(uptime - double(stat->startTime) / double(m_ticks)))),
-        .args = known->args,
-        .mem = known->mem,
-        .started = bootMs + stat->startTime * 1000 / m_ticks,
-    };
+    proc = procOf(pid, *stat, *known, ticksBefore, uptime, bootMs);
     return true;
+}
+
+Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
+                        double uptime, qint64 bootMs) const
+{
+    const procfs::Span span{.previous = m_previousUptime, .now = uptime, .ticksPerSecond = m_ticks};
+    return Proc{
+        .pid = pid,
+        .ppid = stat.ppid,
+        .cpu = procfs::processorShare(span, stat.cpuTicks, ticksBefore, stat.startTime),
+        .elapsed = std::max<qint64>(0, qint64(std::floor(uptime - double(stat.startTime) / double(m_ticks)))),
+        .args = known.args,
+        .mem = known.mem,
+        .started = bootMs + stat.startTime * 1000 / m_ticks,
+    };
 }
 
 PortMap ProcReader::portsByPid(const QList<procfs::ListeningSocket> &sockets)

@@ -24,9 +24,10 @@ namespace zoradoza {
 // is first seen, when its name in stat changes (an exec) and on every tenth reading; its memory
 // files are read when its processor time moved since the last reading and on every tenth reading,
 // the processes taking their tenth reading in turns by pid. A process that sleeps cannot change
-// its own memory, and what of it goes to swap is counted either way. Each process's files are
-// read relative to its directory, opened once, so all of them come from the same process even
-// when its pid is reused meanwhile.
+// its own memory, and what of it goes to swap is counted either way. So of a sleeping process
+// only stat is read; whenever more is, its directory is opened once and every file (stat again
+// included) read relative to it, so all of them come from the same process even when its pid is
+// reused meanwhile.
 class ProcReader final
 {
 public:
@@ -77,8 +78,12 @@ private:
     std::string_view readOrThrow(std::string_view file);
     QList<procfs::ListeningSocket> readListeningSockets();
     QList<Proc> readProcs(double uptime, qint64 bootMs);
-    // Reads process `name` (its pid `pid`) into its entry; false when it is gone or unreadable.
+    // Reads process `name` (its pid `pid`) into `proc` and what is known of it; false when it is
+    // gone or unreadable. The whole process is read when it is new, changed or has its turn.
     bool readProcess(int procFd, const char *name, qint64 pid, double uptime, qint64 bootMs, Proc &proc);
+    bool readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs, Proc &proc);
+    Proc procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
+                double uptime, qint64 bootMs) const;
     PortMap portsByPid(const QList<procfs::ListeningSocket> &sockets);
     // Records which of the `wanted` socket inodes each process holds, skipping processes
     // already looked at since the last full scan.
