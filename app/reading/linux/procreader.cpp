@@ -111,6 +111,7 @@ ProcReader::ProcReader(QString procRoot, QString home)
     , m_home(home.isEmpty() ? QDir::homePath() : std::move(home))
     , m_ticks(::sysconf(_SC_CLK_TCK))
     , m_pageSize(::sysconf(_SC_PAGESIZE))
+    , m_socketOwners(m_rootBytes)
 {
 }
 
@@ -153,7 +154,13 @@ Records ProcReader::read()
     const QList<procfs::ListeningSocket> sockets = readListeningSockets();
     Records records;
     records.procs = readProcs(*uptime, kernel->bootTime * 1000);
-    records.ports = portsByPid(sockets);
+    m_listed.clear();
+    for (const Proc &proc : std::as_const(records.procs)) {
+        // Every process of the reading is known by now.
+        const auto known = m_processes.constFind(proc.pid);
+        m_listed.push_back({.pid = proc.pid, .startTime = known->startTime, .kernelThread = known->kernelThread});
+    }
+    records.ports = m_socketOwners.ports(sockets, m_listed);
     records.stats = Stats{
         .memTotal = memInfo->memTotal,
         .swapUsed = std::max<qint64>(0, memInfo->swapTotal - memInfo->swapFree),
@@ -300,96 +307,6 @@ Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &k
         .mem = known.mem,
         .started = bootMs + stat.startTime * 1000 / m_ticks,
     };
-}
-
-PortMap ProcReader::portsByPid(const QList<procfs::ListeningSocket> &sockets)
-{
-    QSet<quint64> listening;
-    for (const auto &socket : sockets)
-        listening.insert(socket.inode);
-    // Forget sockets that stopped listening.
-    for (auto it = m_socketOwners.begin(); it != m_socketOwners.end();)
-        it = listening.contains(it.key()) ? std::next(it) : m_socketOwners.erase(it);
-    m_unowned.intersect(listening);
-
-    // Reading every fd of every process is the costly part of a reading, so it is done only
-    // when a listening socket is new, or a process that held one is gone (or its pid now
-    // names another process).
-    const auto alive = [this](const Owner &owner) {
-        const auto process = m_processes.constFind(owner.pid);
-        return process != m_processes.cend() && process->startTime == owner.startTime;
-    };
-    bool rescan = false;
-    for (const quint64 inode : std::as_const(listening)) {
-        const auto owners = m_socketOwners.constFind(inode);
-        if (owners == m_socketOwners.cend() ? !m_unowned.contains(inode)
-                                            : !std::all_of(owners->cbegin(), owners->cend(), alive)) {
-            rescan = true;
-            break;
-        }
-    }
-    if (rescan) {
-        m_socketOwners.clear();
-        m_scanned.clear();
-        ++m_fdScans;
-        scanSockets(listening);
-    } else if (!m_unowned.isEmpty()) {
-        // Sockets held only by processes closed to us (another user's daemons) stay without
-        // an owner; a process that appeared since the last scan may hold one after all
-        // (a server that forked and left), so only the new processes are looked at.
-        scanSockets(m_unowned);
-    }
-    // Every process of this reading has now been looked at, or no socket waits for an owner
-    // (and the next one that does comes out of a full scan).
-    m_scanned.clear();
-    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it)
-        m_scanned.insert(it.key(), it->startTime);
-    for (const quint64 inode : std::as_const(listening))
-        if (!m_socketOwners.contains(inode))
-            m_unowned.insert(inode);
-
-    PortMap ports;
-    for (const auto &socket : sockets) {
-        for (const Owner &owner : m_socketOwners.value(socket.inode)) {
-            QList<int> &list = ports[owner.pid];
-            if (!list.contains(socket.port))
-                list.append(socket.port);
-        }
-    }
-    return ports;
-}
-
-void ProcReader::scanSockets(const QSet<quint64> &wanted)
-{
-    char file[PATH_MAX];
-    char target[64];
-    for (auto it = m_processes.cbegin(); it != m_processes.cend(); ++it) {
-        if (it->kernelThread)
-            continue;
-        const auto seen = m_scanned.constFind(it.key());
-        if (seen != m_scanned.cend() && *seen == it->startTime)
-            continue;
-        std::snprintf(file, sizeof file, "%s/%lld/fd", m_rootBytes.c_str(), static_cast<long long>(it.key()));
-        // Another user's fds cannot be read: that process simply shows no ports.
-        DirHandle dir(::opendir(file));
-        if (!dir)
-            continue;
-        const int dirFd = ::dirfd(dir.get());
-        while (const dirent *entry = ::readdir(dir.get())) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const ssize_t length = ::readlinkat(dirFd, entry->d_name, target, sizeof target);
-            if (length <= 0 || std::size_t(length) >= sizeof target)
-                continue;
-            const auto inode = procfs::socketInode(std::string_view(target, std::size_t(length)));
-            if (!inode || !wanted.contains(*inode))
-                continue;
-            QList<Owner> &owners = m_socketOwners[*inode];
-            if (!std::any_of(owners.cbegin(), owners.cend(), [&](const Owner &o) { return o.pid == it.key(); }))
-                owners.append({.pid = it.key(), .startTime = it->startTime});
-            m_unowned.remove(*inode);
-        }
-    }
 }
 
 qint64 ProcReader::started(qint64 pid) const

@@ -2,6 +2,7 @@
 
 #include "app/reading/assembly.h"
 #include "app/reading/linux/procfs.h"
+#include "app/reading/linux/socketowners.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoradoza {
 
@@ -49,7 +51,7 @@ public:
     void setPageSize(qint64 bytes) { m_pageSize = bytes; }
 
     // How many times the fds of every process have been scanned for socket owners.
-    int fdScans() const { return m_fdScans; }
+    int fdScans() const { return m_socketOwners.fullScans(); }
 
     // One reading in how many rereads every process's command line and memory files.
     static constexpr int rereadEvery = 10;
@@ -68,11 +70,6 @@ private:
         quint64 seen = 0; // the number of the last reading that listed it
     };
     using Processes = QHash<qint64, Known>;
-    struct Owner
-    {
-        qint64 pid = 0;
-        qint64 startTime = 0;
-    };
 
     std::string path(std::string_view file) const;
     std::string_view readOrThrow(std::string_view file);
@@ -84,10 +81,6 @@ private:
     bool readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs, Proc &proc);
     Proc procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
                 double uptime, qint64 bootMs) const;
-    PortMap portsByPid(const QList<procfs::ListeningSocket> &sockets);
-    // Records which of the `wanted` socket inodes each process holds, skipping processes
-    // already looked at since the last full scan.
-    void scanSockets(const QSet<quint64> &wanted);
 
     QString m_root;
     std::string m_rootBytes;
@@ -97,12 +90,9 @@ private:
     Processes m_processes;
     quint64 m_readings = 0;
     double m_previousUptime = -1;
-    // Listening socket inode -> the processes holding it, as the fd scans found them; the
-    // listening inodes no readable process held; the processes whose fds have been looked at.
-    QHash<quint64, QList<Owner>> m_socketOwners;
-    QSet<quint64> m_unowned;
-    QHash<qint64, qint64> m_scanned;
-    int m_fdScans = 0;
+    SocketOwners m_socketOwners;
+    // The processes of the latest reading, sorted by pid, as the socket owners tell them apart.
+    std::vector<ListedProcess> m_listed;
     // Reused for every file read, so a reading allocates no buffer per file.
     std::string m_stat;
     std::string m_text;
