@@ -4,9 +4,10 @@
 # refresh, 160 x 48), `btop` with its default settings in a 200 x 50 tmux window, and
 # `glances -q -t 2` (quiet, two-second refresh). Missing Debian packages are installed first.
 #
-#   bench/app_cpu.sh [--shown] [SECONDS]
+#   bench/app_cpu.sh [--shown] [--procs N] [SECONDS]
 #
-# SECONDS defaults to 300. The app runs under xvfb-run with its window hidden (--shown: with the
+# SECONDS defaults to 300. --procs N starts N extra sleeping processes before the app and the
+# monitors and ends them afterwards, so every one of them reads a crowded machine. The app runs under xvfb-run with its window hidden (--shown: with the
 # window shown), in a temporary home, so the user's history and running instance are untouched.
 # Environment: ZORADOZA_BIN (default build/bin/Zoradoza), SETTLE (seconds ignored after start,
 # default 5).
@@ -14,10 +15,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 shown=false
-if [ "${1:-}" = "--shown" ]; then
-    shown=true
-    shift
-fi
+procs=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --shown) shown=true; shift ;;
+        --procs) procs=${2:?--procs needs a count}; shift 2 ;;
+        *) break ;;
+    esac
+done
 seconds=${1:-300}
 settle=${SETTLE:-5}
 bin=$(realpath "${ZORADOZA_BIN:-build/bin/Zoradoza}")
@@ -41,9 +46,10 @@ work=$(mktemp -d)
 tmux_socket="$work/tmux.socket"
 app_pid=""
 monitor_pids=()
+sleeper_pids=()
 cleanup() {
     [ -n "$app_pid" ] && kill -TERM "$app_pid" 2>/dev/null || true
-    for pid in "${monitor_pids[@]}"; do
+    for pid in "${monitor_pids[@]}" "${sleeper_pids[@]}"; do
         kill -TERM "$pid" 2>/dev/null || true
     done
     tmux -S "$tmux_socket" kill-server 2>/dev/null || true
@@ -80,6 +86,12 @@ wait_for_pid_file() {
     echo "no pid in $1" >&2
     exit 1
 }
+
+for _ in $(seq "$procs"); do
+    sleep infinity </dev/null >/dev/null 2>&1 &
+    sleeper_pids+=("$!")
+done
+((procs == 0)) || echo "$procs sleeping processes started; $(ls /proc | grep -c '^[0-9]') processes in all" >&2
 
 mkdir -p "$work/home" "$work/data" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
@@ -141,6 +153,7 @@ for i in "${!pids[@]}"; do
 done
 
 window=$($shown && echo "window shown" || echo "window hidden")
+printf '%-26s %s (%s added)\n' "processes" "$(ls /proc | grep -c '^[0-9]')" "$procs"
 names=("Zoradoza ($window)" "${monitor_names[@]}")
 {
     for i in "${!pids[@]}"; do

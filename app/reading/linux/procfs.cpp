@@ -256,6 +256,31 @@ std::optional<double> parseFirstNumber(std::string_view text)
     return value;
 }
 
+double processorShare(const Span &span, qint64 ticks, std::optional<qint64> before, qint64 startTime)
+{
+    const double interval = span.now - span.previous;
+    if (span.previous < 0 || !(interval > 0) || span.ticksPerSecond <= 0)
+        return 0;
+    const double hz = double(span.ticksPerSecond);
+    double worked = 0;
+    if (before) {
+        worked = double(ticks - *before);
+    } else {
+        // New since the previous reading: only its ticks after that reading's time count. One
+        // that started before it (a reused pid not seen then, or one that could not be read)
+        // is taken at its lifetime average for that share.
+        const double start = double(startTime) / hz;
+        const double life = span.now - start;
+        if (start >= span.previous)
+            worked = double(ticks);
+        else if (life > 0)
+            worked = double(ticks) * interval / life;
+    }
+    // The kernel splits sampled run time into utime and stime by scaling, and the sum has been
+    // seen to step back slightly; a negative share means no work, not less.
+    return std::max(0.0, worked / hz / interval * 100.0);
+}
+
 } // namespace procfs
 
 } // namespace zoradoza

@@ -73,6 +73,19 @@ std::optional<KernelStat> parseKernelStat(std::string_view text);
 // The first number of /proc/uptime or /proc/loadavg.
 std::optional<double> parseFirstNumber(std::string_view text);
 
+// The time between two readings, in seconds since boot (the first number of /proc/uptime).
+struct Span
+{
+    double previous = -1; // below 0: there was no previous reading
+    double now = 0;
+    qint64 ticksPerSecond = 100;
+};
+// A process's share of the processor over `span`, in percent of one core (more than 100 on
+// several cores). `ticks` is its utime + stime now; `before` the same at the previous reading,
+// when that reading saw this very process (same pid and start time); `startTime` when it
+// started, in ticks after boot. 0 without a previous reading or time between the two.
+double processorShare(const Span &span, qint64 ticks, std::optional<qint64> before, qint64 startTime);
+
 } // namespace procfs
 
 } // namespace zoradoza

@@ -2,6 +2,7 @@
 
 #include "app/reading/assembly.h"
 #include "app/reading/linux/procfs.h"
+#include "app/reading/linux/socketowners.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoradoza {
 
@@ -18,6 +20,16 @@ namespace zoradoza {
 // previous sample so each reading's processor share covers the time since the last one. On the
 // live /proc the listening sockets come from sock_diag, /proc/net/tcp{,6} being the fallback;
 // any other root (a test tree) is read from its files alone.
+//
+// A reading of a crowded machine is mostly one small file per process, so the reader remembers
+// what changes rarely. Each process (a pid and its start time) has its command line read when it
+// is first seen, when its name in stat changes (an exec) and on every tenth reading; its memory
+// files are read when its processor time moved since the last reading and on every tenth reading,
+// the processes taking their tenth reading in turns by pid. A process that sleeps cannot change
+// its own memory, and what of it goes to swap is counted either way. So of a sleeping process
+// only stat is read; whenever more is, its directory is opened once and every file (stat again
+// included) read relative to it, so all of them come from the same process even when its pid is
+// reused meanwhile.
 class ProcReader final
 {
 public:
@@ -39,47 +51,52 @@ public:
     void setPageSize(qint64 bytes) { m_pageSize = bytes; }
 
     // How many times the fds of every process have been scanned for socket owners.
-    int fdScans() const { return m_fdScans; }
+    int fdScans() const { return m_socketOwners.fullScans(); }
+
+    // One reading in how many rereads every process's command line and memory files.
+    static constexpr int rereadEvery = 10;
 
 private:
-    struct Sample
+    // What is known of one process from the readings so far.
+    struct Known
     {
         qint64 startTime = 0;
         qint64 cpuTicks = 0;
+        std::string comm;
+        bool zombie = false;
         bool kernelThread = false;
+        QString args;
+        qint64 mem = 0;
+        quint64 seen = 0; // the number of the last reading that listed it
     };
-    struct Owner
-    {
-        qint64 pid = 0;
-        qint64 startTime = 0;
-    };
-    using Samples = QHash<qint64, Sample>;
+    using Processes = QHash<qint64, Known>;
 
     std::string path(std::string_view file) const;
-    const std::string &readOrThrow(std::string_view file);
+    std::string_view readOrThrow(std::string_view file);
     QList<procfs::ListeningSocket> readListeningSockets();
-    QList<Proc> readProcs(double uptime, qint64 bootMs, Samples &samples);
-    PortMap portsByPid(const QList<procfs::ListeningSocket> &sockets, const Samples &samples);
-    // Records which of the `wanted` socket inodes each process holds, skipping processes
-    // already looked at since the last full scan.
-    void scanSockets(const Samples &samples, const QSet<quint64> &wanted);
+    QList<Proc> readProcs(double uptime, qint64 bootMs);
+    // Reads process `name` (its pid `pid`) into `proc` and what is known of it; false when it is
+    // gone or unreadable. The whole process is read when it is new, changed or has its turn.
+    bool readProcess(int procFd, const char *name, qint64 pid, double uptime, qint64 bootMs, Proc &proc);
+    bool readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs, Proc &proc);
+    Proc procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
+                double uptime, qint64 bootMs) const;
 
     QString m_root;
     std::string m_rootBytes;
     QString m_home;
     qint64 m_ticks;
     qint64 m_pageSize;
-    Samples m_previous;
+    Processes m_processes;
+    quint64 m_readings = 0;
     double m_previousUptime = -1;
-    // Listening socket inode -> the processes holding it, as the fd scans found them; the
-    // listening inodes no readable process held; the processes whose fds have been looked at.
-    QHash<quint64, QList<Owner>> m_socketOwners;
-    QSet<quint64> m_unowned;
-    QHash<qint64, qint64> m_scanned;
-    int m_fdScans = 0;
+    SocketOwners m_socketOwners;
+    // The processes of the latest reading, sorted by pid, as the socket owners tell them apart.
+    std::vector<ListedProcess> m_listed;
     // Reused for every file read, so a reading allocates no buffer per file.
     std::string m_stat;
     std::string m_text;
+    std::string m_memText;
 };
 
 } // namespace zoradoza

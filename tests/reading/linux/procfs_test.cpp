@@ -153,4 +153,34 @@ TEST(MachineFiles, MeminfoStatAndFirstNumbers)
     EXPECT_EQ(procfs::parseFirstNumber("-1.0 2"), std::nullopt);
 }
 
+TEST(ProcessorShare, CoversTheTimeSinceThePreviousReading)
+{
+    // 100 ticks a second; the previous reading at 5000 s of uptime, this one at 5002 s.
+    const procfs::Span span{.previous = 5000, .now = 5002, .ticksPerSecond = 100};
+    const struct
+    {
+        const char *what;
+        procfs::Span span;
+        qint64 ticks;
+        std::optional<qint64> before;
+        qint64 startTime;
+        double share;
+    } rows[] = {
+        {"seen before: the ticks since", span, 3600, 3500, 200000, 50},
+        {"more than one core", span, 1000, 750, 200000, 125},
+        {"counters stepped back: no work", span, 15, 20, 200000, 0},
+        {"idle", span, 20, 20, 200000, 0},
+        {"started after the previous reading: all its ticks", span, 30, std::nullopt, 500050, 15},
+        {"started at that reading's time", span, 30, std::nullopt, 500000, 15},
+        {"started long before, not seen then: its lifetime average", span, 1001, std::nullopt, 300000, 0.5},
+        {"no previous reading", {.previous = -1, .now = 5002, .ticksPerSecond = 100}, 3600, std::nullopt, 0, 0},
+        {"no time between the readings", {.previous = 5002, .now = 5002, .ticksPerSecond = 100}, 3600, 3500, 0, 0},
+        {"uptime stepped back", {.previous = 5003, .now = 5002, .ticksPerSecond = 100}, 3600, 3500, 0, 0},
+        {"no clock ticks", {.previous = 5000, .now = 5002, .ticksPerSecond = 0}, 3600, 3500, 0, 0},
+        {"started at this reading's time", span, 0, std::nullopt, 500200, 0},
+    };
+    for (const auto &row : rows)
+        EXPECT_NEAR(procfs::processorShare(row.span, row.ticks, row.before, row.startTime), row.share, 1e-9) << row.what;
+}
+
 } // namespace

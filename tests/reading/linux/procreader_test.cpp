@@ -4,6 +4,8 @@
 
 #include <QStorageInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace zoradoza;
@@ -134,6 +136,105 @@ TEST_F(ProcReaderTest, StartedNamesALiveProcessByItsStartTime)
     EXPECT_EQ(reader.started(4242), -1);
     tree.setStat(1200, {{22, 200100}});
     EXPECT_EQ(reader.started(1200), boot + 2001000);
+}
+
+// ---- what is read again, and when
+
+// How a process changes between two readings, and what the reader is to show of it: at once,
+// or by its turn within ProcReader::rereadEvery readings.
+struct Change
+{
+    const char *what;
+    std::function<void(const test::ProcTree &)> change;
+    qint64 pid;
+    bool atOnce;
+};
+
+// Reads until `shows` holds of the reading or the turn of every process has come; gives how
+// many readings after the first that took, 0 when it never held.
+int readingsUntil(ProcReader &reader, const std::function<bool(const Reading &)> &shows)
+{
+    for (int reading = 1; reading <= ProcReader::rereadEvery; ++reading) {
+        if (shows(assembleReading(reader.read())))
+            return reading;
+    }
+    return 0;
+}
+
+TEST(ProcReaderRereads, ACommandLineAfterAnExecAndInTurn)
+{
+    const QString bash = QStringLiteral("/usr/bin/bash");
+    const Change changes[] = {
+        {"rewritten in place (a process title)",
+         [](const test::ProcTree &tree) { tree.write(QStringLiteral("1700/cmdline"), QByteArray("bash: idle\0", 11)); },
+         1700, false},
+        {"an exec: the name in stat changes",
+         [](const test::ProcTree &tree) { tree.addProcess(1700, "make", 1, 50, 490000, QByteArray("make\0-j2\0", 9)); },
+         1700, true},
+        {"the pid names another process",
+         [](const test::ProcTree &tree) { tree.addProcess(1700, "bash", 1, 50, 490100, QByteArray("bash\0-l\0", 8)); },
+         1700, true},
+    };
+    for (const Change &row : changes) {
+        SCOPED_TRACE(row.what);
+        test::ProcTree tree;
+        ProcReader reader(tree.root(), tree.home());
+        reader.setClockTicks(100);
+        ASSERT_EQ(test::findProc(assembleReading(reader.read()), row.pid)->args, bash);
+        row.change(tree);
+        const int after = readingsUntil(reader, [&](const Reading &reading) {
+            return test::findProc(reading, row.pid)->args != bash;
+        });
+        if (row.atOnce)
+            EXPECT_EQ(after, 1);
+        else
+            EXPECT_GT(after, 1);
+        EXPECT_NE(after, 0) << "never read again";
+    }
+}
+
+TEST_F(ProcReaderTest, AProcessThatBecomesAZombieIsShownAsOneAtOnce)
+{
+    reader.read();
+    tree.setState(1700, 'Z');
+    tree.write(QStringLiteral("1700/cmdline"), {});
+    EXPECT_EQ(test::findProc(assembleReading(reader.read()), 1700)->args, QStringLiteral("[bash] <defunct>"));
+}
+
+TEST(ProcReaderRereads, MemoryWhenTheProcessRanAndInTurn)
+{
+    const qint64 before = 2048 * 1024;
+    const Change changes[] = {
+        {"it slept", [](const test::ProcTree &) {}, 1700, false},
+        {"it ran", [](const test::ProcTree &tree) { tree.setStat(1700, {{14, 21}}); }, 1700, true},
+        {"the pid names another process", [](const test::ProcTree &tree) { tree.setStat(1700, {{22, 490100}}); }, 1700, true},
+    };
+    for (const Change &row : changes) {
+        SCOPED_TRACE(row.what);
+        test::ProcTree tree;
+        ProcReader reader(tree.root(), tree.home());
+        reader.setClockTicks(100);
+        ASSERT_EQ(test::findProc(assembleReading(reader.read()), row.pid)->mem, before);
+        row.change(tree);
+        tree.write(QStringLiteral("1700/status"), "Name:\tbash\nRssAnon:\t    4096 kB\nVmSwap:\t    1024 kB\n");
+        const int after = readingsUntil(reader, [&](const Reading &reading) {
+            return test::findProc(reading, row.pid)->mem == 5120 * 1024;
+        });
+        if (row.atOnce)
+            EXPECT_EQ(after, 1);
+        else
+            EXPECT_GT(after, 1);
+        EXPECT_NE(after, 0) << "never read again";
+    }
+}
+
+TEST_F(ProcReaderTest, KernelThreadsAreNamedAfterTheirCurrentWork)
+{
+    reader.read();
+    tree.write(QStringLiteral("57/stat"),
+               "57 (kworker/0:1-mm_percpu_wq) I 2 57 57 0 -1 69238880 120 0 3 0 0 120 0 0 20 0 1 0 150 12345678 2048 "
+               "18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0 0 0 0 0 0 0 0\n");
+    EXPECT_EQ(test::findProc(assembleReading(reader.read()), 57)->args, QStringLiteral("[kworker/0:1-mm_percpu_wq]"));
 }
 
 // ---- the fd scan behind the ports

@@ -76,6 +76,18 @@ public:
         write(QStringLiteral("%1/stat").arg(pid), text.left(close + 2) + rest.join(' ') + '\n');
     }
 
+    // Sets the state letter of /proc/<pid>/stat, such as 'Z' for a zombie.
+    void setState(qint64 pid, char state) const
+    {
+        QFile file(m_root + QStringLiteral("/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no stat for pid");
+        QByteArray text = file.readAll();
+        file.close();
+        text[text.lastIndexOf(')') + 2] = state;
+        write(QStringLiteral("%1/stat").arg(pid), text);
+    }
+
     // A new ordinary process with its command line and 1 MiB of private memory.
     void addProcess(qint64 pid, const QByteArray &comm, qint64 ppid, qint64 ticks, qint64 startTime,
                     const QByteArray &cmdline) const
