@@ -8,6 +8,8 @@
 #include "app/remote/remote.h"
 #include "app/screens/homescreen.h"
 #include "app/startup/sources.h"
+#include "app/monitor/metrics.h"
+#include "host/loginitem.h"
 #include "host/mainwindow.h"
 #include "host/menubar.h"
 #include "host/platformservices.h"
@@ -73,7 +75,7 @@ void connectWindow(MainWindow &window, MenuBar &menuBar, ReopenWatch &reopen)
 int runGui(const CommandLine &options)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("zoradoza"));
+    QGuiApplication::setDesktopFileName(applicationId());
     const bool screenshot = !options.screenshot.isEmpty();
 
     // A picture run is a separate, short-lived instance: it neither hands over to a running
@@ -88,7 +90,9 @@ int runGui(const CommandLine &options)
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
 
+    const std::unique_ptr<LoginItem> loginItem = systemLoginItem();
     MenuBar menuBar(systemStatusItem, desktop);
+    menuBar.setLoginItem(loginItem.get());
     ReopenWatch reopen;
     watchReopen(*qApp, reopen);
     const Services services = platformServices();
@@ -110,6 +114,17 @@ int runGui(const CommandLine &options)
     HomeState &state = home->state();
     state.selectTab(options.tab);
     MainWindow window(home);
+    const QString metricsDir = !options.metricsDir.isEmpty() ? options.metricsDir
+                                                              : services.preferences->value(metricsDirKey.toString()).toString();
+    if (!metricsDir.isEmpty()) {
+        // Told once per distinct failure, not every two seconds.
+        exportMetrics(state, metricsDir, [last = std::make_shared<QString>()](const QString &message) {
+            if (message == *last)
+                return;
+            *last = message;
+            std::fprintf(stderr, "Zoradoza: %s\n", message.toLocal8Bit().constData());
+        });
+    }
     connectWindow(window, menuBar, reopen);
 
     const auto quit = [] { QCoreApplication::quit(); };
