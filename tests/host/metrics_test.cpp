@@ -88,7 +88,7 @@ std::optional<Outcome> promtool(const QByteArray &text)
 std::optional<double> seriesValue(const QByteArray &text, const QByteArray &name)
 {
     for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith(name + ' '))
+        if (line.startsWith(QByteArray(name + ' ')))
             return line.mid(name.size() + 1).toDouble();
     }
     return std::nullopt;
@@ -217,7 +217,7 @@ TEST_F(MetricsProgram, NodeExporterServesTheRunningAppsFile)
     QPointer<QNetworkReply> reply;
     const bool answered = test::waitUntil(
         [&] {
-            if (nodeExporter.state() == QProcess::NotRunning)
+            if (!served.isEmpty() || nodeExporter.state() == QProcess::NotRunning)
                 return true;
             if (reply && !reply->isFinished())
                 return false;

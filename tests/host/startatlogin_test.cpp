@@ -81,7 +81,7 @@ TEST_F(StartAtLogin, AFolderThatCannotHoldTheEntryExitsThreeWithOneLine)
     EXPECT_EQ(outcome.status, 3);
     EXPECT_TRUE(outcome.out.isEmpty()) << outcome.out.toStdString();
     EXPECT_EQ(outcome.err.count('\n'), 1) << outcome.err.toStdString();
-    EXPECT_TRUE(outcome.err.contains(config.toUtf8() + "/autostart")) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QByteArray(config.toUtf8() + "/autostart"))) << outcome.err.toStdString();
 }
 
 TEST_F(StartAtLogin, OnlyOnOrOff)

@@ -18,13 +18,13 @@ namespace {
 
 const QString id = QStringLiteral(ZORADOZA_APP_ID);
 
-struct Run
+struct Finished
 {
     int status = -1;
     QByteArray out;
 };
 
-Run run(const QString &program, const QStringList &args)
+Finished run(const QString &program, const QStringList &args)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -72,7 +72,7 @@ protected:
     }
 
     static inline std::unique_ptr<QTemporaryDir> prefix;
-    static inline Run install;
+    static inline Finished install;
 };
 
 TEST_F(Installed, TheProgramRunsFromThePrefixWithItsOwnLibrary)
@@ -84,7 +84,7 @@ TEST_F(Installed, TheProgramRunsFromThePrefixWithItsOwnLibrary)
     ASSERT_FALSE(library.isEmpty());
     EXPECT_TRUE(library.startsWith(path(QStringLiteral("lib/"))) || library.startsWith(path(QStringLiteral("lib64/")))) << library.toStdString();
     // Run from the prefix, away from the build tree: it finds its library by its relative path.
-    const Run help = run(program, {QStringLiteral("--help")});
+    const Finished help = run(program, {QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("start-at-login")) << help.out.toStdString();
 }
@@ -96,12 +96,12 @@ TEST_F(Installed, DesktopEntryPassesTheValidatorAndNamesTheInstalledFiles)
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian package desktop-file-utils, installed by scripts/setup.sh)";
-    const Run check = run(validator, {entry});
+    const Finished check = run(validator, {entry});
     EXPECT_EQ(check.status, 0) << check.out.toStdString();
     EXPECT_TRUE(check.out.isEmpty()) << check.out.toStdString();
     const QByteArray text = readAll(entry);
     EXPECT_TRUE(text.contains("\nExec=zoradoza\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("\nIcon=" + id.toUtf8() + '\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QByteArray("\nIcon=" + id.toUtf8() + '\n'))) << text.toStdString();
 }
 
 TEST_F(Installed, MetainfoPassesAppstreamAndMatchesTheEntryAndVersion)
@@ -109,15 +109,15 @@ TEST_F(Installed, MetainfoPassesAppstreamAndMatchesTheEntryAndVersion)
     const QString metainfo = path(QStringLiteral("share/metainfo/") + id + QStringLiteral(".metainfo.xml"));
     ASSERT_TRUE(QFileInfo::exists(metainfo));
     const QByteArray text = readAll(metainfo);
-    EXPECT_TRUE(text.contains("<id>" + id.toUtf8() + "</id>"));
-    EXPECT_TRUE(text.contains("<launchable type=\"desktop-id\">" + id.toUtf8() + ".desktop</launchable>"));
+    EXPECT_TRUE(text.contains(QByteArray("<id>" + id.toUtf8() + "</id>")));
+    EXPECT_TRUE(text.contains(QByteArray("<launchable type=\"desktop-id\">" + id.toUtf8() + ".desktop</launchable>")));
     EXPECT_TRUE(text.contains("<release version=\"" ZORADOZA_VERSION "\" date=\"")) << text.toStdString();
     EXPECT_TRUE(text.contains("<screenshot type=\"default\">"));
     EXPECT_FALSE(text.contains('@')) << "a placeholder was left unfilled";
     const QString appstream = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
     if (appstream.isEmpty())
         GTEST_SKIP() << "appstreamcli is not installed (Debian package appstream, installed by scripts/setup.sh)";
-    const Run check = run(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    const Finished check = run(appstream, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
     EXPECT_EQ(check.status, 0) << check.out.toStdString();
 }
 
@@ -144,7 +144,7 @@ TEST_F(Installed, ManualPageIsInstalledCompressed)
 {
     const QString page = path(QStringLiteral("share/man/man1/zoradoza.1.gz"));
     ASSERT_TRUE(QFileInfo::exists(page));
-    const Run unpacked = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), page});
+    const Finished unpacked = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), page});
     ASSERT_EQ(unpacked.status, 0);
     EXPECT_EQ(unpacked.out, readAll(QStringLiteral(ZORADOZA_SOURCE_DIR "/packaging/zoradoza.1")));
 }
@@ -153,7 +153,7 @@ TEST_F(Installed, ManualPageIsInstalledCompressed)
 // new one cannot be left out of it.
 TEST(ManualPage, DocumentsEveryOptionAndCommandOfTheHelp)
 {
-    const Run help = run(QStringLiteral(ZORADOZA_BINARY), {QStringLiteral("--help")});
+    const Finished help = run(QStringLiteral(ZORADOZA_BINARY), {QStringLiteral("--help")});
     ASSERT_EQ(help.status, 0) << help.out.toStdString();
     // In the page's source "\-" is a hyphen.
     const QString page = QString::fromUtf8(readAll(QStringLiteral(ZORADOZA_SOURCE_DIR "/packaging/zoradoza.1"))).replace(QStringLiteral("\\-"), QStringLiteral("-"));
