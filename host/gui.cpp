@@ -3,12 +3,12 @@
 #include "app/screens/theme.h"
 
 #include "app/monitor/homestate.h"
+#include "app/monitor/metrics.h"
 #include "app/platform/runner.h"
 #include "app/reading/macos/livemem.h"
 #include "app/remote/remote.h"
 #include "app/screens/homescreen.h"
 #include "app/startup/sources.h"
-#include "app/monitor/metrics.h"
 #include "host/loginitem.h"
 #include "host/mainwindow.h"
 #include "host/menubar.h"
@@ -114,8 +114,12 @@ int runGui(const CommandLine &options)
     HomeState &state = home->state();
     state.selectTab(options.tab);
     MainWindow window(home);
+    // The preference is for this machine's own readings: a picture run or a replayed machine
+    // writes metrics only when asked on its command line.
+    const bool ownMachine = !screenshot && options.toolRoot.isEmpty();
     const QString metricsDir = !options.metricsDir.isEmpty() ? options.metricsDir
-                                                              : services.preferences->value(metricsDirKey.toString()).toString();
+        : ownMachine                                         ? services.preferences->value(metricsDirKey.toString()).toString()
+                                                             : QString();
     if (!metricsDir.isEmpty()) {
         // Told once per distinct failure, not every two seconds.
         exportMetrics(state, metricsDir, [last = std::make_shared<QString>()](const QString &message) {
