@@ -9,7 +9,7 @@
 # SECONDS defaults to 300. --procs N starts N extra sleeping processes before the app and the
 # monitors and ends them afterwards, so every one of them reads a crowded machine. The app runs under xvfb-run with its window hidden (--shown: with the
 # window shown), in a temporary home, so the user's history and running instance are untouched.
-# Environment: ZORADOZA_BIN (default build/bin/Zoradoza), SETTLE (seconds ignored after start,
+# Environment: ZORADOZA_BIN (default build/bin/zoradoza), SETTLE (seconds ignored after start,
 # default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 seconds=${1:-300}
 settle=${SETTLE:-5}
-bin=$(realpath "${ZORADOZA_BIN:-build/bin/Zoradoza}")
+bin=$(realpath "${ZORADOZA_BIN:-build/bin/zoradoza}")
 missing=()
 for package in xvfb htop btop glances tmux bsdutils; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

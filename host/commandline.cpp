@@ -2,10 +2,13 @@
 
 #include "host/cleanupcommand.h"
 #include "host/diskcommand.h"
+#include "host/loginitemcommand.h"
+#include "host/metricscommand.h"
 #include "host/reportcommand.h"
 #include "host/startupcommand.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 
 namespace zoradoza {
@@ -30,6 +33,13 @@ const QList<Subcommand> &subcommands()
                                        .toolRoot = options.toolRoot,
                                        .catalog = options.catalog});
          }},
+        {.name = QStringLiteral("metrics"),
+         .description = QCoreApplication::translate("CommandLine", "una lettura nel formato di testo di Prometheus"),
+         .run = runMetricsCommand},
+        {.name = QStringLiteral("start-at-login"),
+         .description = QCoreApplication::translate("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),
+         .arguments = {QStringLiteral("on"), QStringLiteral("off")},
+         .run = runStartAtLogin},
     };
     return table;
 }
@@ -48,8 +58,12 @@ namespace {
 QString subcommandList()
 {
     QString list;
-    for (const Subcommand &subcommand : subcommands())
-        list += QStringLiteral("\n  ") + subcommand.name.leftJustified(10) + subcommand.description;
+    for (const Subcommand &subcommand : subcommands()) {
+        QString name = subcommand.name;
+        if (!subcommand.arguments.isEmpty())
+            name += QStringLiteral(" [") + subcommand.arguments.join(u'|') + u']';
+        list += QStringLiteral("\n  ") + name.leftJustified(24) + subcommand.description;
+    }
     return list;
 }
 
@@ -78,8 +92,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                       QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
     const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
                                  QStringLiteral("N"));
+    const QCommandLineOption metricsDir(
+        QStringLiteral("metrics-dir"),
+        QCoreApplication::translate("CommandLine", "Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter."),
+        QStringLiteral("DIR"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
-    parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, help});
+    parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, metricsDir, help});
     parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
                                  QStringLiteral("[comando]"));
     // Without a running application Qt cannot know the program's name.
@@ -97,12 +115,19 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
 
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1)
-        return fail(QStringLiteral("argomento sconosciuto: ") + positional[1]);
     if (!positional.isEmpty()) {
         options.subcommand = findSubcommand(positional[0]);
         if (!options.subcommand)
             return fail(QStringLiteral("comando sconosciuto: ") + positional[0]);
+    }
+    const qsizetype allowed = options.subcommand && !options.subcommand->arguments.isEmpty() ? 2 : 1;
+    if (positional.size() > allowed)
+        return fail(QStringLiteral("argomento sconosciuto: ") + positional[allowed]);
+    if (positional.size() == 2) {
+        if (!options.subcommand->arguments.contains(positional[1]))
+            return fail(QCoreApplication::translate("CommandLine", "%1 vuole %2, non %3")
+                            .arg(options.subcommand->name, options.subcommand->arguments.join(QStringLiteral(" o ")), positional[1]));
+        options.argument = positional[1];
     }
 
     options.json = parser.isSet(json);
@@ -119,6 +144,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     options.catalog = parser.value(catalog);
     options.hidden = parser.isSet(hidden);
     options.screenshot = parser.value(screenshot);
+    options.metricsDir = parser.value(metricsDir);
     if (parser.isSet(readings)) {
         bool ok = false;
         options.screenshotReadings = parser.value(readings).toInt(&ok);
@@ -137,6 +163,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return fail(QStringLiteral("--json vale solo con un comando"));
     if (options.subcommand && (options.hidden || !options.screenshot.isEmpty() || parser.isSet(tab)))
         return fail(QStringLiteral("--hidden, --screenshot e --tab valgono solo per la finestra"));
+    if (options.subcommand && parser.isSet(metricsDir))
+        return fail(QCoreApplication::translate("CommandLine", "--metrics-dir vale solo per la finestra"));
     return options;
 }
 

@@ -17,6 +17,8 @@ struct Subcommand
 {
     QString name;
     QString description;
+    // The values of its one optional argument (`start-at-login on|off`); empty: it takes none.
+    QStringList arguments{};
     std::function<int(const CommandLine &options)> run;
 };
 
@@ -34,6 +36,8 @@ struct CommandLine
     bool json = false;
     Platform platform = hostPlatform();
     QString toolRoot;
+    // The subcommand's argument, one of its `arguments`; empty when none was given.
+    QString argument;
     // Options of `cleanup`.
     QString catalog; // --catalog FILE: replaces the platform's packaged catalog
     // Options of the window.
@@ -41,6 +45,7 @@ struct CommandLine
     QString screenshot;         // save a picture of the window to this file, then quit
     int screenshotReadings = 5; // readings to wait for before the picture
     int tab = 0;                // the tab the window opens on, 0 to 5
+    QString metricsDir;         // rewrite DIR/zoradoza.prom after every reading
     // --help: print `usage` and stop.
     bool help = false;
     // A bad command line: what was wrong; `usage` goes with it.

@@ -3,11 +3,13 @@
 #include "app/screens/theme.h"
 
 #include "app/monitor/homestate.h"
+#include "app/monitor/metrics.h"
 #include "app/platform/runner.h"
 #include "app/reading/macos/livemem.h"
 #include "app/remote/remote.h"
 #include "app/screens/homescreen.h"
 #include "app/startup/sources.h"
+#include "host/loginitem.h"
 #include "host/mainwindow.h"
 #include "host/menubar.h"
 #include "host/platformservices.h"
@@ -74,7 +76,7 @@ void connectWindow(MainWindow &window, MenuBar &menuBar, ReopenWatch &reopen)
 int runGui(const CommandLine &options)
 {
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    QGuiApplication::setDesktopFileName(QStringLiteral("zoradoza"));
+    QGuiApplication::setDesktopFileName(applicationId());
     const bool screenshot = !options.screenshot.isEmpty();
 
     // A picture run is a separate, short-lived instance: it neither hands over to a running
@@ -89,7 +91,9 @@ int runGui(const CommandLine &options)
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
 
+    const std::unique_ptr<LoginItem> loginItem = systemLoginItem();
     MenuBar menuBar(systemStatusItem, desktop);
+    menuBar.setLoginItem(loginItem.get());
     ReopenWatch reopen;
     watchReopen(*qApp, reopen);
     const Services services = platformServices();
@@ -113,6 +117,21 @@ int runGui(const CommandLine &options)
     HomeState &state = home->state();
     state.selectTab(options.tab);
     MainWindow window(home);
+    // The preference is for this machine's own readings: a picture run or a replayed machine
+    // writes metrics only when asked on its command line.
+    const bool ownMachine = !screenshot && options.toolRoot.isEmpty();
+    const QString metricsDir = !options.metricsDir.isEmpty() ? options.metricsDir
+        : ownMachine                                         ? services.preferences->value(metricsDirKey.toString()).toString()
+                                                             : QString();
+    if (!metricsDir.isEmpty()) {
+        // Told once per distinct failure, not every two seconds.
+        exportMetrics(state, metricsDir, [last = std::make_shared<QString>()](const QString &message) {
+            if (message == *last)
+                return;
+            *last = message;
+            std::fprintf(stderr, "Zoradoza: %s\n", message.toLocal8Bit().constData());
+        });
+    }
     connectWindow(window, menuBar, reopen);
 
     const auto quit = [] { QCoreApplication::quit(); };

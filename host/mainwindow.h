@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 
 #include <functional>
@@ -31,8 +30,5 @@ protected:
 private:
     std::function<bool()> m_keepRunning;
 };
-
-// The program's icon drawn at `pixels` x `pixels`: the bars on a dark rounded tile.
-QImage appIconImage(int pixels);
 
 } // namespace zoradoza

@@ -1,5 +1,8 @@
 #include "host/menubar.h"
 
+#include "app/platform/error.h"
+#include "app/startup/loginitem.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QGuiApplication>
@@ -8,6 +11,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -116,6 +120,36 @@ void MenuBar::attach(QWidget *window)
     m_window = window;
 }
 
+void MenuBar::setLoginItem(LoginItem *item)
+{
+    m_loginItem = item;
+}
+
+void MenuBar::showLoginState()
+{
+    if (!m_loginRow)
+        return;
+    bool on = false;
+    try {
+        on = m_loginItem->enabled();
+    } catch (const Error &) {
+        // An unreadable entry is not on; switching it on writes it afresh.
+    }
+    const QSignalBlocker quiet(m_loginRow);
+    m_loginRow->setChecked(on);
+}
+
+void MenuBar::switchLogin(bool enable)
+{
+    try {
+        m_loginItem->setEnabled(enable);
+    } catch (const Error &error) {
+        if (m_item)
+            m_item->showMessage(QStringLiteral("Zoradoza"), error.message(), QSystemTrayIcon::Warning);
+    }
+    showLoginState();
+}
+
 void MenuBar::showWindow()
 {
     if (!m_window)
@@ -138,6 +172,15 @@ void MenuBar::createItem()
     QAction *open = m_menu->addAction(QStringLiteral("Apri Zoradoza"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &MenuBar::showWindow);
+    if (m_loginItem) {
+        m_loginRow = m_menu->addAction(tr("Avvia all'accesso"));
+        m_loginRow->setCheckable(true);
+        connect(m_loginRow, &QAction::toggled, this, &MenuBar::switchLogin);
+        // Read again each time the menu opens: the command line or the startup list may have
+        // switched it meanwhile.
+        connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBar::showLoginState);
+        showLoginState();
+    }
     QAction *quit = m_menu->addAction(QStringLiteral("Esci da Zoradoza"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &MenuBar::quitRequested);
@@ -195,6 +238,7 @@ void MenuBar::hide()
     m_lineRows.clear();
     m_titleRow = nullptr;
     m_separator = nullptr;
+    m_loginRow = nullptr;
     m_menu.reset();
     Q_EMIT statusItemChanged(false);
 }

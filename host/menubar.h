@@ -21,6 +21,8 @@ class QWidget;
 
 namespace zoradoza {
 
+class LoginItem;
+
 // Dot colour for a severity index: green, yellow, red; out-of-range indices are clamped.
 QColor severityColor(int severity);
 
@@ -50,6 +52,9 @@ public:
 
     // Remembers the window that "Apri Zoradoza" brings back.
     void attach(QWidget *window);
+    // The login item that the checkable row "Avvia all'accesso" shows and switches; without
+    // one the menu has no such row. Must outlive the status item.
+    void setLoginItem(LoginItem *item);
 
     void update(qint64 severity, const QString &title, const QStringList &lines) override;
     void hide() override;
@@ -68,6 +73,9 @@ Q_SIGNALS:
 
 private:
     void createItem();
+    // Ticks "Avvia all'accesso" as the login item stands now.
+    void showLoginState();
+    void switchLogin(bool enable);
 
     StatusItemFactory m_factory;
     QPalette m_desktop;
@@ -77,6 +85,8 @@ private:
     QAction *m_titleRow = nullptr;
     QList<QAction *> m_lineRows;
     QAction *m_separator = nullptr;
+    LoginItem *m_loginItem = nullptr;
+    QAction *m_loginRow = nullptr;
     // The severity the icon shows now, so an unchanged state is not sent to the tray again.
     int m_iconSeverity = -1;
 };

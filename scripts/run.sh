@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --app
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec "${BUILD_DIR:-build}/bin/Zoradoza" "$@"
+    exec "${BUILD_DIR:-build}/bin/zoradoza" "$@"
 fi
 echo "Nessun display disponibile: ecco la diagnosi di questa macchina (Zoradoza report)." >&2
-exec "${BUILD_DIR:-build}/bin/Zoradoza" report "$@"
+exec "${BUILD_DIR:-build}/bin/zoradoza" report "$@"

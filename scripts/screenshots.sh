@@ -9,11 +9,11 @@
 #   docs/screenshot-avvio.png       the "Avvio" tab of this machine over a prepared desktop setup
 # Each run has a temporary home, so the user's history and preferences are untouched; the
 # function named after the picture fills it first.
-# Environment: ZORADOZA_BIN (default build/bin/Zoradoza), READINGS (default 5).
+# Environment: ZORADOZA_BIN (default build/bin/zoradoza), READINGS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bin=$(realpath "${ZORADOZA_BIN:-build/bin/Zoradoza}")
+bin=$(realpath "${ZORADOZA_BIN:-build/bin/zoradoza}")
 readings=${READINGS:-5}
 [ -x "$bin" ] || { echo "missing: $bin (build first)" >&2; exit 1; }
 mkdir -p docs

@@ -11,6 +11,11 @@ QSettings settings()
 }
 } // namespace
 
+QString applicationId()
+{
+    return QStringLiteral(ZORADOZA_APP_ID);
+}
+
 QVariant SettingsPreferences::value(const QString &key) const
 {
     return settings().value(key);

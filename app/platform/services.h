@@ -8,6 +8,10 @@
 
 namespace zoradoza {
 
+// The application's reverse-DNS id: the name of its desktop entry, metainfo and icon on Linux,
+// its bundle identifier on macOS.
+QString applicationId();
+
 // The string-keyed persistent store of the few values the user changes or the app counts.
 class Preferences
 {

@@ -99,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
                     .error = true},
         OptionsCase{.name = "screenshotReport",
                     .arguments = {QStringLiteral("report"), QStringLiteral("--screenshot"), QStringLiteral("a.png")},
+                    .error = true},
+        OptionsCase{.name = "hiddenWithMetrics",
+                    .arguments = {QStringLiteral("--hidden"), QStringLiteral("--metrics-dir"), QStringLiteral("/var/lib/textfile")},
+                    .hidden = true},
+        OptionsCase{.name = "metricsDirOfACommand",
+                    .arguments = {QStringLiteral("metrics"), QStringLiteral("--metrics-dir"), QStringLiteral("/tmp")},
                     .error = true}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -160,8 +166,36 @@ TEST(CommandLine, HelpListsEverySubcommand)
         EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
         EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
     }
-    for (const char *option : {"--json", "--platform", "--tool-root", "--catalog", "--hidden", "--screenshot", "--readings", "--tab"})
+    for (const char *option :
+         {"--json", "--platform", "--tool-root", "--catalog", "--hidden", "--screenshot", "--readings", "--tab", "--metrics-dir"})
         EXPECT_TRUE(options.usage.contains(QLatin1String(option))) << option;
+}
+
+// Only a subcommand with a list of arguments takes one, and only one from its list.
+TEST(CommandLine, ASubcommandArgumentMustBeOneOfItsOwn)
+{
+    struct Row
+    {
+        QStringList arguments;
+        QString argument;
+        bool error = false;
+    };
+    const Row rows[] = {
+        {.arguments = {QStringLiteral("start-at-login")}},
+        {.arguments = {QStringLiteral("start-at-login"), QStringLiteral("on")}, .argument = QStringLiteral("on")},
+        {.arguments = {QStringLiteral("--json"), QStringLiteral("start-at-login"), QStringLiteral("off")}, .argument = QStringLiteral("off")},
+        {.arguments = {QStringLiteral("start-at-login"), QStringLiteral("ON")}, .error = true},
+        {.arguments = {QStringLiteral("start-at-login"), QStringLiteral("on"), QStringLiteral("off")}, .error = true},
+        {.arguments = {QStringLiteral("report"), QStringLiteral("on")}, .error = true},
+        {.arguments = {QStringLiteral("metrics"), QStringLiteral("off")}, .error = true},
+    };
+    for (const Row &row : rows) {
+        const CommandLine options = parseCommandLine(QStringList{QStringLiteral("Zoradoza")} + row.arguments);
+        EXPECT_EQ(!options.error.isEmpty(), row.error) << row.arguments.join(u' ').toStdString() << ": " << options.error.toStdString();
+        if (!row.error) {
+            EXPECT_EQ(options.argument, row.argument) << row.arguments.join(u' ').toStdString();
+        }
+    }
 }
 
 TEST(HasDisplay, NeedsAnX11OrWaylandDisplayOrAChosenQtPlatform)

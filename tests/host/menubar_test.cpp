@@ -1,5 +1,8 @@
 #include "host/menubar.h"
 
+#include "app/platform/error.h"
+#include "app/startup/loginitem.h"
+
 #include "tests/support/async.h"
 
 #include <QAction>
@@ -354,6 +357,80 @@ TEST(MenuBarWindow, OpenWithoutAWindowDoesNothing)
     menuBar.update(0, QStringLiteral("t"), {});
     menuBar.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(menuBar.hasStatusItem());
+}
+
+// A login item in memory; `refuse` makes every switch fail as a read-only folder would.
+struct MemoryLoginItem final : LoginItem
+{
+    bool on = false;
+    bool refuse = false;
+    QList<bool> switches;
+    bool enabled() const override { return on; }
+    void setEnabled(bool enable) override
+    {
+        switches.append(enable);
+        if (refuse)
+            throw Error(QStringLiteral("non riesco a scrivere /sola-lettura/autostart"));
+        on = enable;
+    }
+};
+
+struct MenuBarLoginTest : ::testing::Test
+{
+    Trays trays;
+    MemoryLoginItem login;
+    MenuBar menuBar{trays.factory(), QPalette()};
+
+    QAction *loginRow()
+    {
+        for (QAction *action : menuBar.menu()->actions()) {
+            if (action->text() == u"Avvia all'accesso")
+                return action;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MenuBarLoginTest, ACheckableRowBetweenOpenAndQuitShowsTheState)
+{
+    login.on = true;
+    menuBar.setLoginItem(&login);
+    menuBar.update(0, QStringLiteral("t"), {});
+    QList<Row> expected = withFixedRows({{.text = QStringLiteral("t")}});
+    expected.insert(3, {.text = QStringLiteral("Avvia all'accesso"), .enabled = true});
+    EXPECT_EQ(rows(menuBar.menu()), expected);
+    ASSERT_TRUE(loginRow());
+    EXPECT_TRUE(loginRow()->isCheckable());
+    EXPECT_TRUE(loginRow()->isChecked());
+    EXPECT_TRUE(login.switches.isEmpty()) << "showing the state switched it";
+}
+
+TEST_F(MenuBarLoginTest, TickingSwitchesAndOpeningTheMenuReadsTheStateAgain)
+{
+    menuBar.setLoginItem(&login);
+    menuBar.update(0, QStringLiteral("t"), {});
+    ASSERT_TRUE(loginRow());
+    loginRow()->trigger();
+    EXPECT_EQ(login.switches, QList<bool>{true});
+    EXPECT_TRUE(login.on);
+    loginRow()->trigger();
+    EXPECT_EQ(login.switches, (QList<bool>{true, false}));
+    // Switched on elsewhere (the command line) while the menu was closed.
+    login.on = true;
+    Q_EMIT menuBar.menu()->aboutToShow();
+    EXPECT_TRUE(loginRow()->isChecked());
+    EXPECT_EQ(login.switches.size(), 2);
+}
+
+TEST_F(MenuBarLoginTest, AFailedSwitchLeavesTheRowAsTheItemStands)
+{
+    login.refuse = true;
+    menuBar.setLoginItem(&login);
+    menuBar.update(0, QStringLiteral("t"), {});
+    ASSERT_TRUE(loginRow());
+    loginRow()->trigger();
+    EXPECT_EQ(login.switches, QList<bool>{true});
+    EXPECT_FALSE(loginRow()->isChecked());
 }
 
 } // namespace

@@ -1,0 +1,17 @@
+#include "host/loginitem.h"
+
+#include "app/platform/services.h"
+#include "app/startup/autostart.h"
+
+#include <QCoreApplication>
+
+namespace zoradoza {
+
+std::unique_ptr<LoginItem> systemLoginItem()
+{
+    // The running program by its real path, so the entry starts this installation.
+    return std::make_unique<XdgLoginItem>(XdgConfig::fromEnvironment(qEnvironmentVariable("HOME")).configHome,
+                                          applicationId(), QCoreApplication::applicationFilePath());
+}
+
+} // namespace zoradoza

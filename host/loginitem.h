@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/startup/loginitem.h"
+
+#include <memory>
+
+namespace zoradoza {
+
+// This program's login item on this system: the user's XDG autostart entry starting the
+// running program on Linux, the app's own login item on macOS.
+std::unique_ptr<LoginItem> systemLoginItem();
+
+} // namespace zoradoza

@@ -1,0 +1,258 @@
+#include "app/monitor/metrics.h"
+#include "app/platform/error.h"
+#include "tests/support/units.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zoradoza;
+
+namespace {
+
+using test::GiB;
+
+Group app(const QString &name, qint64 mem, double cpu = 0)
+{
+    return {.name = name, .mem = mem, .count = 1, .cpu = cpu};
+}
+
+Report reportOf(QList<Group> groups, QList<Finding> findings = {}, Stats stats = {})
+{
+    auto reading = std::make_shared<Reading>();
+    reading->stats = stats;
+    reading->groups = std::move(groups);
+    return {.reading = reading, .verdict = {.area = QStringLiteral("memory"), .severity = Severity::warn}, .findings = std::move(findings)};
+}
+
+// The families by name, for lookups.
+const MetricFamily *family(const QList<MetricFamily> &families, QStringView name)
+{
+    for (const MetricFamily &f : families) {
+        if (f.name == name)
+            return &f;
+    }
+    return nullptr;
+}
+
+// What `promtool check metrics` says about `text`: its exit status and output; none when
+// promtool is not installed.
+struct Check
+{
+    int status = -1;
+    QByteArray output;
+};
+std::optional<Check> promtool(const QByteArray &text)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("promtool"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, {QStringLiteral("check"), QStringLiteral("metrics")});
+    process.write(text);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return Check{.output = "promtool did not end"};
+    return Check{.status = process.exitCode(), .output = process.readAll()};
+}
+
+TEST(MetricsText, MachineFiguresInBaseUnits)
+{
+    const Stats stats{.memTotal = 16 * GiB, .swapUsed = GiB, .swapTotal = 4 * GiB, .diskFree = 100 * GiB,
+                      .diskTotal = 500 * GiB, .cpus = 8, .load = 3.5};
+    const QByteArray text = metricsText(machineMetrics(reportOf({app(QStringLiteral("Chrome"), 2 * GiB, 150)}, {}, stats), {}, {}));
+    for (const char *line : {"zoradoza_verdict_severity 1\n", "zoradoza_memory_total_bytes 17179869184\n",
+                             "zoradoza_swap_used_bytes 1073741824\n", "zoradoza_swap_total_bytes 4294967296\n",
+                             "zoradoza_load1 3.5\n", "zoradoza_cpu_cores 8\n", "zoradoza_disk_free_bytes 107374182400\n",
+                             "zoradoza_disk_total_bytes 536870912000\n",
+                             "zoradoza_app_memory_bytes{app=\"Chrome\"} 2147483648\n",
+                             // cpu is percent of one core; the ratio counts one core as 1.
+                             "zoradoza_app_cpu_ratio{app=\"Chrome\"} 1.5\n",
+                             "# HELP zoradoza_verdict_severity ", "# TYPE zoradoza_verdict_severity gauge\n"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    // Without a history there are no folder sizes and no forecast.
+    EXPECT_FALSE(text.contains("zoradoza_folder_size_bytes"));
+    EXPECT_FALSE(text.contains("zoradoza_disk_full_in_seconds"));
+}
+
+TEST(MetricsText, AtMostTwentyAppsHeaviestFirstAndOneSeriesPerName)
+{
+    QList<Group> groups;
+    for (int i = 0; i < 25; ++i)
+        groups.append(app(QStringLiteral("app%1").arg(i), (i + 1) * GiB / 100, 1));
+    // A second group named like the lightest kept app: its figures are summed into one series.
+    groups.append(app(QStringLiteral("app5"), GiB, 10));
+    const QList<MetricFamily> families = machineMetrics(reportOf(groups), {}, {});
+    const MetricFamily *memory = family(families, u"zoradoza_app_memory_bytes");
+    const MetricFamily *cpu = family(families, u"zoradoza_app_cpu_ratio");
+    ASSERT_TRUE(memory && cpu);
+    ASSERT_EQ(memory->samples.size(), metricsAppLimit);
+    ASSERT_EQ(cpu->samples.size(), metricsAppLimit);
+    EXPECT_EQ(memory->samples[0].labels[0].second, u"app5");
+    EXPECT_DOUBLE_EQ(memory->samples[0].value, double(GiB + 6 * GiB / 100));
+    EXPECT_DOUBLE_EQ(cpu->samples[0].value, 0.11);
+    EXPECT_EQ(memory->samples[1].labels[0].second, u"app24");
+    // app0 .. app5 are the lightest: app5 moved up, app0..app4 fell out.
+    QStringList names;
+    for (const MetricSample &sample : memory->samples)
+        names.append(sample.labels[0].second);
+    EXPECT_EQ(names.count(QStringLiteral("app5")), 1);
+    for (const char *gone : {"app0", "app1", "app2", "app3", "app4"})
+        EXPECT_FALSE(names.contains(QLatin1String(gone))) << gone;
+}
+
+TEST(MetricsText, EveryFindingKindCountedZeroIncluded)
+{
+    const QList<Finding> findings{{.kind = FindingKind::forgottenServer}, {.kind = FindingKind::forgottenServer}, {.kind = FindingKind::swap}};
+    const QByteArray text = metricsText(machineMetrics(reportOf({}, findings), {}, {}));
+    for (const char *line : {"zoradoza_findings{kind=\"forgottenServer\"} 2\n", "zoradoza_findings{kind=\"swap\"} 1\n",
+                             "zoradoza_findings{kind=\"stuck\"} 0\n", "zoradoza_findings{kind=\"idleDaemon\"} 0\n",
+                             "zoradoza_findings{kind=\"runawayAgent\"} 0\n", "zoradoza_findings{kind=\"waitLoop\"} 0\n"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+}
+
+TEST(MetricsText, FolderSizesFromTheMeasurementOrTheLatestSample)
+{
+    History history;
+    addSample(history, QStringLiteral("/h/.cache"), 1000, 5 * GiB);
+    addSample(history, QStringLiteral("/h/.cache"), 1000 + 7200, 6 * GiB);
+    addSample(history, QStringLiteral("/h/Downloads"), 1000, 2 * GiB);
+    const QList<Folder> folders{
+        {.name = QStringLiteral("Cache delle app"), .path = QStringLiteral("/h/.cache")},          // being measured
+        {.name = QStringLiteral("Download"), .path = QStringLiteral("/h/Downloads"), .bytes = 3 * GiB}, // measured now
+        {.name = QStringLiteral("Mai misurata"), .path = QStringLiteral("/h/new")},                // no sample yet
+    };
+    const MetricFamily *sizes = family(machineMetrics(reportOf({}), history, folders), u"zoradoza_folder_size_bytes");
+    ASSERT_TRUE(sizes);
+    ASSERT_EQ(sizes->samples.size(), 2);
+    EXPECT_EQ(sizes->samples[0].labels, (QList<std::pair<QString, QString>>{{QStringLiteral("folder"), QStringLiteral("Cache delle app")},
+                                                                           {QStringLiteral("path"), QStringLiteral("/h/.cache")}}));
+    EXPECT_DOUBLE_EQ(sizes->samples[0].value, double(6 * GiB));
+    EXPECT_DOUBLE_EQ(sizes->samples[1].value, double(3 * GiB));
+}
+
+TEST(MetricsText, TimeUntilFullOnlyWhileTheDiskGrows)
+{
+    const qint64 day = 24 * 3600;
+    const Stats stats{.diskFree = 10 * GiB, .diskTotal = 100 * GiB};
+    History growing;
+    addSample(growing, diskUsedKey.toString(), 0, 80 * GiB);
+    addSample(growing, diskUsedKey.toString(), 2 * day, 90 * GiB); // 5 GiB a day
+    const MetricFamily *full = family(machineMetrics(reportOf({}, {}, stats), growing, {}), u"zoradoza_disk_full_in_seconds");
+    ASSERT_TRUE(full);
+    EXPECT_DOUBLE_EQ(full->samples[0].value, 2.0 * double(day)); // 10 GiB free at 5 GiB a day
+
+    History shrinking;
+    addSample(shrinking, diskUsedKey.toString(), 0, 90 * GiB);
+    addSample(shrinking, diskUsedKey.toString(), 2 * day, 80 * GiB);
+    EXPECT_FALSE(family(machineMetrics(reportOf({}, {}, stats), shrinking, {}), u"zoradoza_disk_full_in_seconds"));
+}
+
+TEST(MetricsText, LabelValuesEscaped)
+{
+    const struct
+    {
+        QString value;
+        QString escaped;
+    } rows[] = {
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("say \\\"hi\\\"")},
+        {QStringLiteral("C:\\temp"), QStringLiteral("C:\\\\temp")},
+        {QStringLiteral("two\nlines"), QStringLiteral("two\\nlines")},
+        {QStringLiteral("\\\""), QStringLiteral("\\\\\\\"")},
+        {QStringLiteral("Perché è lento · {x=1}"), QStringLiteral("Perché è lento · {x=1}")},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(escapeLabelValue(row.value), row.escaped) << row.value.toStdString();
+}
+
+// The real parser and linter of the format: HELP and TYPE for every family, base units, and
+// label values that would break a naive writer.
+TEST(MetricsText, PromtoolFindsNoProblem)
+{
+    const QList<Group> groups{app(QStringLiteral("Server \"dev\" C:\\x\nnext"), 3 * GiB, 250),
+                              app(QStringLiteral("Perché · 日本"), GiB, 0.5), app(QString(), 1, 0)};
+    const QList<Finding> findings{{.kind = FindingKind::stuck}};
+    History history;
+    addSample(history, diskUsedKey.toString(), 0, 80 * GiB);
+    addSample(history, diskUsedKey.toString(), 7200, 81 * GiB);
+    addSample(history, QStringLiteral("/h/a \"b\""), 0, GiB);
+    const Stats stats{.memTotal = 8 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 20 * GiB, .diskTotal = 100 * GiB, .cpus = 4, .load = 0.25};
+    const QByteArray text = metricsText(
+        machineMetrics(reportOf(groups, findings, stats), history, {{.name = QStringLiteral("Weird\\name"), .path = QStringLiteral("/h/a \"b\"")}}));
+    ASSERT_TRUE(text.contains("zoradoza_disk_full_in_seconds ")) << text.toStdString();
+    ASSERT_TRUE(text.contains("zoradoza_folder_size_bytes{")) << text.toStdString();
+    const std::optional<Check> check = promtool(text);
+    if (!check)
+        GTEST_SKIP() << "promtool is not installed (Debian package prometheus, installed by scripts/setup.sh)";
+    EXPECT_EQ(check->status, 0) << check->output.toStdString() << "\n" << text.toStdString();
+    EXPECT_TRUE(check->output.trimmed().isEmpty()) << check->output.toStdString();
+}
+
+TEST(MetricsJson, SameSeriesForScripts)
+{
+    const QByteArray json = metricsJson(machineMetrics(reportOf({app(QStringLiteral("a\"b"), 1024, 50)}), {}, {})).toJson();
+    EXPECT_TRUE(json.startsWith("{\"metrics\":[{\"name\":\"zoradoza_verdict_severity\",")) << json.toStdString();
+    EXPECT_TRUE(json.contains("{\"name\":\"zoradoza_app_cpu_ratio\",")) << json.toStdString();
+    EXPECT_TRUE(json.contains("{\"labels\":{\"app\":\"a\\\"b\"},\"value\":0.5}")) << json.toStdString();
+}
+
+class MetricsFile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.path() + QStringLiteral("/zoradoza.prom"); }
+    QByteArray contents() const
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(MetricsFile, ReplacesTheFileAndLeavesNothingElse)
+{
+    writeMetricsFile(dir.path(), "zoradoza_cpu_cores 4\n");
+    writeMetricsFile(dir.path(), "zoradoza_cpu_cores 8\n");
+    EXPECT_EQ(contents(), "zoradoza_cpu_cores 8\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("zoradoza.prom")});
+    // node_exporter usually runs as its own user: the file must be readable by others.
+    EXPECT_TRUE(QFileInfo(file()).permissions().testFlag(QFile::ReadOther));
+}
+
+TEST_F(MetricsFile, ReplacesAFileOthersCannotWrite)
+{
+    writeMetricsFile(dir.path(), "old\n");
+    QFile::setPermissions(file(), QFile::ReadOwner);
+    writeMetricsFile(dir.path(), "new\n");
+    EXPECT_EQ(contents(), "new\n");
+}
+
+TEST_F(MetricsFile, AMissingFolderFailsNamingIt)
+{
+    const QString missing = dir.path() + QStringLiteral("/missing");
+    try {
+        writeMetricsFile(missing, "x 1\n");
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(missing)) << error.message().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(MetricsFile, AFailedRenameLeavesTheOldFileAndNoTemporary)
+{
+    // A folder in the way of the file: the rename fails after the temporary file was written.
+    QDir(dir.path()).mkdir(QStringLiteral("zoradoza.prom"));
+    QFile(dir.path() + QStringLiteral("/zoradoza.prom/keep")).open(QIODevice::WriteOnly);
+    EXPECT_THROW(writeMetricsFile(dir.path(), "x 1\n"), Error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("zoradoza.prom")});
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/zoradoza.prom/keep")));
+}
+
+} // namespace
