@@ -361,18 +361,19 @@ TEST(AppSamples, OneSampleAnHourForEachOfTheHeaviestApps)
 TEST(AppSamples, ARestartMidwayStartsTheSeriesAgain)
 {
     History history;
-    // Six hours of steady growth, but the app was restarted after the third.
-    const double gib[] = {1, 1.5, 2, 1, 1.5, 2.1};
+    // Six hours of steady growth, but the app was restarted after the fourth.
+    const double gib[] = {1, 1.5, 2, 2.5, 1, 2};
     for (int h = 0; h < 6; ++h) {
-        const qint64 started = h < 3 ? t0 - 60 : t0 + 3 * hour - 60;
+        const qint64 started = h < 4 ? t0 - 60 : t0 + 4 * hour - 60;
         addAppSamples(history, {{.name = QStringLiteral("Code"), .mem = static_cast<qint64>(gib[h] * GiB), .started = started}},
                       t0 + h * hour);
     }
     const MemorySeries series = appMemory(history).value(QStringLiteral("Code"));
-    ASSERT_EQ(series.size(), 3);
-    EXPECT_EQ(series.first()[0], t0 + 3 * hour);
-    // Before the restart it would have been 1 to 3 GB in 6 hours; since it, too short to tell.
+    ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(series.first()[0], t0 + 4 * hour);
+    // Counted from before the restart it would be 1 to 3 GB in 6 hours; since it, too short to tell.
     EXPECT_FALSE(memoryGrowth(series, t0 + 6 * hour, 3 * GiB));
+    EXPECT_TRUE(memoryGrowth(series, t0 + 7 * hour, 3 * GiB));
     // Only one series per app: the old one is gone from the file too.
     EXPECT_EQ(history.keys.size(), 1);
 }
@@ -424,7 +425,7 @@ TEST_F(HistoryFile, AppSeriesRoundTripAndLeaveTheRestOfTheFileAsItWas)
     saveHistory(history, file);
     const QByteArray saved = readFile(file);
     // The older members first, in their order and with their content.
-    EXPECT_TRUE(saved.startsWith(older.chopped(1) + ',')) << saved.constData();
+    EXPECT_TRUE(saved.startsWith(QByteArray(older.chopped(1) + ','))) << saved.constData();
     EXPECT_EQ(loadHistory(file), history);
     EXPECT_EQ(appMemory(loadHistory(file)).value(QStringLiteral("Docker / macchina virtuale")),
               (MemorySeries{{t0, 6 * GiB}, {t0 + hour, 7 * GiB}}));
