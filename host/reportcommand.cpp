@@ -28,7 +28,7 @@ QCoro::Task<int> report(CommandLine options)
         const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), nullptr, engine);
         const ReadingPtr reading = co_await probe->read();
         // The saved history tells which apps keep growing; the report only reads it.
-        const History history = options.toolRoot.isEmpty() ? loadHistory() : History{};
+        const History history = loadHistory();
         const Report result = makeReport(reading, {reading->stats.swapUsed}, appMemory(history),
                                          QDateTime::currentSecsSinceEpoch());
         const QByteArray out = options.json
