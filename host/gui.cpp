@@ -7,6 +7,7 @@
 #include "app/platform/runner.h"
 #include "app/reading/macos/livemem.h"
 #include "app/remote/remote.h"
+#include "host/engine.h"
 #include "app/screens/homescreen.h"
 #include "app/startup/sources.h"
 #include "host/loginitem.h"
@@ -106,7 +107,8 @@ int runGui(const CommandLine &options)
     stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
-    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem);
+    stateOptions.containers = hostContainerEngine(options);
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem, stateOptions.containers);
     stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlacesFromEnvironment());
     stateOptions.services = services;
     stateOptions.statusItem = &menuBar;

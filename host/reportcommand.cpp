@@ -1,10 +1,13 @@
 #include "host/reportcommand.h"
 
+#include "app/history/history.h"
 #include "app/platform/error.h"
 #include "app/platform/runner.h"
 #include "app/reading/report.h"
+#include "host/engine.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QTimer>
 
@@ -17,9 +20,17 @@ namespace {
 QCoro::Task<int> report(CommandLine options)
 {
     try {
-        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot));
+        // One reading has no earlier list of containers to fall back on: it waits for the
+        // engine's list, which a missing engine answers at once.
+        const std::shared_ptr<ContainerEngine> engine = hostContainerEngine(options);
+        if (engine)
+            co_await engine->update();
+        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), nullptr, engine);
         const ReadingPtr reading = co_await probe->read();
-        const Report result = makeReport(reading, {reading->stats.swapUsed});
+        // The saved history tells which apps keep growing; the report only reads it.
+        const History history = loadHistory();
+        const Report result = makeReport(reading, {reading->stats.swapUsed}, appMemory(history),
+                                         QDateTime::currentSecsSinceEpoch());
         const QByteArray out = options.json
             ? QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented)
             : reportText(result).toUtf8();

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zoradoza {
 
@@ -22,6 +23,40 @@ constexpr qint64 keepFor = 2592000;     // 30 days
 constexpr qint64 rateWindow = 604800;   // 7 days
 constexpr qint64 minimumSpan = 3600;
 constexpr qint64 day = 86400;
+
+// An app's series is called "__app__/" + the start time of its oldest process + "/" + its name:
+// plain [time, bytes] samples under a key of their own, which any reader of the file takes as
+// one more series.
+const QString appPrefix = QStringLiteral("__app__/");
+constexpr qint64 appKeepFor = 48 * 3600;
+constexpr qsizetype maxApps = 30;
+// Start times a little apart are one start: the macOS reading derives them from the elapsed time
+// ps prints, which ticks in whole seconds.
+constexpr qint64 sameStart = 5;
+
+struct AppKey
+{
+    qint64 started = 0;
+    QString name;
+};
+
+std::optional<AppKey> appKey(const QString &key)
+{
+    if (!key.startsWith(appPrefix))
+        return std::nullopt;
+    const qsizetype slash = key.indexOf(u'/', appPrefix.size());
+    bool ok = false;
+    const qint64 started = slash < 0 ? 0 : QStringView(key).sliced(appPrefix.size(), slash - appPrefix.size()).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return AppKey{.started = started, .name = key.sliced(slash + 1)};
+}
+
+void removeKey(History &history, const QString &key)
+{
+    history.keys.removeOne(key);
+    history.series.remove(key);
+}
 
 // Whether `value` is a whole number: the JSON reader keeps those as 64-bit integers and a
 // number with a fraction as a double.
@@ -161,6 +196,71 @@ std::optional<double> perDay(const Series *series)
     if (span < minimumSpan)
         return std::nullopt;
     return static_cast<double>((last[1] - first[1]) * day) / static_cast<double>(span);
+}
+
+bool appSampleDue(const History &history, qint64 time)
+{
+    for (const QString &key : history.keys) {
+        if (!key.startsWith(appPrefix))
+            continue;
+        const auto series = history.series.constFind(key);
+        if (series != history.series.cend() && !series->isEmpty() && time - series->last()[0] < closeAfter)
+            return false;
+    }
+    return true;
+}
+
+void addAppSamples(History &history, const QList<AppFigure> &apps, qint64 time)
+{
+    for (const AppFigure &app : apps) {
+        if (app.started <= 0)
+            continue;
+        QString current;
+        for (const QString &key : std::as_const(history.keys)) {
+            const std::optional<AppKey> parsed = appKey(key);
+            if (parsed && parsed->name == app.name) {
+                current = key;
+                break;
+            }
+        }
+        // A restarted app starts a series of its own: memory from before the restart says
+        // nothing about the process now running.
+        if (!current.isEmpty() && std::abs(appKey(current)->started - app.started) > sameStart) {
+            removeKey(history, current);
+            current.clear();
+        }
+        if (current.isEmpty()) {
+            current = appPrefix + QString::number(app.started) + u'/' + app.name;
+            history.keys.append(current);
+        }
+        history.series[current].append({time, app.mem});
+    }
+    // Each series keeps two days; an app out of sight for that long goes, and then the apps
+    // sampled longest ago until 30 are left.
+    QList<std::pair<qint64, QString>> byLast;
+    for (const QString &key : QStringList(history.keys)) {
+        if (!key.startsWith(appPrefix))
+            continue;
+        Series &series = history.series[key];
+        series.removeIf([time](const Sample &sample) { return time - sample[0] > appKeepFor; });
+        if (series.isEmpty())
+            removeKey(history, key);
+        else
+            byLast.append({series.last()[0], key});
+    }
+    std::stable_sort(byLast.begin(), byLast.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < byLast.size() - maxApps; ++i)
+        removeKey(history, byLast[i].second);
+}
+
+AppMemory appMemory(const History &history)
+{
+    AppMemory apps;
+    for (const QString &key : history.keys) {
+        if (const std::optional<AppKey> parsed = appKey(key))
+            apps.insert(parsed->name, history.series.value(key));
+    }
+    return apps;
 }
 
 } // namespace zoradoza

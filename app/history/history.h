@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/reading/growth.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -52,5 +54,25 @@ void addSample(History &history, const QString &key, qint64 time, qint64 value);
 // Growth in value units per day over the last week of `series`; none without at least an hour
 // of data.
 std::optional<double> perDay(const Series *series);
+
+// One app at the hour's sample: its memory and when its oldest process started.
+struct AppFigure
+{
+    QString name;
+    qint64 mem = 0;
+    qint64 started = 0; // seconds since the epoch
+};
+
+// Whether the apps are due for their hourly sample at `time`: none has a sample from the last
+// hour.
+bool appSampleDue(const History &history, qint64 time);
+// The hour's sample of the heaviest apps (`apps`, the caller keeps them to the ten heaviest):
+// each app's memory joins its series, which starts again when the app's start time changed (it
+// was restarted). A series keeps 48 hours; the history keeps the 30 apps sampled last. The apps'
+// series sit behind the other series and never change them, and a history file with them
+// still loads in a reader that knows nothing of apps.
+void addAppSamples(History &history, const QList<AppFigure> &apps, qint64 time);
+// The memory series of every app the history follows, since its latest start.
+AppMemory appMemory(const History &history);
 
 } // namespace zoradoza

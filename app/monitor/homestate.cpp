@@ -37,11 +37,12 @@ HomeState::HomeState(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_history(loadHistory(m_options.historyPath))
+    , m_appMemory(zoradoza::appMemory(m_history))
     , m_lastAlertAt(QDate(2000, 1, 1), QTime(0, 0))
     , m_lastSavedAt(m_options.now())
 {
     if (!m_options.probe)
-        m_options.probe = makeProbe(m_options.platform, m_options.runner);
+        m_options.probe = makeProbe(m_options.platform, m_options.runner, nullptr, m_options.containers);
     if (!m_options.notify) {
         m_options.notify = [runner = m_options.runner](const QString &title, const QString &detail) {
             zoradoza::notify(runner, title, detail);
@@ -108,6 +109,7 @@ QCoro::Task<> HomeState::refresh()
 
         const QDateTime now = m_options.now();
         addSample(m_history, diskKey, now.toSecsSinceEpoch(), r.stats.diskTotal - r.stats.diskFree);
+        sampleApps(r, now.toSecsSinceEpoch());
         if (m_lastSavedAt.secsTo(now) >= 10 * 60) {
             saveHistory(m_history, m_options.historyPath);
             m_lastSavedAt = now;
@@ -146,8 +148,35 @@ void HomeState::setConfirm(std::function<QCoro::Task<bool>(QString, QString, QSt
     m_options.confirm = std::move(confirm);
 }
 
+void HomeState::sampleApps(const Reading &reading, qint64 now)
+{
+    if (!appSampleDue(m_history, now))
+        return;
+    QHash<qint64, const Proc *> byPid;
+    for (const Proc &proc : reading.procs)
+        byPid.insert(proc.pid, &proc);
+    // Groups come heaviest first.
+    QList<AppFigure> apps;
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, reading.groups.size()); ++i) {
+        const Group &group = reading.groups[i];
+        qint64 oldest = 0;
+        for (const qint64 pid : group.pids) {
+            const Proc *proc = byPid.value(pid);
+            if (proc && proc->started > 0 && (oldest == 0 || proc->started < oldest))
+                oldest = proc->started;
+        }
+        apps.append({.name = group.name, .mem = group.mem, .started = oldest / 1000});
+    }
+    addAppSamples(m_history, apps, now);
+    m_appMemory = zoradoza::appMemory(m_history);
+}
+
 QCoro::Task<> HomeState::close(Group group, bool force)
 {
+    if (group.container && m_options.containers) {
+        co_await closeContainer(std::move(group), force);
+        co_return;
+    }
     if (!m_reading || !m_options.confirm)
         co_return;
     // The pids signalled are those of the reading on which the user decided.
@@ -183,12 +212,61 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     refresh();
 }
 
+QCoro::Task<> HomeState::closeContainer(Group group, bool force)
+{
+    if (!m_options.confirm)
+        co_return;
+    const Container container = *group.container;
+    const QString title = (force ? QStringLiteral("Forzare la chiusura di") : QStringLiteral("Chiudere"))
+        + u' ' + group.name + u'?';
+    const QString text = QCoreApplication::translate(
+        "HomeState", "Il container %1 verrà fermato dal suo motore (%2). Il lavoro non salvato al suo interno "
+                     "potrebbe andare perso.").arg(container.name, container.engine);
+    const QString label = force ? QStringLiteral("Forza chiusura") : QStringLiteral("Chiudi");
+    QPointer<HomeState> self(this);
+    const auto confirm = m_options.confirm;
+    const std::shared_ptr<ContainerEngine> engine = m_options.containers;
+    if (!co_await confirm(title, text, label) || !self)
+        co_return;
+    std::optional<QString> failure;
+    try {
+        co_await engine->act(container, force ? ContainerAction::kill : ContainerAction::stop);
+    } catch (const Error &error) {
+        failure = error.message();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        Q_EMIT toast(QStringLiteral("Non è riuscito: ") + *failure);
+        co_return;
+    }
+    Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
+    countWin();
+    refresh();
+}
+
+QCoro::Task<> HomeState::pauseContainer(Container container, bool pause)
+{
+    QPointer<HomeState> self(this);
+    const std::shared_ptr<ContainerEngine> engine = m_options.containers;
+    try {
+        co_await engine->act(container, pause ? ContainerAction::pause : ContainerAction::unpause);
+    } catch (const Error &error) {
+        if (self)
+            Q_EMIT self->toast(QStringLiteral("Non è riuscito: ") + error.message());
+    }
+}
+
 void HomeState::togglePause(const Group &group)
 {
     if (!m_reading)
         return;
     const bool pause = !m_paused.contains(group.name);
-    pauseGroup(group, m_reading->procs, pause, {.ownPid = m_options.ownPid});
+    // A container is paused by its engine, which knows all of its processes.
+    if (group.container && m_options.containers)
+        pauseContainer(*group.container, pause);
+    else
+        pauseGroup(group, m_reading->procs, pause, {.ownPid = m_options.ownPid});
     if (pause)
         m_paused.insert(group.name);
     else
@@ -198,7 +276,7 @@ void HomeState::togglePause(const Group &group)
 
 void HomeState::reveal(const Group &group)
 {
-    if (!group.path.isEmpty())
+    if (!group.path.isEmpty() && !group.container)
         zoradoza::reveal(m_options.runner, group.path);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/containers/engine.h"
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/monitor/statusitem.h"
@@ -41,8 +42,11 @@ public:
     // hands in its own. Nothing is looked up behind the state's back.
     struct Options
     {
-        // Where readings come from; none: the probe of `platform`, with `runner`.
+        // Where readings come from; none: the probe of `platform`, with `runner` and
+        // `containers`.
         std::shared_ptr<Probe> probe;
+        // The container engine the containers' groups act through; none: no containers.
+        std::shared_ptr<ContainerEngine> containers;
         // Whose tools and folders are read (the probe made when none is given, the folder
         // measuring runs, the cleanup scan): this host's, or a recorded Mac's replayed through
         // `runner`.
@@ -123,6 +127,10 @@ public:
     const QList<Folder> &folders() const { return m_folders; }
     const UserFolders &userFolders() const { return m_options.userFolders; }
     const History &history() const { return m_history; }
+    // The history's memory of the heaviest apps, for the findings.
+    const AppMemory &appMemory() const { return m_appMemory; }
+    // The time as the state's clock tells it.
+    QDateTime now() const { return m_options.now(); }
     const QSet<QString> &paused() const { return m_paused; }
     const QList<double> &cpuHistory() const { return m_cpuHistory; }
     const QList<double> &swapHistory() const { return m_swapHistory; }
@@ -144,6 +152,9 @@ private:
     void runSlowDuties();
     QCoro::Task<> checkUpdate();
     QCoro::Task<MachineSummary> summary();
+    void sampleApps(const Reading &reading, qint64 now);
+    QCoro::Task<> closeContainer(Group group, bool force);
+    QCoro::Task<> pauseContainer(Container container, bool pause);
 
     Options m_options;
     ReadingPtr m_reading;
@@ -157,6 +168,7 @@ private:
     QPointer<QTimer> m_refreshTimer;
     QPointer<QTimer> m_slowTimer;
     History m_history;
+    AppMemory m_appMemory;
     QSet<QString> m_paused;
     QList<double> m_cpuHistory;
     QList<double> m_swapHistory;

@@ -6,10 +6,11 @@
 
 namespace zoradoza {
 
-Reading assembleReading(Records records, ProcessMemory &memory)
+Reading assembleReading(Records records, ProcessMemory &memory, ContainerView *containers)
 {
     Reading reading{.stats = records.stats, .procs = std::move(records.procs), .groups = {}};
-    reading.groups = groupByApp(reading.procs, memory);
+    reading.groups = containers ? groupByApp(reading.procs, memory, containers->containersOf(reading.procs))
+                                : groupByApp(reading.procs, memory);
     for (Group &group : reading.groups) {
         for (const qint64 pid : std::as_const(group.pids)) {
             const auto it = records.ports.constFind(pid);
@@ -17,6 +18,8 @@ Reading assembleReading(Records records, ProcessMemory &memory)
                 group.ports.insert(it->cbegin(), it->cend());
         }
     }
+    if (containers && containers->adjust(reading.groups))
+        sortByMemory(reading.groups);
     return reading;
 }
 

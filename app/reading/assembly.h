@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/reading/containerview.h"
 #include "app/reading/processmemory.h"
 #include "app/reading/records.h"
 
@@ -21,8 +22,9 @@ struct Records
 
 // The reading of `records`: the processes grouped by app, each group with the listening ports
 // of its processes. Both probes build their readings with it. `memory` keeps what grouping made
-// of each command line for the next reading; the overload without it keeps nothing.
-Reading assembleReading(Records records, ProcessMemory &memory);
+// of each command line for the next reading; the overload without it keeps nothing. With
+// `containers`, each container's processes form one group named after the container.
+Reading assembleReading(Records records, ProcessMemory &memory, ContainerView *containers = nullptr);
 Reading assembleReading(Records records);
 
 } // namespace zoradoza

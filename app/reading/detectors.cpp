@@ -4,6 +4,7 @@
 #include "app/reading/grouping.h"
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -280,6 +281,40 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
     }
 }
 
+void busyContainers(const Context &ctx, QList<Finding> &out)
+{
+    for (const Group &group : ctx.groups) {
+        if (!group.container || !(group.cpu >= rules::busyContainerCpu) || group.elapsed <= rules::longRun)
+            continue;
+        out.append({.kind = FindingKind::busyContainer, .group = group,
+                    .text = QCoreApplication::translate("Findings",
+                                                        "Il container %1 tiene occupato almeno un core da %2. "
+                                                        "Se non sta lavorando per te, fermalo.")
+                                .arg(group.name, since(group.elapsed)),
+                    .severity = Severity::bad, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+    }
+}
+
+void growingApps(const Context &ctx, const AppMemory &apps, qint64 now, QList<Finding> &out)
+{
+    if (apps.isEmpty())
+        return;
+    for (const Group &group : ctx.groups) {
+        const auto series = apps.constFind(group.name);
+        if (series == apps.cend())
+            continue;
+        const std::optional<Growth> growth = memoryGrowth(*series, now, group.mem);
+        if (!growth)
+            continue;
+        out.append({.kind = FindingKind::memoryGrowth, .group = group,
+                    .text = QCoreApplication::translate("Findings",
+                                                        "%1 continua a crescere: da %2 a %3 in %4. "
+                                                        "Probabilmente perde memoria: riavviare l'app la libera.")
+                                .arg(group.name, gb(growth->from), gb(growth->to), since(growth->span)),
+                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+    }
+}
+
 void forgottenServer(const Context &ctx, QList<Finding> &out)
 {
     for (const Group &group : ctx.groups) {
@@ -307,7 +342,7 @@ QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, cons
 }
 
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
-                      const QList<qint64> &swapHistory, ProcessMemory &memory)
+                      const QList<qint64> &swapHistory, ProcessMemory &memory, const AppMemory &apps, qint64 now)
 {
     Context ctx{.procs = procs, .groups = groups, .byPid = memory.pidMap(procs), .memory = memory, .groupOf = {},
                 .kinds = {}};
@@ -321,11 +356,13 @@ QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, cons
         ctx.kinds.append(kindsOf(proc, memory));
     QList<Finding> findings;
     stuck(ctx, findings);
+    busyContainers(ctx, findings);
     const QList<const Group *> idle = idleDaemons(ctx, findings);
     runawayAgents(ctx, findings);
     waitLoops(ctx, findings);
     swap(stats, swapHistory, idle, findings);
     forgottenServer(ctx, findings);
+    growingApps(ctx, apps, now, findings);
     // Most severe first, keeping the detectors' order within a severity: one pass per severity
     // moves each finding once, where a general stable sort moves these large records many times.
     QList<Finding> sorted;

@@ -277,14 +277,32 @@ QList<Group> groupByApp(const QList<Proc> &procs)
 
 QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory)
 {
+    return groupByApp(procs, memory, {});
+}
+
+QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory, const QHash<qint64, Container> &containers)
+{
     const PidMap byPid = memory.pidMap(procs);
     QList<Group> groups;
     std::unordered_map<QString, qsizetype, TextHash, TextEqual> index;
     for (const Proc &proc : procs) {
-        const auto [found, created] = index.try_emplace(rememberedName(proc, memory), groups.size());
-        if (created)
-            groups.append(Group{.name = found->first});
-        Group &group = groups[found->second];
+        const auto inContainer = containers.isEmpty() ? containers.cend() : containers.constFind(proc.pid);
+        const bool contained = inContainer != containers.cend();
+        qsizetype at = groups.size();
+        if (contained) {
+            // A container's group is keyed by its id, which no app name can equal: a container
+            // named like an app stays apart from the app.
+            const auto [found, created] = index.try_emplace(QString(u'\x01' + inContainer->id), at);
+            if (created)
+                groups.append(Group{.name = inContainer->name, .container = *inContainer});
+            at = found->second;
+        } else {
+            const auto [found, created] = index.try_emplace(rememberedName(proc, memory), at);
+            if (created)
+                groups.append(Group{.name = found->first});
+            at = found->second;
+        }
+        Group &group = groups[at];
         group.mem = saturatingAdd(group.mem, proc.mem);
         group.cpu += proc.cpu;
         group.count += 1;
@@ -292,17 +310,25 @@ QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory)
         group.elapsed = std::max(group.elapsed, proc.elapsed);
         if (proc.mem > group.topMem) {
             group.topMem = proc.mem;
-            group.launcher = launcherOf(proc, byPid, memory);
-            group.path = pathOf(proc.args);
+            // A container is neither started by an app of the host nor found in a folder.
+            if (!contained) {
+                group.launcher = launcherOf(proc, byPid, memory);
+                group.path = pathOf(proc.args);
+            }
         }
     }
     for (Group &group : groups) {
         if (group.launcher == group.name)
             group.launcher.reset();
     }
+    sortByMemory(groups);
+    return groups;
+}
+
+void sortByMemory(QList<Group> &groups)
+{
     // Equal memory keeps the order of first appearance in the process table.
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) { return a.mem > b.mem; });
-    return groups;
 }
 
 } // namespace zoradoza

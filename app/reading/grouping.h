@@ -14,6 +14,11 @@ namespace zoradoza {
 // Groups the processes by the app or tool they belong to, heaviest first. `memory` keeps what
 // the pattern tables made of each command line for the next reading.
 QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory);
+// The same, with the processes of `containers` (by pid) in one group per container, named
+// after it.
+QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory, const QHash<qint64, Container> &containers);
+// Heaviest first; equal memory keeps the order.
+void sortByMemory(QList<Group> &groups);
 // The same with nothing kept for later.
 QList<Group> groupByApp(const QList<Proc> &procs);
 

@@ -21,6 +21,8 @@ QString findingKindName(FindingKind kind)
     case FindingKind::waitLoop: return QStringLiteral("waitLoop");
     case FindingKind::swap: return QStringLiteral("swap");
     case FindingKind::forgottenServer: return QStringLiteral("forgottenServer");
+    case FindingKind::busyContainer: return QStringLiteral("busyContainer");
+    case FindingKind::memoryGrowth: return QStringLiteral("memoryGrowth");
     }
     return QStringLiteral("stuck");
 }

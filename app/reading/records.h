@@ -42,6 +42,17 @@ struct DiskSpace
     qint64 total = 0;
 };
 
+// A running container of a container engine, as its engine lists it.
+struct Container
+{
+    QString id{};    // the engine's 64-hex id
+    QString name{};  // without the leading "/" the engine puts in front
+    QString image{};
+    QString engine{}; // "docker" or "podman"
+
+    friend bool operator==(const Container &, const Container &) = default;
+};
+
 // The processes of one app or tool. Build one with `Group{.name = ...}`.
 struct Group
 {
@@ -55,6 +66,8 @@ struct Group
     QList<qint64> pids{};
     std::set<int> ports{};
     qint64 topMem = -1;
+    // The container this group stands for; its actions go through the container's engine.
+    std::optional<Container> container{};
 
     // Never closed or paused: the system's own processes and this app.
     bool isProtected() const;
@@ -85,7 +98,16 @@ struct Verdict
     friend bool operator==(const Verdict &, const Verdict &) = default;
 };
 
-enum class FindingKind { stuck, idleDaemon, runawayAgent, waitLoop, swap, forgottenServer };
+enum class FindingKind {
+    stuck,
+    idleDaemon,
+    runawayAgent,
+    waitLoop,
+    swap,
+    forgottenServer,
+    busyContainer,
+    memoryGrowth,
+};
 // The kind's name as the report's JSON writes it: "stuck", "idleDaemon", ...
 QString findingKindName(FindingKind kind);
 

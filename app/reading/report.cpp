@@ -8,12 +8,13 @@
 
 namespace zoradoza {
 
-Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory)
+Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory, const AppMemory &apps, qint64 now)
 {
     Report report{.reading = std::move(reading)};
     const Reading &r = *report.reading;
     report.verdict = verdict(r.stats, r.groups);
-    report.findings = detect(r.procs, r.groups, r.stats, swapHistory);
+    ProcessMemory memory;
+    report.findings = detect(r.procs, r.groups, r.stats, swapHistory, memory, apps, now);
     return report;
 }
 
@@ -45,6 +46,8 @@ QString reportText(const Report &report)
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
             out += u"   avviato da " + oneLine(*g.launcher);
+        if (g.container)
+            out += u"   container " + oneLine(g.container->image);
         out += u'\n';
     }
     if (!report.findings.isEmpty()) {
@@ -61,6 +64,19 @@ QString reportText(const Report &report)
 }
 
 namespace {
+
+// null, or the container the group stands for.
+QJsonValue containerJson(const std::optional<Container> &container)
+{
+    if (!container)
+        return QJsonValue::Null;
+    return QJsonObject{
+        {QStringLiteral("id"), container->id},
+        {QStringLiteral("name"), container->name},
+        {QStringLiteral("image"), container->image},
+        {QStringLiteral("engine"), container->engine},
+    };
+}
 
 QJsonArray pidArray(const QList<qint64> &pids)
 {
@@ -92,6 +108,7 @@ QJsonObject reportJson(const Report &report)
             {QStringLiteral("ports"), ports},
             {QStringLiteral("protected"), g.isProtected()},
             {QStringLiteral("stuck"), g.stuck()},
+            {QStringLiteral("container"), containerJson(g.container)},
         });
     }
     QJsonArray findings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/reading/growth.h"
 #include "app/reading/records.h"
 
 #include <QJsonObject>
@@ -14,7 +15,8 @@ struct Report
     QList<Finding> findings;
 };
 
-Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory);
+// `apps` and `now` as `detect` takes them: the saved history's memory of the heaviest apps.
+Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory, const AppMemory &apps = {}, qint64 now = 0);
 QString reportText(const Report &report);
 QJsonObject reportJson(const Report &report);
 // Exit status for monitoring tools: 0 ok, 1 warn, 2 bad.

@@ -42,6 +42,17 @@ inline constexpr qint64 forgottenServerAfter = 43200;
 // Simulators and builds of one agent counted as too many from this count on.
 inline constexpr qsizetype runawayCount = 4;
 
+// A container keeping at least one whole core busy (percent of one core) for more than
+// `longRun` seconds.
+inline constexpr double busyContainerCpu = 100.0;
+
+// An app whose memory keeps growing: over at least `growthSpan` seconds, by at least
+// `growthBytes` and at least half again (to >= 1.5 × from), and now at no less than
+// `growthStillHigh` of the highest sample, so an app that already gave memory back is left alone.
+inline constexpr qint64 growthSpan = 3 * 3600;
+inline constexpr qint64 growthBytes = oneGiB;
+inline constexpr double growthStillHigh = 0.9;
+
 } // namespace zoradoza::rules
 
 // The group names that grouping gives and the detectors and screens look up.

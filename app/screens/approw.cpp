@@ -51,6 +51,9 @@ Badge badge(const Group &group, bool paused, bool dark)
 QString rowDetail(const Group &group)
 {
     QStringList parts;
+    // A small container mark and the image tell a container from the app of the same name.
+    if (group.container)
+        parts.append(QStringLiteral("▣ ") + group.container->image);
     if (group.launcher)
         parts.append(QStringLiteral("avviato da ") + *group.launcher);
     if (group.elapsed > 0)
@@ -69,14 +72,19 @@ QString rowDetail(const Group &group)
 QList<ActionEntry> actionEntries(const Group &group, bool paused)
 {
     const bool open = !group.isProtected();
-    return {
+    QList<ActionEntry> entries{
         {.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .enabled = open},
         {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
         {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
          .value = QStringLiteral("pause"),
          .enabled = open},
-        {.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
     };
+    // A container lives in its engine's storage, not in a folder the user would open.
+    if (!group.container) {
+        entries.append({.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"),
+                        .enabled = !group.path.isEmpty()});
+    }
+    return entries;
 }
 
 AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
@@ -173,7 +181,11 @@ void AppRow::fillMenu()
         actions[i]->setText(entries[i].text);
         actions[i]->setData(entries[i].value);
         actions[i]->setEnabled(entries[i].enabled);
+        actions[i]->setVisible(true);
     }
+    // A row that showed an app and now shows a container keeps the extra entry, hidden.
+    for (qsizetype i = entries.size(); i < actions.size(); ++i)
+        actions[i]->setVisible(false);
 }
 
 void AppRow::paintEvent(QPaintEvent *)

@@ -46,13 +46,14 @@ QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHi
     };
 }
 
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory)
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
+                          const AppMemory &apps, qint64 now)
 {
     QList<qint64> swap;
     swap.reserve(swapHistory.size());
     for (const double sample : swapHistory)
         swap.append(static_cast<qint64>(sample));
-    return detect(reading.procs, reading.groups, reading.stats, swap, memory);
+    return detect(reading.procs, reading.groups, reading.stats, swap, memory, apps, now);
 }
 
 VerdictCard::VerdictCard(QWidget *parent)
@@ -134,7 +135,8 @@ void OverviewTab::sync(const HomeState &state)
     m_verdict->setVerdict(verdict(reading.stats, reading.groups));
     m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), state.paused());
     m_tiles->setData(overviewTiles(reading, state.cpuHistory(), state.swapHistory()));
-    const QList<Finding> findings = findingsOf(reading, state.swapHistory(), m_memory);
+    const QList<Finding> findings = findingsOf(reading, state.swapHistory(), m_memory, state.appMemory(),
+                                                  state.now().toSecsSinceEpoch());
     m_findings->setFindings(findings);
     m_findingsSection->setVisible(!findings.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "app/screens/body.h"
 #include "app/screens/tile.h"
 
+#include "app/reading/growth.h"
 #include "app/reading/processmemory.h"
 #include "app/reading/records.h"
 
@@ -20,8 +21,10 @@ QString chipText(const Verdict &verdict);
 QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
                               const QList<double> &swapHistory);
 // The findings of `reading`, the swap samples cut to whole bytes; `memory` keeps what the
-// detectors made of each command line for the next reading.
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory);
+// detectors made of each command line for the next reading; `apps` the history's memory of the
+// heaviest apps, at `now` in seconds since the epoch.
+QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
+                          const AppMemory &apps = {}, qint64 now = 0);
 
 // The dark card with the verdict and the five heaviest apps.
 class VerdictCard final : public Card

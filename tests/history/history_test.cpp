@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -329,6 +332,117 @@ TEST_F(HistoryFile, DefaultArgumentsUseTheDefaultLocation)
     saveHistory(history);
     EXPECT_TRUE(QFile::exists(historyFile()));
     EXPECT_EQ(loadHistory(), history);
+}
+
+} // namespace
+
+// --- the apps' memory --------------------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 hour = 3600;
+constexpr qint64 t0 = 1'765'000'000;
+
+TEST(AppSamples, OneSampleAnHourForEachOfTheHeaviestApps)
+{
+    History history;
+    EXPECT_TRUE(appSampleDue(history, t0));
+    addAppSamples(history, {{.name = QStringLiteral("Code"), .mem = GiB, .started = t0 - 100}}, t0);
+    EXPECT_FALSE(appSampleDue(history, t0 + hour - 1));
+    EXPECT_TRUE(appSampleDue(history, t0 + hour));
+    addAppSamples(history, {{.name = QStringLiteral("Code"), .mem = 2 * GiB, .started = t0 - 99}}, t0 + hour);
+    // The macOS start times move by a second from reading to reading: still the same start.
+    EXPECT_EQ(appMemory(history), (AppMemory{{QStringLiteral("Code"), {{t0, GiB}, {t0 + hour, 2 * GiB}}}}));
+    // An app without a known start is not followed.
+    addAppSamples(history, {{.name = QStringLiteral("kernel"), .mem = GiB, .started = 0}}, t0 + 2 * hour);
+    EXPECT_FALSE(appMemory(history).contains(QStringLiteral("kernel")));
+}
+
+TEST(AppSamples, ARestartMidwayStartsTheSeriesAgain)
+{
+    History history;
+    // Six hours of steady growth, but the app was restarted after the fourth.
+    const double gib[] = {1, 1.5, 2, 2.5, 1, 2};
+    for (int h = 0; h < 6; ++h) {
+        const qint64 started = h < 4 ? t0 - 60 : t0 + 4 * hour - 60;
+        addAppSamples(history, {{.name = QStringLiteral("Code"), .mem = static_cast<qint64>(gib[h] * GiB), .started = started}},
+                      t0 + h * hour);
+    }
+    const MemorySeries series = appMemory(history).value(QStringLiteral("Code"));
+    ASSERT_EQ(series.size(), 2);
+    EXPECT_EQ(series.first()[0], t0 + 4 * hour);
+    // Counted from before the restart it would be 1 to 3 GB in 6 hours; since it, too short to tell.
+    EXPECT_FALSE(memoryGrowth(series, t0 + 6 * hour, 3 * GiB));
+    EXPECT_TRUE(memoryGrowth(series, t0 + 7 * hour, 3 * GiB));
+    // Only one series per app: the old one is gone from the file too.
+    EXPECT_EQ(history.keys.size(), 1);
+}
+
+TEST(AppSamples, KeepTwoDaysPerAppAndThirtyApps)
+{
+    History history;
+    addSample(history, QStringLiteral("__disk_used__"), t0, 100);
+    for (int h = 0; h <= 60; ++h) {
+        QList<AppFigure> apps{{.name = QStringLiteral("Code"), .mem = GiB, .started = t0}};
+        // Ten apps an hour, a new ten every hour for the first four hours: 41 apps in all.
+        for (int i = 0; i < 10 && h < 4; ++i)
+            apps.append({.name = QStringLiteral("app %1-%2").arg(h).arg(i), .mem = GiB, .started = t0});
+        addAppSamples(history, apps, t0 + h * hour);
+    }
+    const AppMemory apps = appMemory(history);
+    // Code is followed throughout and keeps its last 48 hours; the apps seen only at the start
+    // are gone after two days without a sample.
+    EXPECT_EQ(apps.value(QStringLiteral("Code")).size(), 49);
+    EXPECT_EQ(apps.value(QStringLiteral("Code")).first()[0], t0 + 12 * hour);
+    EXPECT_EQ(apps.size(), 1);
+    // The other series are never touched.
+    EXPECT_EQ(history.keys.first(), QStringLiteral("__disk_used__"));
+    EXPECT_EQ(history.series.value(QStringLiteral("__disk_used__")), (Series{{t0, 100}}));
+
+    History crowded;
+    for (int i = 0; i < 40; ++i)
+        addAppSamples(crowded, {{.name = QStringLiteral("app %1").arg(i), .mem = GiB, .started = t0}}, t0 + i * hour);
+    const AppMemory left = appMemory(crowded);
+    EXPECT_EQ(left.size(), 30);
+    // The ones sampled last stay.
+    EXPECT_TRUE(left.contains(QStringLiteral("app 39")));
+    EXPECT_FALSE(left.contains(QStringLiteral("app 9")));
+}
+
+TEST_F(HistoryFile, AppSeriesRoundTripAndLeaveTheRestOfTheFileAsItWas)
+{
+    // A file of the reader that knows nothing of apps.
+    const QByteArray older = R"({"__disk_used__":[[1765000000,250000000000]],"/home/ana/.npm":[[1765000000,42]]})";
+    const QString file = path(QStringLiteral("history.json"));
+    writeFile(file, older);
+    History history = loadHistory(file);
+    EXPECT_EQ(history.keys.size(), 2);
+    EXPECT_TRUE(appMemory(history).isEmpty());
+
+    addAppSamples(history, {{.name = QStringLiteral("Docker / macchina virtuale"), .mem = 6 * GiB, .started = t0}}, t0);
+    addAppSamples(history, {{.name = QStringLiteral("Docker / macchina virtuale"), .mem = 7 * GiB, .started = t0}},
+                  t0 + hour);
+    saveHistory(history, file);
+    const QByteArray saved = readFile(file);
+    // The older members first, in their order and with their content.
+    EXPECT_TRUE(saved.startsWith(QByteArray(older.chopped(1) + ','))) << saved.constData();
+    EXPECT_EQ(loadHistory(file), history);
+    EXPECT_EQ(appMemory(loadHistory(file)).value(QStringLiteral("Docker / macchina virtuale")),
+              (MemorySeries{{t0, 6 * GiB}, {t0 + hour, 7 * GiB}}));
+
+    // What the older reader demands of every member, so that it loads the file whole: an array
+    // of two-integer arrays.
+    const QJsonObject object = QJsonDocument::fromJson(saved).object();
+    EXPECT_EQ(object.size(), 3);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        ASSERT_TRUE(it.value().isArray()) << it.key().toStdString();
+        for (const QJsonValue &sample : it.value().toArray()) {
+            const QJsonArray pair = sample.toArray();
+            EXPECT_EQ(pair.size(), 2) << it.key().toStdString();
+            for (const QJsonValue &number : pair)
+                EXPECT_EQ(number.toVariant().typeId(), QMetaType::LongLong) << it.key().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 #include "tests/host/program.h"
 #include "tests/support/printers.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,16 +37,75 @@ QByteArray golden(const QString &name)
         .toUtf8();
 }
 
+// An environment whose home and data folders are empty: no saved history.
+QProcessEnvironment emptyHome(const QTemporaryDir &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    return environment;
+}
+
 TEST(Report, ReproducesTheDiagnosisOfTheRecordedMacExactly)
 {
-    const Outcome json = report({QStringLiteral("--json"), QStringLiteral("--platform"), QStringLiteral("macos"),
-                             QStringLiteral("--tool-root"), busyMac});
+    const QTemporaryDir home;
+    const Outcome json = runProgram({QStringLiteral("report"), QStringLiteral("--json"), QStringLiteral("--platform"),
+                                     QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac},
+                                    emptyHome(home));
     EXPECT_EQ(json.status, 2) << json.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(json.out), QJsonDocument::fromJson(golden(QStringLiteral("macos-busy.json"))));
 
-    const Outcome text = report({QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac});
+    const Outcome text = runProgram({QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"),
+                                     QStringLiteral("--tool-root"), busyMac},
+                                    emptyHome(home));
     EXPECT_EQ(text.status, 2);
     EXPECT_EQ(QString::fromUtf8(text.out), QString::fromUtf8(golden(QStringLiteral("macos-busy.txt"))));
+}
+
+TEST(Report, ReadsTheSavedHistoryForAppsThatKeepGrowing)
+{
+    const QTemporaryDir home;
+    const QProcessEnvironment environment = emptyHome(home);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // Cursor grew steadily through the last five hours; the recorded Mac shows it at 2,9 GB now.
+    QByteArray samples;
+    const qint64 gib = 1073741824;
+    const qint64 mem[] = {gib * 9 / 10, gib * 14 / 10, gib * 19 / 10, gib * 23 / 10, gib * 26 / 10};
+    for (int h = 0; h < 5; ++h)
+        samples += QByteArray(h ? "," : "") + '[' + QByteArray::number(now - (5 - h) * 3600) + ','
+            + QByteArray::number(mem[h]) + ']';
+    const QString file = environment.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Zoradoza/history.json");
+    const QString macFile = home.filePath(QStringLiteral("Library/Application Support/Zoradoza/history.json"));
+    const QByteArray history = R"({"__disk_used__":[[1765000000,1]],"__app__/1765000000/Cursor":[)" + samples + "]}";
+    for (const QString &path : {file, macFile}) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(history) == history.size());
+    }
+
+    const Outcome json = runProgram({QStringLiteral("report"), QStringLiteral("--json"), QStringLiteral("--platform"),
+                                     QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac},
+                                    environment);
+    ASSERT_EQ(json.status, 2) << json.err.toStdString();
+    QJsonObject growth;
+    for (const QJsonValue &finding : QJsonDocument::fromJson(json.out).object().value(u"findings").toArray()) {
+        if (finding.toObject().value(u"kind").toString() == u"memoryGrowth")
+            growth = finding.toObject();
+    }
+    EXPECT_EQ(growth.value(u"text").toString(),
+              QStringLiteral("Cursor continua a crescere: da 0,9 GB a 2,9 GB in 5 ore. Probabilmente perde memoria: "
+                             "riavviare l'app la libera."));
+    EXPECT_EQ(growth.value(u"action").toString(), QStringLiteral("Chiudi"));
+    EXPECT_EQ(growth.value(u"severity").toString(), QStringLiteral("warn"));
+
+    const Outcome text = runProgram({QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"),
+                                     QStringLiteral("--tool-root"), busyMac},
+                                    environment);
+    EXPECT_TRUE(text.out.contains("[! ] Cursor continua a crescere: da 0,9 GB a 2,9 GB in 5 ore.")) << text.out.constData();
+    // Read, never written.
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), history);
 }
 
 // One command of the program over the recorded Mac, with an empty home of its own.

@@ -2,6 +2,9 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "app/platform/words.h"
+#include "app/reading/detectors.h"
+#include "app/reading/grouping.h"
+#include "tests/containers/fakeengine.h"
 #include "tests/support/async.h"
 #include "tests/support/httpserver.h"
 #include "tests/support/units.h"
@@ -439,6 +442,96 @@ TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
     EXPECT_FALSE(state.reading()->groups.isEmpty());
     EXPECT_GT(state.reading()->stats.memTotal, 0);
     ASSERT_EQ(menuBar.size(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// Two apps whose oldest processes started at known times.
+ReadingPtr appsReading(qint64 codeMem, qint64 codeStarted)
+{
+    const QList<Proc> procs{
+        {.pid = 10, .ppid = 1, .args = QStringLiteral("/usr/share/code/code"), .mem = codeMem, .started = codeStarted * 1000},
+        {.pid = 11, .ppid = 10, .args = QStringLiteral("/usr/share/code/code --type=renderer"), .mem = 0,
+         .started = (codeStarted + 30) * 1000},
+        {.pid = 20, .ppid = 1, .args = QStringLiteral("/usr/bin/python3 app.py"), .mem = GiB, .started = 1'000'000'000},
+    };
+    return std::make_shared<const Reading>(Reading{.stats = calm, .procs = procs, .groups = groupByApp(procs)});
+}
+
+TEST_F(HomeStateTest, TheHeaviestAppsAreSampledOnceAnHourAndTheirGrowthIsFound)
+{
+    const qint64 started = now.toSecsSinceEpoch() - 600;
+    {
+        HomeState state(options());
+        for (int h = 0; h <= 5; ++h) {
+            // Readings every few minutes: only the first of each hour is the hour's sample.
+            for (int m = 0; m < 3; ++m) {
+                refresh(state, {appsReading(GiB + h * GiB / 2 + m, started)});
+                now = now.addSecs(20 * 60);
+            }
+        }
+        const MemorySeries code = state.appMemory().value(QStringLiteral("code"));
+        ASSERT_EQ(code.size(), 6);
+        EXPECT_EQ(code[1][1], GiB + GiB / 2);
+        EXPECT_EQ(state.appMemory().value(QStringLiteral("Python")).size(), 6);
+    }
+    // The samples reach the file, and the next run finds them.
+    HomeState again(options());
+    EXPECT_EQ(again.appMemory().value(QStringLiteral("code")).size(), 6);
+    refresh(again, {appsReading(4 * GiB, started)});
+    ProcessMemory memory;
+    const QList<Finding> findings = detect(again.reading()->procs, again.reading()->groups, calm, {}, memory,
+                                           again.appMemory(), again.now().toSecsSinceEpoch());
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].kind, FindingKind::memoryGrowth);
+    EXPECT_TRUE(findings[0].text.startsWith(QStringLiteral("code continua a crescere: da 1,0 GB a 4,0 GB in 6 ore.")))
+        << findings[0].text.toStdString();
+}
+
+TEST_F(HomeStateTest, AContainerIsClosedAndPausedByItsEngine)
+{
+    const QString id(64, u'b');
+    test::FakeEngine fake(home.filePath(QStringLiteral("engine.sock")));
+    fake.answer = [](const QByteArray &line) -> QByteArray {
+        if (line.startsWith("GET"))
+            return test::answerOf("[]");
+        return "HTTP/1.1 204 No Content\r\n\r\n";
+    };
+    auto o = options();
+    o.containers = std::make_shared<ContainerEngine>(
+        ContainerEngine::Options{.sockets = {home.filePath(QStringLiteral("engine.sock"))}, .platform = Platform::Linux});
+    test::await(o.containers->update());
+    HomeState state(o);
+    QProcess child;
+    child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const Group busy{.name = QStringLiteral("busy-worker"), .mem = GiB, .pids = {child.processId()},
+                     .container = Container{.id = id, .name = QStringLiteral("busy-worker"), .engine = QStringLiteral("docker")}};
+    refresh(state, {reading(calm, {busy})});
+    QStringList asked;
+    state.setConfirm([&](QString title, QString text, QString) -> QCoro::Task<bool> {
+        asked = {title, text};
+        co_return true;
+    });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+
+    state.togglePause(busy);
+    ASSERT_TRUE(test::waitUntil([&] { return fake.requests.size() == 2; }));
+    probe->answers.push_back({reading(calm, {busy})});
+    test::await(state.close(busy));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Chiudere busy-worker?"),
+                                  QStringLiteral("Il container busy-worker verrà fermato dal suo motore (docker). Il "
+                                                 "lavoro non salvato al suo interno potrebbe andare perso.")}));
+    EXPECT_EQ(fake.requests.mid(1), (QList<QByteArray>{"POST /containers/" + id.toLatin1() + "/pause HTTP/1.1",
+                                                       "POST /containers/" + id.toLatin1() + "/stop?t=3 HTTP/1.1"}));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("busy-worker chiuso: circa 1,0 GB liberati")});
+    // Never signalled from outside: the engine owns its processes.
+    EXPECT_FALSE(child.waitForFinished(200));
+    child.kill();
+    child.waitForFinished();
 }
 
 } // namespace

@@ -58,4 +58,23 @@ TEST(ReportText, SizesUnderOneGibibyteReadInMegabytes)
     EXPECT_EQ(json[1].toObject().value(u"mem").toInteger(), 350 * MiB);
 }
 
+TEST(ReportJson, EachGroupSaysWhichContainerItIs)
+{
+    const Container busy{.id = QString(64, u'b'), .name = u"busy-worker"_s, .image = u"busybox:local"_s,
+                         .engine = u"docker"_s};
+    const QList<Group> groups = {
+        {.name = u"busy-worker"_s, .mem = GiB, .count = 2, .cpu = 100, .container = busy},
+        {.name = u"sh"_s, .mem = MiB, .count = 1},
+    };
+    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = {.cpus = 4}, .groups = groups}), {0});
+    const QJsonArray json = reportJson(report).value(u"groups").toArray();
+    ASSERT_EQ(json.size(), 2);
+    EXPECT_EQ(json[0].toObject().value(u"container").toObject(),
+              (QJsonObject{{u"id"_s, QString(64, u'b')}, {u"name"_s, u"busy-worker"_s}, {u"image"_s, u"busybox:local"_s},
+                           {u"engine"_s, u"docker"_s}}));
+    EXPECT_TRUE(json[1].toObject().contains(u"container"_s));
+    EXPECT_TRUE(json[1].toObject().value(u"container"_s).isNull());
+    EXPECT_TRUE(reportText(report).contains(u"   container busybox:local\n"_s)) << reportText(report).toStdString();
+}
+
 } // namespace

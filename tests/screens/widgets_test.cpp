@@ -182,6 +182,10 @@ TEST(RowDetail, PartsThatApply)
         {{.name = QStringLiteral("Docker"), .count = 2, .elapsed = 3 * 86400, .ports = {2375}},
          u"acceso da 3 giorni · 2 processi · porte 2375"},
         {{.name = QStringLiteral("kernel"), .count = 1, .elapsed = 0}, u""},
+        {{.name = QStringLiteral("busy-worker"), .count = 2, .elapsed = 600,
+          .container = Container{.id = QString(64, u'b'), .name = QStringLiteral("busy-worker"),
+                                 .image = QStringLiteral("busybox:local"), .engine = QStringLiteral("docker")}},
+         u"▣ busybox:local · acceso da 10 min · 2 processi"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(rowDetail(c.group), QString::fromUtf16(c.expected));
@@ -211,6 +215,28 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
                                             {QStringLiteral("Forza chiusura"), true},
                                             {QStringLiteral("Riprendi"), true},
                                             {words().showInFileManager.toString(), true}}));
+    // A container acts through its engine and has no folder to show.
+    const Group container{.name = QStringLiteral("busy-worker"), .path = QStringLiteral("/bin/sh"),
+                          .container = Container{.id = QString(64, u'b'), .name = QStringLiteral("busy-worker")}};
+    EXPECT_EQ(entries(container, false), (Entries{{QStringLiteral("Chiudi"), true},
+                                                  {QStringLiteral("Forza chiusura"), true},
+                                                  {QStringLiteral("Metti in pausa"), true}}));
+}
+
+TEST(AppRow, AContainerRowHidesTheRevealEntryItOnceShowed)
+{
+    RowList list(false, false);
+    list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
+    AppRow *row = list.rows().first();
+    list.setGroups({Group{.name = QStringLiteral("busy-worker"),
+                          .container = Container{.id = QString(64, u'b'), .name = QStringLiteral("busy-worker")}}},
+                   {});
+    QStringList visible;
+    for (const QAction *action : row->menu()->actions()) {
+        if (action->isVisible())
+            visible.append(action->data().toString());
+    }
+    EXPECT_EQ(visible, (QStringList{QStringLiteral("close"), QStringLiteral("force"), QStringLiteral("pause")}));
 }
 
 TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)

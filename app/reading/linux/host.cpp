@@ -10,11 +10,12 @@ Platform hostPlatform()
     return Platform::Linux;
 }
 
-std::unique_ptr<Probe> makeProbe(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem)
+std::unique_ptr<Probe> makeProbe(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem,
+                                 std::shared_ptr<ContainerView> containers)
 {
     if (platform == Platform::Mac)
-        return makeMacProbe(std::move(runner), std::move(liveMem));
-    return makeLinuxProbe(QStringLiteral("/proc"), QDir::homePath());
+        return makeMacProbe(std::move(runner), std::move(liveMem), std::move(containers));
+    return makeLinuxProbe(QStringLiteral("/proc"), QDir::homePath(), std::move(containers));
 }
 
 } // namespace zoradoza

@@ -20,8 +20,9 @@ constexpr std::chrono::milliseconds baselineWait{1000};
 class LinuxProbe final : public Probe
 {
 public:
-    LinuxProbe(const QString &procRoot, const QString &home)
-        : m_state(std::make_shared<State>(State{.reader = ProcReader(procRoot, home), .readyAt = std::nullopt, .memory = {}}))
+    LinuxProbe(const QString &procRoot, const QString &home, std::shared_ptr<ContainerView> containers)
+        : m_state(std::make_shared<State>(State{.reader = ProcReader(procRoot, home), .readyAt = std::nullopt,
+                                                .memory = {}, .containers = std::move(containers)}))
     {
     }
 
@@ -38,7 +39,7 @@ public:
         const auto left = *state->readyAt - std::chrono::steady_clock::now();
         if (left > std::chrono::steady_clock::duration::zero())
             co_await QCoro::sleepFor(left);
-        co_return std::make_shared<const Reading>(assembleReading(state->reader.read(), state->memory));
+        co_return std::make_shared<const Reading>(assembleReading(state->reader.read(), state->memory, state->containers.get()));
     }
 
 private:
@@ -47,15 +48,17 @@ private:
         ProcReader reader;
         std::optional<std::chrono::steady_clock::time_point> readyAt;
         ProcessMemory memory;
+        std::shared_ptr<ContainerView> containers;
     };
     std::shared_ptr<State> m_state;
 };
 
 } // namespace
 
-std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home)
+std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home,
+                                      std::shared_ptr<ContainerView> containers)
 {
-    return std::make_unique<LinuxProbe>(procRoot, home);
+    return std::make_unique<LinuxProbe>(procRoot, home, std::move(containers));
 }
 
 } // namespace zoradoza

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/reading/containerview.h"
 #include "app/reading/probe.h"
 
 namespace zoradoza {
 
 // The native Linux reading of `procRoot`, disk figures of the file system holding `home`. The
 // probe owns its reader and what it remembers of each command line from one reading to the next.
-std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home);
+// `containers` groups the containers' processes; none: no containers.
+std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home,
+                                      std::shared_ptr<ContainerView> containers = {});
 
 } // namespace zoradoza

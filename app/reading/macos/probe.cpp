@@ -43,8 +43,8 @@ QCoro::Task<ToolResult> stamped(QCoro::Task<ToolResult> task, qint64 &finishedAt
 class MacProbe final : public Probe
 {
 public:
-    MacProbe(Runner runner, std::shared_ptr<LiveMem> liveMem)
-        : m_state(std::make_shared<State>(runner, std::move(liveMem)))
+    MacProbe(Runner runner, std::shared_ptr<LiveMem> liveMem, std::shared_ptr<ContainerView> containers)
+        : m_state(std::make_shared<State>(runner, std::move(liveMem), std::move(containers)))
     {
     }
 
@@ -80,29 +80,32 @@ public:
         }
         records.ports = parseLsof(results[3].out);
         records.stats = parseStats(results[1].out, results[2].out);
-        co_return std::make_shared<const Reading>(assembleReading(std::move(records), state->memory));
+        co_return std::make_shared<const Reading>(assembleReading(std::move(records), state->memory, state->containers.get()));
     }
 
 private:
     struct State
     {
-        State(const Runner &tools, std::shared_ptr<LiveMem> sampler)
+        State(const Runner &tools, std::shared_ptr<LiveMem> sampler, std::shared_ptr<ContainerView> view)
             : runner(tools)
             , liveMem(sampler ? std::move(sampler) : std::make_shared<LiveMem>(tools))
+            , containers(std::move(view))
         {
         }
         Runner runner;
         std::shared_ptr<LiveMem> liveMem;
         ProcessMemory memory;
+        std::shared_ptr<ContainerView> containers;
     };
     std::shared_ptr<State> m_state;
 };
 
 } // namespace
 
-std::unique_ptr<Probe> makeMacProbe(Runner runner, std::shared_ptr<LiveMem> liveMem)
+std::unique_ptr<Probe> makeMacProbe(Runner runner, std::shared_ptr<LiveMem> liveMem,
+                                    std::shared_ptr<ContainerView> containers)
 {
-    return std::make_unique<MacProbe>(std::move(runner), std::move(liveMem));
+    return std::make_unique<MacProbe>(std::move(runner), std::move(liveMem), std::move(containers));
 }
 
 } // namespace zoradoza
