@@ -127,7 +127,7 @@ void drawFocusRing(QPainter &painter, const QRectF &box, double radius)
 QString focusRule(QStringView selector, int vertical, int horizontal, int radius, const QColor &ring)
 {
     constexpr int width = 2;
-    return QStringLiteral("%1 { border: %2px solid transparent; padding: %3px %4px; border-radius: %5px; }"
+    return QStringLiteral("%1 { border: %2px solid transparent; padding: %3px %4px; border-radius: %5px; outline: none; }"
                           "%1:focus { border-color: %6; }")
         .arg(selector.toString(), QString::number(width), QString::number(qMax(0, vertical - width)),
              QString::number(qMax(0, horizontal - width)), QString::number(radius), hex(ring));

@@ -68,7 +68,7 @@ void drawFocusRing(QPainter &painter, const QRectF &box, double radius);
 // The style sheet rule that rings `selector` while it has the keyboard focus. A transparent
 // border of the same width is there when it has not, so the ring never moves the contents: the
 // rule takes that width from the padding, `vertical` and `horizontal` being the padding without
-// a ring.
+// a ring. The native style's own focus rectangle is turned off, so there is one ring.
 QString focusRule(QStringView selector, int vertical, int horizontal, int radius, const QColor &ring = color::focusRing);
 
 // The filled button every primary action uses: accent fill, white text, corner radius 14.

@@ -310,13 +310,21 @@ TEST(TabKeys, SwitchTabsFromAnywhereInTheWindow)
         {"Control+PgUp on macOS", Platform::Mac, Qt::MetaModifier, Qt::Key_PageUp, 4, 3},
     };
     for (const TabKeyCase &c : cases) {
+        // The "Pulizia" tab scans a home: an empty one here, with no tools to find.
+        QTemporaryDir userHome;
+        test::ToolRoot tools;
+        test::Environment environment;
+        environment.set("HOME", userHome.path());
+        environment.unset("XDG_DATA_HOME");
+        environment.unset("XDG_CACHE_HOME");
+        environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
         test::HomeFixture fixture;
+        fixture.runner = Runner(tools.path());
         fixture.platform = c.platform;
         fixture.probe->next = [] { return std::make_shared<const Reading>(test::quietMachine(test::manyGroups(3))); };
         HomeScreen &home = fixture.show();
         home.activateWindow();
         ASSERT_TRUE(test::waitUntil([&home] { return QApplication::activeWindow() == &home; })) << c.what;
-        // The cleanup and startup sections are left out: tab 4 and 5 stand for their index here.
         home.state().selectTab(c.from);
         QWidget *target = home.focusWidget() ? home.focusWidget() : &home;
         QTest::keyClick(target, c.key, c.modifiers);
