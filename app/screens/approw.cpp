@@ -6,6 +6,7 @@
 #include "app/reading/rules.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
@@ -110,8 +111,10 @@ AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"
-                                               "QToolButton::menu-indicator { image: none; width: 0; }"));
+                                               "QToolButton::menu-indicator { image: none; width: 0; }")
+                                + focusRule(u"QToolButton", 4, 4, 8));
     m_menuButton->setMenu(m_menu);
+    m_menuButton->installEventFilter(this);
     fillMenu();
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_menuOpen = true;
@@ -156,6 +159,11 @@ void AppRow::setGroup(const Group &group, bool paused)
     m_paused = paused;
     m_name->setFullText(group.name);
     m_detail->setFullText(rowDetail(group));
+    const QString actions = tr("Azioni per %1").arg(group.name);
+    if (m_menuButton->accessibleName() != actions) {
+        m_menuButton->setAccessibleName(actions);
+        m_menuButton->setToolTip(actions);
+    }
     if (m_byCpu) {
         setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accent);
         setLabel(m_second, gb(group.mem), m_dark ? color::withOpacity(color::white, 0.54) : color::secondary);
@@ -188,6 +196,18 @@ void AppRow::fillMenu()
         actions[i]->setVisible(false);
 }
 
+bool AppRow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menuButton && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Menu) {
+            m_menuButton->showMenu();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void AppRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -207,6 +227,16 @@ RowList::RowList(bool byCpu, bool dark, QWidget *parent)
 
 void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
 {
+    // The row whose menu button has the focus, and its app.
+    // The window's focus widget rather than hasFocus(): the window may be in the background.
+    const QWidget *focus = window()->focusWidget();
+    qsizetype focused = -1;
+    for (qsizetype i = 0; i < m_used; ++i) {
+        if (m_pool[i]->menuButton() == focus)
+            focused = i;
+    }
+    const QString focusedApp = focused >= 0 ? m_groups[focused].name : QString();
+
     while (m_pool.size() < groups.size()) {
         auto *row = new AppRow(m_byCpu, m_dark, this);
         connect(row, &AppRow::closeRequested, this, &RowList::closeRequested);
@@ -221,6 +251,18 @@ void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
         m_pool[i]->setVisible(i < groups.size());
     }
     m_used = groups.size();
+    m_groups = groups;
+    if (focused < 0 || groups.isEmpty())
+        return;
+    qsizetype target = qMin(focused, groups.size() - 1);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups[i].name == focusedApp) {
+            target = i;
+            break;
+        }
+    }
+    if (window()->focusWidget() != m_pool[target]->menuButton())
+        m_pool[target]->menuButton()->setFocus(Qt::OtherFocusReason);
 }
 
 QList<AppRow *> RowList::rows() const

@@ -65,6 +65,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter and the Menu key open the actions menu of a focused menu button (Space already does).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillMenu();
@@ -86,7 +88,8 @@ private:
 };
 
 // Up to a given number of app rows, refilled in place on every update: the rows are kept, so an
-// open menu, hover and scroll position survive a refresh.
+// open menu, hover and scroll position survive a refresh. A row's menu button that has the focus
+// hands it to the row its app moves to, or, when the app has gone, keeps it at its place.
 class RowList final : public QWidget
 {
     Q_OBJECT
@@ -97,6 +100,8 @@ public:
     void setGroups(const QList<Group> &groups, const QSet<QString> &paused);
     // The rows in use, in order.
     QList<AppRow *> rows() const;
+    // The app of each row in use, in order.
+    const QList<Group> &groups() const { return m_groups; }
 
 Q_SIGNALS:
     void closeRequested(const Group &group, bool force);
@@ -108,6 +113,7 @@ private:
     bool m_dark;
     QVBoxLayout *m_layout;
     QList<AppRow *> m_pool;
+    QList<Group> m_groups;
     qsizetype m_used = 0;
 };
 

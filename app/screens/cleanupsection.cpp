@@ -69,7 +69,8 @@ QToolButton *iconButton(const QIcon &icon, const QString &tooltip, QWidget *pare
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 8px; }"
                                          "QToolButton:hover { background: %1; }")
-                              .arg(color::surface.name()));
+                              .arg(color::surface.name())
+                          + focusRule(u"QToolButton", 4, 4, 8));
     return button;
 }
 
@@ -138,6 +139,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     setObjectName(QStringLiteral("cleanupSection"));
     m_total->setObjectName(QStringLiteral("cleanupTotal"));
     m_refresh->setObjectName(QStringLiteral("cleanupRefresh"));
+    m_refresh->setAccessibleName(tr("Scansiona di nuovo"));
     m_errorLine->setObjectName(QStringLiteral("cleanupError"));
     m_errorLine->setWordWrap(true);
     m_notesLine->setObjectName(QStringLiteral("cleanupNotes"));
@@ -204,6 +206,9 @@ QList<Candidate> CleanupSection::selected() const
 
 QCoro::Task<> CleanupSection::rescan()
 {
+    // The refresh button is disabled while the scan runs, which moves its focus away: it gets the
+    // focus back when the list is there.
+    const bool refreshFocused = window()->focusWidget() == m_refresh;
     m_candidates.reset();
     m_error.reset();
     m_notes.clear();
@@ -224,6 +229,8 @@ QCoro::Task<> CleanupSection::rescan()
     m_notes = found ? found->notes : QStringList{};
     m_error = failure;
     showCandidates();
+    if (refreshFocused && m_refresh->isEnabled())
+        m_refresh->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> CleanupSection::confirmAndClean()
@@ -335,6 +342,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     tick->setObjectName(QStringLiteral("cleanupTick"));
     tick->setProperty("candidate", QVariant::fromValue(qlonglong(index)));
     tick->setCursor(Qt::PointingHandCursor);
+    tick->setAccessibleName(candidate.label);
     connect(tick, &QCheckBox::toggled, this, [this, index](bool ticked) { setTicked(index, ticked); });
 
     auto *label = new ElidedLabel(row);
@@ -345,7 +353,9 @@ QWidget *CleanupSection::makeRow(qsizetype index)
 
     auto *risk = new QHBoxLayout;
     risk->setSpacing(6);
-    risk->addWidget(new Dot(4, riskColor(candidate.risk()), row));
+    auto *riskDot = new Dot(4, riskColor(candidate.risk()), row);
+    riskDot->setAccessibleName(tr("Rischio: %1").arg(cleanup::riskText(candidate)));
+    risk->addWidget(riskDot);
     auto *riskText = makeLabel(cleanup::riskText(candidate), sans(12, 500, color::secondary), row);
     riskText->setObjectName(QStringLiteral("cleanupRisk"));
     risk->addWidget(riskText);
@@ -372,6 +382,8 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     if (!candidate.paths.isEmpty()) {
         auto *show = iconButton(folderIcon(color::secondary), words().showInFileManager.toString(), row);
         show->setObjectName(QStringLiteral("cleanupReveal"));
+        show->setAccessibleName(show->toolTip());
+        show->setAccessibleDescription(candidate.label);
         const QString first = candidate.paths.first();
         connect(show, &QToolButton::clicked, this, [this, first] {
             if (m_setup.reveal)

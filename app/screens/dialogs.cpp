@@ -2,8 +2,10 @@
 
 #include "app/screens/theme.h"
 
+#include <QAccessible>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -61,9 +63,14 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFont(sans(14, 600).font);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                                .arg(color::accent.name()));
+                                .arg(color::accent.name())
+                            + focusRule(u"QPushButton", 8, 14, 10));
     primaryButton(m_confirm);
-    m_confirm->setDefault(true);
+    // Every question here guards something hard to take back: the focus starts on the safe
+    // answer, so Enter or Space pressed without reading cancels; Escape cancels too.
+    m_cancel->setAutoDefault(true);
+    m_cancel->setDefault(true);
+    m_cancel->setFocus(Qt::OtherFocusReason);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -126,12 +133,22 @@ void Toast::showText(const QString &text, std::chrono::milliseconds shown)
     show();
     raise();
     m_timer->start();
+    // Read out at once, wherever the focus is.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 bool Toast::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
         place();
+    // Escape that no control in the window took closes the message.
+    if (watched == parentWidget() && event->type() == QEvent::KeyPress && isVisible()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        m_timer->stop();
+        hide();
+        return true;
+    }
     return QLabel::eventFilter(watched, event);
 }
 

@@ -144,7 +144,8 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     m_add->setFont(sans(14, 600).font);
     m_add->setIconSize(QSize(14, 14));
     m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; text-align: left; }")
-                             .arg(color::accent.name()));
+                             .arg(color::accent.name())
+                         + focusRule(u"QPushButton", 4, 2, 8));
     inside->addWidget(m_add, 0, Qt::AlignLeft);
     layout->addWidget(card);
     connect(m_add, &QPushButton::clicked, this, [this] { addFolder(); });
@@ -187,6 +188,9 @@ void DiskTab::display(const Stats &stats, const QList<Folder> &folders, const Hi
 {
     setLabel(m_diskLine, gb(stats.diskFree) + QStringLiteral(" liberi su ") + gb(stats.diskTotal), color::secondary);
     m_bar->setFraction(stats.diskTotal > 0 ? 1.0 - double(stats.diskFree) / double(stats.diskTotal) : 0.0);
+    if (const QString name = tr("Disco: %1 liberi su %2").arg(gb(stats.diskFree), gb(stats.diskTotal));
+        name != m_bar->accessibleName())
+        m_bar->setAccessibleName(name);
     showFolders(folders);
     showMonitor(stats, folders, history);
 }
@@ -226,6 +230,8 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             open->setAutoRaise(true);
             open->setCursor(Qt::PointingHandCursor);
             open->setToolTip(wordsOf(m_options.platform).openInFileManager.toString());
+            open->setAccessibleName(open->toolTip());
+            open->setAccessibleDescription(folder.name);
             const QString path = folder.path;
             connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
             line->addWidget(open);

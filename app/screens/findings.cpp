@@ -18,7 +18,8 @@ void textButton(QPushButton *button)
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px;"
                        " border-radius: 10px; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(color::accent.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb)));
+            .arg(color::accent.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb))
+        + focusRule(u"QPushButton", 6, 10, 10));
 }
 
 } // namespace
@@ -47,6 +48,7 @@ void FindingCard::setFinding(const Finding &finding)
 {
     m_finding = finding;
     m_dot->setColor(severityColor(finding.severity));
+    m_dot->setAccessibleName(severityName(finding.severity));
     if (m_text->text() != finding.text)
         m_text->setText(finding.text);
     const bool actionable = !finding.action.isEmpty() && !finding.pids.isEmpty();

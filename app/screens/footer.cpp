@@ -3,6 +3,7 @@
 #include "app/screens/elements.h"
 #include "app/updates/updates.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,19 +57,48 @@ void BrenvaldLogo::paintEvent(QPaintEvent *)
 
 BrenvaldFooter::BrenvaldFooter(QWidget *parent)
     : QWidget(parent)
+    , m_logo(new BrenvaldLogo(this))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(tr("Sviluppato da Brenvald"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 24, 0, 24);
     layout->setSpacing(6);
     layout->addWidget(makeLabel(QStringLiteral("Sviluppato da"), mono(10), this), 0, Qt::AlignHCenter);
-    layout->addWidget(new BrenvaldLogo(this), 0, Qt::AlignHCenter);
+    layout->addWidget(m_logo, 0, Qt::AlignHCenter);
+}
+
+void BrenvaldFooter::open()
+{
+    Q_EMIT openRequested(siteUrl());
 }
 
 void BrenvaldFooter::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT openRequested(siteUrl());
+        open();
+}
+
+void BrenvaldFooter::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        open();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void BrenvaldFooter::paintEvent(QPaintEvent *)
+{
+    if (!showsFocusRing(this))
+        return;
+    QPainter painter(this);
+    drawFocusRing(painter, QRectF(m_logo->geometry()).adjusted(-6, -3, 6, 3), 8);
 }
 
 } // namespace zoradoza

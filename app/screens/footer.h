@@ -18,7 +18,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// "Sviluppato da" above the maker's logo; a click asks to open the maker's web site.
+// "Sviluppato da" above the maker's logo; a click, or Enter or Space while it has the focus,
+// asks to open the maker's web site.
 class BrenvaldFooter final : public QWidget
 {
     Q_OBJECT
@@ -26,12 +27,19 @@ class BrenvaldFooter final : public QWidget
 
 public:
     explicit BrenvaldFooter(QWidget *parent = nullptr);
+    // Asks to open the maker's web site.
+    void open();
 
 Q_SIGNALS:
     void openRequested(const QString &url);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    BrenvaldLogo *m_logo;
 };
 
 } // namespace zoradoza

@@ -45,6 +45,8 @@ LiveDot::LiveDot(QWidget *parent)
     layout->addWidget(m_dot);
     layout->addWidget(makeLabel(QStringLiteral("DAL VIVO"), mono(10), this));
     layout->addStretch();
+    setAccessibleName(tr("Dal vivo"));
+    m_dot->setAccessibleName(tr("Aggiornato ogni due secondi"));
 
     m_pulse->setInterval(halfPeriodMs / levels);
     connect(m_pulse, &QTimer::timeout, this, &LiveDot::step);

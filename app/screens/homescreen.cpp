@@ -11,12 +11,16 @@
 #include "app/screens/sections.h"
 #include "app/screens/tabs.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zoradoza {
 
@@ -29,6 +33,22 @@ const QStringList &tabLabels()
     static const QStringList labels = {QStringLiteral("Panoramica"), QStringLiteral("RAM"),   QStringLiteral("CPU"),
                                        QStringLiteral("Disco"),      QStringLiteral("Pulizia"), QStringLiteral("Avvio")};
     return labels;
+}
+
+// The keys that switch tabs from anywhere in the window. On macOS Qt names the Command key
+// Qt::CTRL and the Control key Qt::META: Command+1-6 choose a tab there, as Alt+1-6 do on Linux,
+// and on both the Control key with Tab or Page Up/Down steps through the tabs.
+struct TabKeys
+{
+    Qt::Modifier number;
+    Qt::Modifier control;
+};
+
+TabKeys tabKeys(Platform platform)
+{
+    if (platform == Platform::Mac)
+        return {.number = Qt::CTRL, .control = Qt::META};
+    return {.number = Qt::ALT, .control = Qt::CTRL};
 }
 
 } // namespace
@@ -51,6 +71,7 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     m_live = new LiveDot(column);
     m_banner = new UpdateBanner(column);
     m_tabs = new Tabs(tabLabels(), column);
+    m_tabs->setAccessibleName(tr("Sezioni"));
     m_footer = new BrenvaldFooter(column);
     m_bodySlot = new QVBoxLayout;
     m_bodySlot->setContentsMargins(0, 0, 0, 0);
@@ -86,6 +107,9 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes straight to the controls; the page still scrolls with the keys they pass on, and
+    // follows the focus.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -101,9 +125,23 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     connect(m_tabs, &Tabs::onSelect, m_state, &HomeState::selectTab);
     connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
     connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);
-    for (int i = 0; i < int(tabLabels().size()); ++i) {
-        auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+    const TabKeys keys = tabKeys(m_state->platform());
+    const int count = int(tabLabels().size());
+    for (int i = 0; i < count; ++i) {
+        auto *shortcut = new QShortcut(QKeySequence(keys.number | Qt::Key(Qt::Key_1 + i)), this);
         connect(shortcut, &QShortcut::activated, m_state, [this, i] { m_state->selectTab(i); });
+    }
+    // Ctrl+Shift+Tab arrives as Backtab.
+    const QList<std::pair<QKeySequence, int>> steps = {
+        {QKeySequence(keys.control | Qt::Key_Tab), 1},
+        {QKeySequence(keys.control | Qt::Key_PageDown), 1},
+        {QKeySequence(keys.control | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(keys.control | Qt::Key_PageUp), -1},
+    };
+    for (const auto &step : steps) {
+        auto *shortcut = new QShortcut(step.first, this);
+        connect(shortcut, &QShortcut::activated, m_state,
+                [this, by = step.second, count] { m_state->selectTab((m_state->tab() + by + count) % count); });
     }
     sync();
 }
@@ -128,6 +166,20 @@ void HomeScreen::showEvent(QShowEvent *event)
         m_started = true;
         m_state->start();
     }
+}
+
+void HomeScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Buttons take Enter only in dialogs; the page's buttons and check boxes let it through to here.
+    auto *button = qobject_cast<QAbstractButton *>(window()->focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) == Qt::NoModifier;
+    if (enter && plain && button && isAncestorOf(button) && button->isEnabled()) {
+        button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HomeScreen::sync()
@@ -158,16 +210,20 @@ void HomeScreen::sync()
         m_cleanup = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page);
         m_sectionSlot->addWidget(m_cleanup);
         m_cleanup->show();
+        footerLast();
     }
     if (state.visited().contains(5) && !m_startup) {
         m_startup = makeStartupSection(m_state->startupEnv(), m_page);
         m_sectionSlot->addWidget(m_startup);
         m_startup->show();
+        footerLast();
     }
-    if (m_cleanup)
-        m_cleanup->setVisible(state.tab() == 4);
-    if (m_startup)
-        m_startup->setVisible(state.tab() == 5);
+    for (QWidget *section : {m_cleanup, m_startup}) {
+        if (section && !section->isHidden() && section != this->section(state.tab()))
+            hideKeepingFocus(section);
+    }
+    if (QWidget *shown = section(state.tab()))
+        shown->show();
 
     if (m_body)
         m_body->sync(state);
@@ -179,7 +235,7 @@ void HomeScreen::showBody(int tab)
         return;
     // A body belongs to its tab: leaving the tab drops it, and coming back starts it afresh.
     if (m_body) {
-        m_body->hide();
+        hideKeepingFocus(m_body);
         m_body->deleteLater();
         m_body = nullptr;
     }
@@ -203,6 +259,73 @@ void HomeScreen::showBody(int tab)
     m_bodySlot->addWidget(m_body);
     // Shown now rather than on the layout's next pass, so the page never goes blank in between.
     m_body->show();
+    footerLast();
+}
+
+void HomeScreen::hideKeepingFocus(QWidget *part)
+{
+    // The focus in a part that goes would jump to whatever follows it: the tab bar, which
+    // switched the part, keeps it instead.
+    const QWidget *focus = window()->focusWidget();
+    const bool hadFocus = focus && part->isAncestorOf(focus);
+    part->hide();
+    if (hadFocus)
+        m_tabs->setFocus(Qt::OtherFocusReason);
+}
+
+void HomeScreen::footerLast()
+{
+    // Bodies and sections are added after the footer, and assistive technology reads children in
+    // the order they were added: the footer goes back to the end, where the page shows it.
+    m_footer->raise();
+}
+
+QList<QWidget *> HomeScreen::focusOrder() const
+{
+    // The controls Tab can reach, as the page shows them: line by line from the top, and from the
+    // left within a line (controls whose heights overlap stand on one line). Widgets are made in
+    // another order: rows arrive with later readings, after the footer and after the buttons
+    // under their lists.
+    struct Place
+    {
+        QWidget *widget;
+        QRect box;
+    };
+    QList<Place> places;
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *widget : children) {
+        if (widget->window() != window() || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()
+            || !widget->isVisibleTo(this) || widget->focusProxy())
+            continue;
+        places.append({widget, QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.box.center().y() < b.box.center().y(); });
+    QList<QWidget *> order;
+    for (qsizetype first = 0; first < places.size();) {
+        qsizetype end = first + 1;
+        while (end < places.size() && places[end].box.top() <= places[first].box.bottom())
+            ++end;
+        std::stable_sort(places.begin() + first, places.begin() + end, [](const Place &a, const Place &b) { return a.box.left() < b.box.left(); });
+        for (qsizetype i = first; i < end; ++i)
+            order.append(places[i].widget);
+        first = end;
+    }
+    return order;
+}
+
+bool HomeScreen::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> order = focusOrder();
+    if (order.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype at = order.indexOf(window()->focusWidget());
+    qsizetype to = 0;
+    if (at < 0)
+        to = next ? 0 : order.size() - 1;
+    else
+        to = (at + (next ? 1 : -1) + order.size()) % order.size();
+    order[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 } // namespace zoradoza

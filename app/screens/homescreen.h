@@ -44,10 +44,20 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter on a focused button or check box that did not take it presses it, as Space does.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Tab and Shift+Tab follow the page from top to bottom, whatever order widgets were made in.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void sync();
     void showBody(int tab);
+    // Hides `part`; a focus inside it goes to the tab bar.
+    void hideKeepingFocus(QWidget *part);
+    // Puts the footer after the bodies and sections for assistive technology.
+    void footerLast();
+    // The controls Tab goes through, in the order the page shows them.
+    QList<QWidget *> focusOrder() const;
 
     HomeState *m_state;
     QLabel *m_message;

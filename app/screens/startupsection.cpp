@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zoradoza {
 
 ToggleQuestion toggleQuestion(const StartupItem &item)
@@ -67,16 +69,21 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
     m_reveal->setToolTip(words().showInFileManager.toString());
+    m_reveal->setAccessibleName(m_reveal->toolTip());
+    m_reveal->setAccessibleDescription(item.name);
     m_reveal->setAutoRaise(true);
     m_reveal->setCursor(Qt::PointingHandCursor);
-    m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"));
+    m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }") + focusRule(u"QToolButton", 4, 4, 8));
     m_reveal->setEnabled(!item.path.isEmpty());
     connect(m_reveal, &QToolButton::clicked, this, [this] { Q_EMIT revealRequested(m_item.path); });
 
     m_switch->setFlat(true);
     m_switch->setCursor(Qt::PointingHandCursor);
     m_switch->setFont(sans(13, 600).font);
-    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accent.name()));
+    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accent.name())
+                            + focusRule(u"QPushButton", 4, 8, 8));
+    m_switch->setAccessibleName((item.disabled ? tr("Riattiva %1") : tr("Disattiva %1")).arg(item.name));
+    m_dot->setAccessibleName(item.pid > 0 ? tr("In esecuzione") : tr("Non in esecuzione"));
     // As wide for "Riattiva" as for "Disattiva", so the folder buttons line up from row to row.
     m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(QStringLiteral("Disattiva")) + 20);
     connect(m_switch, &QPushButton::clicked, this, [this] { Q_EMIT toggleRequested(m_item); });
@@ -173,6 +180,18 @@ QCoro::Task<> StartupSection::load()
 
 void StartupSection::showItems(QList<StartupItem> items)
 {
+    // A button with the focus (after a switch, its own) hands it to the same button of the same
+    // item in the new list, or of the row now at its place.
+    const QWidget *focus = window()->focusWidget();
+    qsizetype focusedRow = -1;
+    bool focusedSwitch = true;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (focus == m_rows[i]->switchButton() || focus == m_rows[i]->revealButton()) {
+            focusedRow = i;
+            focusedSwitch = focus == m_rows[i]->switchButton();
+        }
+    }
+    const QString focusedLabel = focusedRow >= 0 ? m_rows[focusedRow]->item().label : QString();
     for (StartupRow *row : std::as_const(m_rows))
         row->deleteLater();
     m_rows.clear();
@@ -196,6 +215,14 @@ void StartupSection::showItems(QList<StartupItem> items)
     m_count->show();
     m_loading->hide();
     m_items = std::move(items);
+    if (focusedRow >= 0 && !m_rows.isEmpty()) {
+        const auto same = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                       [&focusedLabel](const StartupRow *row) { return row->item().label == focusedLabel; });
+        const StartupRow *row = same != m_rows.cend() ? *same : m_rows[qMin(focusedRow, m_rows.size() - 1)];
+        QWidget *button = focusedSwitch || !row->revealButton()->isEnabled() ? static_cast<QWidget *>(row->switchButton())
+                                                                             : row->revealButton();
+        button->setFocus(Qt::OtherFocusReason);
+    }
     Q_EMIT loaded();
 }
 

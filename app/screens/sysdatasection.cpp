@@ -29,7 +29,8 @@ QPushButton *textButton(const QString &text, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(sans(14, 600).font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accent.name()));
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accent.name())
+                          + focusRule(u"QPushButton", 4, 2, 8));
     return button;
 }
 
@@ -172,6 +173,7 @@ void SystemDataSection::showSnaps()
         m_snapLabels.append(label);
         if (snapshot.dateArg()) {
             QPushButton *remove = textButton(QStringLiteral("Elimina"), row);
+            remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
             connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
             line->addWidget(remove);
             m_deleteButtons.append(remove);

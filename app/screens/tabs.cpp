@@ -2,6 +2,8 @@
 
 #include "app/screens/theme.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +23,7 @@ Tabs::Tabs(QStringList labels, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     m_slide->setDuration(150);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -43,6 +46,22 @@ void Tabs::setSelected(int index)
         m_pill = index;
     }
     update();
+    if (QAccessible::isActive() && index >= 0 && index < m_labels.size()) {
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(index);
+        QAccessible::updateAccessibility(&selection);
+        if (hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void Tabs::press(int index)
+{
+    if (index >= 0 && index < m_labels.size())
+        Q_EMIT onSelect(index);
 }
 
 QRectF Tabs::tabRect(int index) const
@@ -84,6 +103,8 @@ void Tabs::paintEvent(QPaintEvent *)
     }
     painter.setBrush(color::white);
     painter.drawRoundedRect(pill, 10, 10);
+    if (showsFocusRing(this))
+        drawFocusRing(painter, pill, 10);
 
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
         const bool chosen = i == m_selected;
@@ -108,6 +129,53 @@ void Tabs::mouseReleaseEvent(QMouseEvent *event)
     // The whole height of a column belongs to its tab, the bar's rim included.
     const int index = int((event->position().x() - inset) / tabRect(0).width());
     Q_EMIT onSelect(qBound(0, index, int(m_labels.size()) - 1));
+}
+
+void Tabs::keyPressEvent(QKeyEvent *event)
+{
+    const int last = int(m_labels.size()) - 1;
+    int index = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        index = qMax(0, m_selected - 1);
+        break;
+    case Qt::Key_Right:
+        index = qMin(last, m_selected + 1);
+        break;
+    case Qt::Key_Home:
+        index = 0;
+        break;
+    case Qt::Key_End:
+        index = last;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if ((event->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier)) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (index != m_selected)
+        press(index);
+    event->accept();
+}
+
+void Tabs::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+    if (QAccessible::isActive() && m_selected >= 0 && m_selected < m_labels.size()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_selected);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void Tabs::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 } // namespace zoradoza

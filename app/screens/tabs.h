@@ -8,7 +8,9 @@ class QVariantAnimation;
 namespace zoradoza {
 
 // A rounded bar of equal-width tabs; the selected one sits on a white pill that slides to a
-// newly selected tab.
+// newly selected tab. It takes the keyboard focus by Tab (not by click, like a native tab bar):
+// Left, Right, Home and End then choose a tab, and a ring in the theme's focus colour rings the
+// selected one. Assistive technology sees a page tab list (see accessibility.h).
 class Tabs final : public QWidget
 {
     Q_OBJECT
@@ -23,18 +25,23 @@ public:
     void setSelected(int index);
     // The area of tab `index`, for hit testing and tests.
     QRectF tabRect(int index) const;
+    // Asks for tab `index` as a click on it would; out-of-range indices are ignored.
+    void press(int index);
     // True while the pill is still sliding to the selected tab.
     bool sliding() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
-    // Tab `index` was clicked.
+    // Tab `index` was clicked, chosen with the keys or pressed through assistive technology.
     void onSelect(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QStringList m_labels;

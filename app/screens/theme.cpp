@@ -1,10 +1,13 @@
 #include "app/screens/theme.h"
 
+#include "app/screens/accessibility.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 
@@ -53,6 +56,16 @@ QColor severityColor(Severity severity)
     return color::ok;
 }
 
+QString severityName(Severity severity)
+{
+    const int index = static_cast<int>(severity);
+    if (index > 1)
+        return QCoreApplication::translate("zoradoza::theme", "Stato: grave");
+    if (index > 0)
+        return QCoreApplication::translate("zoradoza::theme", "Stato: da tenere d'occhio");
+    return QCoreApplication::translate("zoradoza::theme", "Stato: in ordine");
+}
+
 TextStyle sans(double size, int weight, const QColor &colour)
 {
     QFont font;
@@ -94,6 +107,32 @@ void applyStyle(QWidget *widget, const TextStyle &style)
     widget->setPalette(palette);
 }
 
+bool showsFocusRing(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void drawFocusRing(QPainter &painter, const QRectF &box, double radius)
+{
+    constexpr double width = 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color::focusRing, width));
+    const double out = width / 2 + 0.5;
+    painter.drawRoundedRect(box.adjusted(-out, -out, out, out), radius + out, radius + out);
+    painter.restore();
+}
+
+QString focusRule(QStringView selector, int vertical, int horizontal, int radius, const QColor &ring)
+{
+    constexpr int width = 2;
+    return QStringLiteral("%1 { border: %2px solid transparent; padding: %3px %4px; border-radius: %5px; outline: none; }"
+                          "%1:focus { border-color: %6; }")
+        .arg(selector.toString(), QString::number(width), QString::number(qMax(0, vertical - width)),
+             QString::number(qMax(0, horizontal - width)), QString::number(radius), hex(ring));
+}
+
 void primaryButton(QPushButton *button)
 {
     button->setFont(sans(14, 600).font);
@@ -106,7 +145,9 @@ void primaryButton(QPushButton *button)
                        "QPushButton:pressed { background: %4; }"
                        "QPushButton:disabled { background: %5; color: %6; }")
             .arg(hex(color::accent), hex(color::white), hex(color::accent.lighter(110)),
-                 hex(color::accent.darker(115)), hex(color::divider), hex(color::secondary)));
+                 hex(color::accent.darker(115)), hex(color::divider), hex(color::secondary))
+        // On the accent fill the ring is drawn inside, in white.
+        + focusRule(u"QPushButton", 8, 18, 14, color::white));
 }
 
 QStringList loadFonts(const QStringList &folders)
@@ -136,6 +177,7 @@ QStringList fontFolders()
 
 void theme(QApplication &app)
 {
+    installAccessibility();
     loadFonts(fontFolders());
     QPalette palette = app.palette();
     palette.setColor(QPalette::Window, color::white);

@@ -9,6 +9,8 @@
 
 class QApplication;
 class QLabel;
+class QPainter;
+class QRectF;
 class QPushButton;
 class QWidget;
 
@@ -28,6 +30,8 @@ inline const QColor divider{0xE6, 0xE6, 0xEB};
 inline const QColor darkCard{0x11, 0x0F, 0x18};
 inline const QColor white{0xFF, 0xFF, 0xFF};
 inline const QColor black{0x00, 0x00, 0x00};
+// The ring around the control that has the keyboard focus.
+inline const QColor &focusRing = accent;
 
 // `base` with its opacity set to `opacity` (0-1).
 QColor withOpacity(const QColor &base, double opacity);
@@ -35,6 +39,8 @@ QColor withOpacity(const QColor &base, double opacity);
 
 // Red above warn, yellow for warn, green for ok.
 QColor severityColor(Severity severity);
+// What a severity dot says, in words, for assistive technology.
+QString severityName(Severity severity);
 
 // A text style: the font and the colour it is drawn in.
 struct TextStyle
@@ -53,6 +59,17 @@ TextStyle mono(double size, const QColor &colour = color::secondary);
 void applyStyle(QLabel *label, const TextStyle &style);
 // Gives a plain widget the font and text colour of `style`.
 void applyStyle(QWidget *widget, const TextStyle &style);
+
+// Whether `widget` shows a focus ring: it has the focus and the user has moved the focus with
+// the keyboard in its window (a click hides the ring again, as the native styles do).
+bool showsFocusRing(const QWidget *widget);
+// Draws the keyboard focus ring just outside `box`, whose corners have `radius`.
+void drawFocusRing(QPainter &painter, const QRectF &box, double radius);
+// The style sheet rule that rings `selector` while it has the keyboard focus. A transparent
+// border of the same width is there when it has not, so the ring never moves the contents: the
+// rule takes that width from the padding, `vertical` and `horizontal` being the padding without
+// a ring. The native style's own focus rectangle is turned off, so there is one ring.
+QString focusRule(QStringView selector, int vertical, int horizontal, int radius, const QColor &ring = color::focusRing);
 
 // The filled button every primary action uses: accent fill, white text, corner radius 14.
 void primaryButton(QPushButton *button);

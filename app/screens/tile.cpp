@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <cmath>
 
 namespace zoradoza {
 
@@ -29,6 +32,20 @@ QPainterPath sparkPath(const QList<double> &values, QSizeF size)
     return path;
 }
 
+QString sparkTrend(const QList<double> &values)
+{
+    // Changes under a twentieth of the series' scale read as steady: the line looks flat too.
+    constexpr double steady = 0.05;
+    double scale = 0;
+    for (const double value : values)
+        scale = std::max(scale, std::abs(value));
+    const double change = values.size() < 2 ? 0 : values.last() - values.first();
+    if (scale == 0 || std::abs(change) <= steady * scale)
+        return QCoreApplication::translate("zoradoza::Spark", "Andamento: stabile");
+    return change > 0 ? QCoreApplication::translate("zoradoza::Spark", "Andamento: in crescita")
+                      : QCoreApplication::translate("zoradoza::Spark", "Andamento: in calo");
+}
+
 Spark::Spark(QWidget *parent)
     : QWidget(parent)
 {
@@ -43,6 +60,8 @@ void Spark::setValues(const QList<double> &values, const QColor &colour)
         return;
     m_values = values;
     m_color = colour;
+    if (const QString trend = sparkTrend(values); trend != accessibleName())
+        setAccessibleName(trend);
     update();
 }
 
@@ -87,6 +106,11 @@ void Tile::setData(const TileData &data)
     setLabel(m_label, data.label.toUpper(), color::secondary);
     setLabel(m_value, data.value, figure);
     setLabel(m_caption, data.caption, color::secondary);
+    QString name = data.label.toUpper() + QStringLiteral(": ") + data.value + u' ' + data.caption;
+    if (data.alarm)
+        name += tr(", critico");
+    if (name != accessibleName())
+        setAccessibleName(name);
     const bool drawn = data.series && data.series->size() > 1;
     if (drawn)
         m_spark->setValues(*data.series, data.alarm ? color::bad : color::accent);

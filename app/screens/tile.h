@@ -25,7 +25,12 @@ struct TileData
 // along the bottom. Fewer than two values give an empty path.
 QPainterPath sparkPath(const QList<double> &values, QSizeF size);
 
-// Paints `sparkPath` of its values as a 1.6 wide line with round joins.
+// How a sparkline's values went, in words: rising, falling or steady, from the first value to
+// the last against the largest magnitude of the series.
+QString sparkTrend(const QList<double> &values);
+
+// Paints `sparkPath` of its values as a 1.6 wide line with round joins; assistive technology
+// reads its trend.
 class Spark final : public QWidget
 {
     Q_OBJECT

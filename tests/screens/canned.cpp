@@ -158,6 +158,7 @@ HomeScreen &HomeFixture::build()
 {
     HomeState::Options options;
     options.probe = probe;
+    options.platform = platform;
     options.historyPath = dir.filePath(QStringLiteral("history.json"));
     options.notify = [](const QString &, const QString &) {};
     options.services = services;

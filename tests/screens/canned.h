@@ -54,6 +54,8 @@ struct HomeFixture
     // substitute tools.
     Runner runner;
     std::chrono::milliseconds toastTime = std::chrono::seconds(3);
+    // The platform the screen's texts and keys are for.
+    Platform platform = hostPlatform();
     std::unique_ptr<HomeScreen> home;
 
     HomeFixture();

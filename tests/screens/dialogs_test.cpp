@@ -6,8 +6,10 @@
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,39 @@ TEST(Confirm, AnswersByButton)
         ASSERT_NE(dialog, nullptr) << c.what;
         EXPECT_EQ(dialog->parentWidget(), &window);
         c.act(dialog);
+        ASSERT_TRUE(test::waitUntil([&] { return asked->answer.has_value(); })) << c.what;
+        EXPECT_EQ(*asked->answer, c.answer) << c.what;
+    }
+}
+
+TEST(Confirm, StartsOnTheSafeAnswerForTheKeyboard)
+{
+    struct Case
+    {
+        const char *what;
+        QList<Qt::Key> keys;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"Enter at once", {Qt::Key_Return}, false},
+        {"Space at once", {Qt::Key_Space}, false},
+        {"Escape", {Qt::Key_Escape}, false},
+        {"Tab to the confirming button, then Enter", {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"Tab to the confirming button, then Space", {Qt::Key_Tab, Qt::Key_Space}, true},
+        {"there and back, then Enter", {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return}, false},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        auto asked = ask(&window);
+        ConfirmDialog *dialog = openDialog(&window);
+        ASSERT_NE(dialog, nullptr) << c.what;
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == dialog->cancelButton(); }))
+            << c.what << ": the focus starts on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         ASSERT_TRUE(test::waitUntil([&] { return asked->answer.has_value(); })) << c.what;
         EXPECT_EQ(*asked->answer, c.answer) << c.what;
     }

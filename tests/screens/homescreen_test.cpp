@@ -292,6 +292,8 @@ TEST_F(Home, BusyCpuTab)
 
 TEST_F(Home, KeyboardSelectsTabs)
 {
+    // Command+3 on macOS, which Qt calls Control (Alt on Linux: see accessibility_test.cpp).
+    fixture.platform = Platform::Mac;
     HomeScreen &home = showBusy(1);
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &home; }));

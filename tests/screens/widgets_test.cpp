@@ -244,7 +244,7 @@ TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)
     RowList list(false, false);
     list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
     AppRow *row = list.rows().first();
-    EXPECT_EQ(row->menuButton()->toolTip(), QStringLiteral("Azioni"));
+    EXPECT_EQ(row->menuButton()->toolTip(), QStringLiteral("Azioni per Xcode"));
 
     QSignalSpy closes(&list, &RowList::closeRequested);
     QSignalSpy pauses(&list, &RowList::pauseRequested);
