@@ -6,6 +6,7 @@
 #include "app/platform/error.h"
 #include "app/platform/json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ bool present(const QString &path)
 
 Error cannotTrash(const QString &path)
 {
-    return Error(QStringLiteral("Non riesco a spostarlo nel Cestino: ") + path);
+    return Error(QCoreApplication::translate("Cleanup", "Non riesco a spostarlo nel Cestino: %1").arg(path));
 }
 
 // A tool's own delete command for what it owns.

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QCoroProcess>
 #include <QCoroSignal>
 #include <QProcess>
@@ -42,7 +43,7 @@ QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList ar
     if (process->state() == QProcess::Starting)
         co_await qCoro(&watch, &StartWatch::settled);
     if (process->error() == QProcess::FailedToStart)
-        throw Error(tool + QStringLiteral(": non si avvia (") + process->errorString() + u')');
+        throw Error(QCoreApplication::translate("Runner", "%1: non si avvia (%2)").arg(tool, process->errorString()));
     if (process->state() != QProcess::NotRunning)
         co_await qCoro(process.get(), &QProcess::finished);
     co_return ToolResult{

@@ -5,6 +5,7 @@
 #include "app/reading/format.h"
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -39,29 +40,29 @@ QIcon threeDots(const QColor &colour)
 Badge badge(const Group &group, bool paused, bool dark)
 {
     if (paused)
-        return {.text = QStringLiteral("in pausa"), .color = color::warn};
+        return {.text = QCoreApplication::translate("AppRow", "in pausa"), .color = color::warn};
     if (group.stuck())
-        return {.text = QStringLiteral("bloccato?"), .color = color::bad};
+        return {.text = QCoreApplication::translate("AppRow", "bloccato?"), .color = color::bad};
     if (group.cpu >= rules::idleCpu || std::isnan(group.cpu) || group.elapsed <= rules::longRun)
         return {.text = QStringLiteral("CPU ") + percent(group.cpu),
                 .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
-    return {.text = QStringLiteral("inattivo"), .color = dark ? color::lightAccent : color::accent};
+    return {.text = QCoreApplication::translate("AppRow", "inattivo"), .color = dark ? color::lightAccent : color::accent};
 }
 
 QString rowDetail(const Group &group)
 {
     QStringList parts;
     if (group.launcher)
-        parts.append(QStringLiteral("avviato da ") + *group.launcher);
+        parts.append(QCoreApplication::translate("AppRow", "avviato da %1").arg(displayName(*group.launcher)));
     if (group.elapsed > 0)
-        parts.append(QStringLiteral("acceso da ") + age(group.elapsed));
+        parts.append(QCoreApplication::translate("AppRow", "acceso da %1").arg(age(group.elapsed)));
     if (group.count > 1)
-        parts.append(QString::number(group.count) + QStringLiteral(" processi"));
+        parts.append(QCoreApplication::translate("AppRow", "%n processi", nullptr, int(group.count)));
     if (!group.ports.empty()) {
         QStringList lowest;
         for (auto port = group.ports.begin(); port != group.ports.end() && lowest.size() < 3; ++port)
             lowest.append(QString::number(*port));
-        parts.append(QStringLiteral("porte ") + lowest.join(QStringLiteral(", ")));
+        parts.append(QCoreApplication::translate("AppRow", "porte %1").arg(lowest.join(QStringLiteral(", "))));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -70,12 +71,12 @@ QList<ActionEntry> actionEntries(const Group &group, bool paused)
 {
     const bool open = !group.isProtected();
     return {
-        {.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .enabled = open},
-        {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
-        {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
+        {.text = QCoreApplication::translate("AppRow", "Chiudi"), .value = QStringLiteral("close"), .enabled = open},
+        {.text = QCoreApplication::translate("AppRow", "Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
+        {.text = paused ? QCoreApplication::translate("AppRow", "Riprendi") : QCoreApplication::translate("AppRow", "Metti in pausa"),
          .value = QStringLiteral("pause"),
          .enabled = open},
-        {.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
+        {.text = translated(words().showInFileManager), .value = QStringLiteral("reveal"), .enabled = !group.path.isEmpty()},
     };
 }
 
@@ -97,7 +98,7 @@ AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
 
     m_menuButton->setIcon(threeDots(dark ? color::withOpacity(color::white, 0.54) : color::secondary));
     m_menuButton->setIconSize(QSize(20, 20));
-    m_menuButton->setToolTip(QStringLiteral("Azioni"));
+    m_menuButton->setToolTip(tr("Azioni"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -146,7 +147,7 @@ void AppRow::setGroup(const Group &group, bool paused)
 {
     m_group = group;
     m_paused = paused;
-    m_name->setFullText(group.name);
+    m_name->setFullText(displayName(group.name));
     m_detail->setFullText(rowDetail(group));
     if (m_byCpu) {
         setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accent);

@@ -11,6 +11,7 @@
 #include "app/screens/sections.h"
 #include "app/screens/tabs.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -24,11 +25,14 @@ namespace {
 
 constexpr int pageWidth = 760;
 
-const QStringList &tabLabels()
+QStringList tabLabels()
 {
-    static const QStringList labels = {QStringLiteral("Panoramica"), QStringLiteral("RAM"),   QStringLiteral("CPU"),
-                                       QStringLiteral("Disco"),      QStringLiteral("Pulizia"), QStringLiteral("Avvio")};
-    return labels;
+    return {QCoreApplication::translate("HomeScreen", "Panoramica"),
+            QStringLiteral("RAM"),
+            QStringLiteral("CPU"),
+            QCoreApplication::translate("HomeScreen", "Disco"),
+            QCoreApplication::translate("HomeScreen", "Pulizia"),
+            QCoreApplication::translate("HomeScreen", "Avvio")};
 }
 
 } // namespace
@@ -47,7 +51,7 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     // The page: one centred column of at most `pageWidth`.
     auto *column = new QWidget(m_page);
     column->setMaximumWidth(pageWidth);
-    m_header = new Header(QStringLiteral("Perché è lento?"), column);
+    m_header = new Header(tr("Perché è lento?"), column);
     m_live = new LiveDot(column);
     m_banner = new UpdateBanner(column);
     m_tabs = new Tabs(tabLabels(), column);
@@ -140,7 +144,7 @@ void HomeScreen::sync()
     }
     const HomeState &state = *m_state;
     if (!state.reading()) {
-        setLabel(m_message, state.error().value_or(u"Sto guardando il " % words().machine % u"…"),
+        setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(words().machine))),
                  state.error() ? color::bad : color::secondary);
         m_scroll->hide();
         m_message->show();

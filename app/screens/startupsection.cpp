@@ -7,6 +7,7 @@
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,16 +23,20 @@ ToggleQuestion toggleQuestion(const StartupItem &item)
 {
     const bool reenable = item.disabled;
     ToggleQuestion question;
-    question.title = (reenable ? QStringLiteral("Riattivare") : QStringLiteral("Disattivare")) + u' ' + item.name + u'?';
+    question.title = (reenable ? QCoreApplication::translate("StartupSection", "Riattivare %1?")
+                                : QCoreApplication::translate("StartupSection", "Disattivare %1?"))
+                         .arg(item.name);
     if (reenable) {
-        question.body = item.vendor + QStringLiteral(" tornerà ad avviarsi da solo.");
+        question.body = QCoreApplication::translate("StartupSection", "%1 tornerà ad avviarsi da solo.").arg(item.vendor);
     } else {
-        question.body = QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene cancellato: "
-                                       "puoi riattivarlo da qui quando vuoi.");
+        question.body = QCoreApplication::translate("StartupSection", "Si ferma ora e non partirà più all'accensione. Nessun file "
+                                                                    "viene cancellato: puoi riattivarlo da qui quando vuoi.");
         if (item.kind == StartupKind::daemon)
-            question.body += QStringLiteral(" macOS ti chiederà la password di amministratore.");
+            question.body += u' '
+                + QCoreApplication::translate("StartupSection", "macOS ti chiederà la password di amministratore.");
     }
-    question.confirm = reenable ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva");
+    question.confirm = reenable ? QCoreApplication::translate("StartupSection", "Riattiva")
+                                : QCoreApplication::translate("StartupSection", "Disattiva");
     return question;
 }
 
@@ -42,7 +47,7 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     , m_name(new ElidedLabel(this))
     , m_detail(new ElidedLabel(this))
     , m_reveal(new QToolButton(this))
-    , m_switch(new QPushButton(item.disabled ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva"), this))
+    , m_switch(new QPushButton(toggleQuestion(item).confirm, this))
 {
     m_dot->setFixedSize(8, 8);
     // Linux units carry long descriptions; the name is cut rather than pushing the buttons out.
@@ -50,11 +55,12 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     m_name->setFullText(item.name);
     applyStyle(m_detail, mono(11));
     m_detail->setFullText(item.vendor + QStringLiteral(" · ") + kindText(item)
-                          + (item.disabled ? QStringLiteral(" · disattivato") : QString()));
+                          + (item.disabled ? u" · " + QCoreApplication::translate("StartupSection", "disattivato")
+                                           : QString()));
 
     m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
-    m_reveal->setToolTip(words().showInFileManager.toString());
+    m_reveal->setToolTip(translated(words().showInFileManager));
     m_reveal->setAutoRaise(true);
     m_reveal->setCursor(Qt::PointingHandCursor);
     m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }"));
@@ -66,7 +72,8 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     m_switch->setFont(sans(13, 600).font);
     m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accent.name()));
     // As wide for "Riattiva" as for "Disattiva", so the folder buttons line up from row to row.
-    m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(QStringLiteral("Disattiva")) + 20);
+    const QString widest = QCoreApplication::translate("StartupSection", "Disattiva");
+    m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(widest) + 20);
     connect(m_switch, &QPushButton::clicked, this, [this] { Q_EMIT toggleRequested(m_item); });
 
     auto *text = new QVBoxLayout;
@@ -96,7 +103,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     , m_env(std::move(env))
     , m_reveal(std::move(reveal))
     , m_count(makeLabel(QString(), mono(12), this))
-    , m_loading(makeLabel(QStringLiteral("leggo…"), mono(12), this))
+    , m_loading(makeLabel(tr("leggo…"), mono(12), this))
     , m_list(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("startupSection"));
@@ -104,12 +111,12 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
         m_reveal = [runner = m_env.runner](const QString &path) { zoradoza::reveal(runner, path); };
 
     auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("App di avvio"), sans(20, 700), this));
+    header->addWidget(makeLabel(tr("App di avvio"), sans(20, 700), this));
     header->addStretch();
     header->addWidget(m_count, 0, Qt::AlignVCenter);
     m_count->hide();
 
-    auto *description = makeLabel(u"Cosa parte da solo quando accendi il " % words().machine % u", e quanto pesa adesso.",
+    auto *description = makeLabel(tr("Cosa parte da solo quando accendi il %1, e quanto pesa adesso.").arg(translated(words().machine)),
                                   sans(14, 400, color::secondary), this);
     description->setWordWrap(true);
 
@@ -125,7 +132,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     layout->addWidget(m_loading);
     layout->addLayout(m_list);
     layout->addSpacing(14);
-    auto *closing = makeLabel(QStringLiteral("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
+    auto *closing = makeLabel(tr("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
     closing->setWordWrap(true);
     layout->addWidget(closing);
     layout->addStretch();
@@ -169,7 +176,7 @@ void StartupSection::showItems(QList<StartupItem> items)
         m_list->addWidget(row);
         m_rows.append(row);
     }
-    m_count->setText(QString::number(running) + QStringLiteral(" attive su ") + QString::number(items.size()));
+    m_count->setText(tr("%1 attive su %2").arg(running).arg(items.size()));
     m_count->show();
     m_loading->hide();
     m_items = std::move(items);
@@ -195,7 +202,7 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
     if (!self)
         co_return;
     if (error)
-        _toast(this, QStringLiteral("Non è riuscito: ") + *error);
+        _toast(this, tr("Non è riuscito: %1").arg(*error));
     load();
 }
 

@@ -61,7 +61,7 @@ struct DiskProgram : ::testing::Test
 
     Outcome run(const QStringList &args, const QString &homeFolder) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = test::programEnvironment();
         environment.insert(QStringLiteral("HOME"), homeFolder);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data);

@@ -438,6 +438,11 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
         return dialog && dialog->isVisible();
     }));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
+    // It opens in the user's home, not in the folder the program was started from, and is a plain
+    // dialog with no minimise or maximise button.
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home().state().userFolders().home).absolutePath());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->setDirectory(fixture.dir.path());
     dialog->selectFile(path(QStringLiteral("Progetti")));
     // What the dialog's own button does.
