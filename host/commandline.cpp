@@ -89,8 +89,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Text::tr("Mostra questo aiuto."));
     parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, help});
     parser.addPositionalArgument(Text::tr("comando"), Text::tr("Un comando senza finestra."), Text::tr("[comando]"));
-    // Without a running application Qt cannot know the program's name.
-    options.usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Zoradoza"));
+    // The usage line names the program as users call it, not by the path it was started from
+    // (or, before the application object exists, by Qt's placeholder).
+    const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().constFirst()
+                                                         : QStringLiteral("<executable_name>");
+    options.usage = parser.helpText();
+    if (const qsizetype at = options.usage.indexOf(started); !started.isEmpty() && at >= 0)
+        options.usage.replace(at, started.size(), QStringLiteral("Zoradoza"));
 
     const auto fail = [&options](const QString &error) {
         options.error = error;

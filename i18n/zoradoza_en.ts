@@ -319,13 +319,13 @@ Commands without a window:</translation>
     <name>Findings</name>
     <message>
         <source>%1 è bloccato</source>
-        <translation>%1 is stuck</translation>
+        <translation>%1 has been stuck</translation>
     </message>
     <message numerus="yes">
         <source>%n %1 sono bloccati</source>
         <translation>
-            <numerusform>%n %1 is stuck</numerusform>
-            <numerusform>%n %1 are stuck</numerusform>
+            <numerusform>%n %1 has been stuck</numerusform>
+            <numerusform>%n %1 have been stuck</numerusform>
         </translation>
     </message>
     <message>
