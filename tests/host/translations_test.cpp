@@ -17,6 +17,7 @@ struct Message
     QString context;
     QString source;
     QString type; // "unfinished", "vanished", "obsolete" or empty when finished
+    bool numerus = false;
     QStringList translations; // one per plural form
 };
 
@@ -35,14 +36,18 @@ QList<Message> readTs(const QString &path)
         if (xml.name() == u"name") {
             context = xml.readElementText();
         } else if (xml.name() == u"message") {
-            messages.append({.context = context});
+            messages.append({.context = context, .numerus = xml.attributes().value(QLatin1String("numerus")) == u"yes"});
         } else if (xml.name() == u"source" && !messages.isEmpty()) {
             messages.last().source = xml.readElementText();
         } else if (xml.name() == u"translation" && !messages.isEmpty()) {
-            messages.last().type = xml.attributes().value(u"type").toString();
-            if (xml.attributes().value(u"type").isEmpty() && xml.readNext() == QXmlStreamReader::Characters
-                && !xml.isWhitespace())
-                messages.last().translations.append(xml.text().toString());
+            Message &message = messages.last();
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            // A plural translation holds its forms in numerusform elements, read one by one.
+            if (!message.numerus) {
+                const QString text = xml.readElementText();
+                if (!text.isEmpty())
+                    message.translations.append(text);
+            }
         } else if (xml.name() == u"numerusform" && !messages.isEmpty()) {
             messages.last().translations.append(xml.readElementText());
         }
@@ -79,22 +84,17 @@ protected:
                                                                              QStringLiteral("-ts"), copy});
         ASSERT_TRUE(lupdate.waitForFinished(120000)) << "lupdate did not finish";
         ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
-        s_messages = new QList<Message>(readTs(copy));
+        s_messages = readTs(copy);
     }
-    static void TearDownTestSuite()
-    {
-        delete s_messages;
-        s_messages = nullptr;
-    }
-    static inline QList<Message> *s_messages = nullptr;
+    static void TearDownTestSuite() { s_messages.clear(); }
+    static inline QList<Message> s_messages;
 };
 
 TEST_F(Translation, EverySourceTextHasAFinishedEnglishTranslation)
 {
-    ASSERT_NE(s_messages, nullptr);
-    ASSERT_GT(s_messages->size(), 100) << "lupdate found too few texts: is it reading the sources?";
+    ASSERT_GT(s_messages.size(), 100) << "lupdate found too few texts: is it reading the sources?";
     QStringList open;
-    for (const Message &message : *s_messages) {
+    for (const Message &message : s_messages) {
         const bool empty = message.translations.isEmpty()
             || std::any_of(message.translations.begin(), message.translations.end(),
                            [](const QString &text) { return text.trimmed().isEmpty(); });
@@ -109,7 +109,7 @@ TEST_F(Translation, EverySourceTextHasAFinishedEnglishTranslation)
 // A translation that loses or invents a placeholder shows the wrong figure or a raw "%2".
 TEST_F(Translation, KeepsThePlaceholdersOfItsSource)
 {
-    ASSERT_NE(s_messages, nullptr);
+    ASSERT_FALSE(s_messages.isEmpty());
     static const QRegularExpression placeholder(QStringLiteral("%(n|[1-9])"));
     const auto placeholders = [](const QString &text) {
         std::multiset<QString> found;
@@ -118,7 +118,7 @@ TEST_F(Translation, KeepsThePlaceholdersOfItsSource)
         return found;
     };
     QStringList wrong;
-    for (const Message &message : *s_messages) {
+    for (const Message &message : s_messages) {
         for (const QString &translation : message.translations) {
             if (placeholders(translation) != placeholders(message.source))
                 wrong.append(where(message) + u" -> " + translation);
