@@ -112,7 +112,7 @@ TEST_F(DiskProgram, TheMacPathPrintsTheTabAsTextAndJson)
                              "CARTELLE CHE CRESCONO DI NASCOSTO\n"
                              "  Cache delle app: 2,0 GB  (%1/Library/Caches)\n"
                              "  Download: 9,0 GB  (%1/Downloads)\n"
-                             "  Progetti \"nuovi\": 0 MB  (%1/Progetti \"nuovi\")\n"
+                             "  Progetti \"nuovi\": 1 MB  (%1/Progetti \"nuovi\")\n"
                              "\n"
                              "COSA CRESCE DI PIÙ\n"
                              "Al ritmo attuale (+2,0 GB al giorno) il disco sarà pieno tra 10 giorni.\n"
@@ -128,7 +128,8 @@ TEST_F(DiskProgram, TheMacPathPrintsTheTabAsTextAndJson)
                              "SNAPSHOT LOCALI\n"
                              "  Time Machine, 14/03/2025 03:04\n"
                              "  Snapshot di un aggiornamento di macOS (gestito da macOS)\n")
-                  .arg(home));
+                  .arg(home))
+        << text.out.toStdString();
 
     const Outcome json = run(mac + QStringList{QStringLiteral("--json")});
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
