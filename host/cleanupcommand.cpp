@@ -4,6 +4,7 @@
 #include "app/platform/places.h"
 #include "app/platform/runner.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 
 #include <cstdio>
@@ -28,7 +29,8 @@ QCoro::Task<int> listCandidates(CleanupCommandOptions options)
     } catch (const std::exception &error) {
         // One line, whatever the reason holds (a path or a tool's message may span lines).
         const QString reason = QString::fromUtf8(error.what()).replace(u'\n', u' ');
-        std::fprintf(stderr, "Zoradoza: analisi della pulizia non riuscita: %s\n", reason.toUtf8().constData());
+        std::fprintf(stderr, "Zoradoza: %s\n",
+                     QCoreApplication::translate("Main", "analisi della pulizia non riuscita: %1").arg(reason).toUtf8().constData());
         co_return 3;
     }
     std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);

@@ -10,6 +10,7 @@
 #include <QCommandLineOption>
 #include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace zoradoza {
 
@@ -17,16 +18,16 @@ const QList<Subcommand> &subcommands()
 {
     static const QList<Subcommand> table = {
         {.name = QStringLiteral("report"),
-         .description = QStringLiteral("la diagnosi di questa macchina: verdetto, app e problemi"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "la diagnosi di questa macchina: verdetto, app e problemi"),
          .run = runReport},
         {.name = QStringLiteral("disk"),
-         .description = QStringLiteral("il disco: cartelle che crescono, previsione, dati di sistema"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "il disco: cartelle che crescono, previsione, dati di sistema"),
          .run = runDisk},
         {.name = QStringLiteral("startup"),
-         .description = QStringLiteral("cosa parte da solo all'accensione e quanto pesa adesso"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "cosa parte da solo all'accensione e quanto pesa adesso"),
          .run = runStartupCommand},
         {.name = QStringLiteral("cleanup"),
-         .description = QStringLiteral("cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
          .run = [](const CommandLine &options) {
              return runCleanupCommand({.json = options.json,
                                        .platform = options.platform,
@@ -34,10 +35,10 @@ const QList<Subcommand> &subcommands()
                                        .catalog = options.catalog});
          }},
         {.name = QStringLiteral("metrics"),
-         .description = QCoreApplication::translate("CommandLine", "una lettura nel formato di testo di Prometheus"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "una lettura nel formato di testo di Prometheus"),
          .run = runMetricsCommand},
         {.name = QStringLiteral("start-at-login"),
-         .description = QCoreApplication::translate("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),
+         .description = QT_TRANSLATE_NOOP("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),
          .arguments = {QStringLiteral("on"), QStringLiteral("off")},
          .run = runStartAtLogin},
     };
@@ -55,6 +56,12 @@ const Subcommand *findSubcommand(const QString &name)
 
 namespace {
 
+// The command line's own texts, in the translation's context "CommandLine".
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
 QString subcommandList()
 {
     QString list;
@@ -62,7 +69,7 @@ QString subcommandList()
         QString name = subcommand.name;
         if (!subcommand.arguments.isEmpty())
             name += QStringLiteral(" [") + subcommand.arguments.join(u'|') + u']';
-        list += QStringLiteral("\n  ") + name.leftJustified(24) + subcommand.description;
+        list += QStringLiteral("\n  ") + name.leftJustified(24) + QCoreApplication::translate("CommandLine", subcommand.description);
     }
     return list;
 }
@@ -73,35 +80,38 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Zoradoza: perché è lento?\n\nComandi senza finestra:")
-                                     + subcommandList());
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Scrive il risultato di un comando in JSON."));
+    parser.setApplicationDescription(Text::tr("Zoradoza: perché è lento?\n\nComandi senza finestra:") + subcommandList());
+    const QCommandLineOption json(QStringLiteral("json"), Text::tr("Scrive il risultato di un comando in JSON."));
     const QCommandLineOption platform(QStringLiteral("platform"),
-                                      QStringLiteral("Legge la macchina come macos (gli strumenti di sistema) o linux (/proc)."),
+                                      Text::tr("Legge la macchina come macos (gli strumenti di sistema) o linux (/proc)."),
                                       QStringLiteral("macos|linux"));
     const QCommandLineOption toolRoot(QStringLiteral("tool-root"),
-                                      QStringLiteral("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
+                                      Text::tr("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
                                       QStringLiteral("DIR"));
     const QCommandLineOption catalog(QStringLiteral("catalog"),
-                                     QStringLiteral("Con cleanup: usa il catalogo FILE invece di quello della piattaforma."),
+                                     Text::tr("Con cleanup: usa il catalogo FILE invece di quello della piattaforma."),
                                      QStringLiteral("FILE"));
-    const QCommandLineOption hidden(QStringLiteral("hidden"), QStringLiteral("Parte con la finestra nascosta."));
+    const QCommandLineOption hidden(QStringLiteral("hidden"), Text::tr("Parte con la finestra nascosta."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
+                                        Text::tr("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
-                                      QStringLiteral("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    const QCommandLineOption tab(QStringLiteral("tab"), QStringLiteral("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
+                                      Text::tr("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
+    const QCommandLineOption tab(QStringLiteral("tab"), Text::tr("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
                                  QStringLiteral("N"));
     const QCommandLineOption metricsDir(
         QStringLiteral("metrics-dir"),
-        QCoreApplication::translate("CommandLine", "Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter."),
+        Text::tr("Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter."),
         QStringLiteral("DIR"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra questo aiuto."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Text::tr("Mostra questo aiuto."));
     parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, metricsDir, help});
-    parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("Un comando senza finestra."),
-                                 QStringLiteral("[comando]"));
-    // Without a running application Qt cannot know the program's name.
-    options.usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Zoradoza"));
+    parser.addPositionalArgument(Text::tr("comando"), Text::tr("Un comando senza finestra."), Text::tr("[comando]"));
+    // The usage line names the program as users call it, not by the path it was started from
+    // (or, before the application object exists, by Qt's placeholder).
+    const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().constFirst()
+                                                         : QStringLiteral("<executable_name>");
+    options.usage = parser.helpText();
+    if (const qsizetype at = options.usage.indexOf(started); !started.isEmpty() && at >= 0)
+        options.usage.replace(at, started.size(), QStringLiteral("Zoradoza"));
 
     const auto fail = [&options](const QString &error) {
         options.error = error;
@@ -118,7 +128,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!positional.isEmpty()) {
         options.subcommand = findSubcommand(positional[0]);
         if (!options.subcommand)
-            return fail(QStringLiteral("comando sconosciuto: ") + positional[0]);
+            return fail(Text::tr("comando sconosciuto: %1").arg(positional[0]));
     }
     const qsizetype allowed = options.subcommand && !options.subcommand->arguments.isEmpty() ? 2 : 1;
     if (positional.size() > allowed)
@@ -138,7 +148,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         else if (name == u"linux")
             options.platform = Platform::Linux;
         else
-            return fail(QStringLiteral("--platform vuole macos o linux, non ") + name);
+            return fail(Text::tr("--platform vuole macos o linux, non %1").arg(name));
     }
     options.toolRoot = parser.value(toolRoot);
     options.catalog = parser.value(catalog);
@@ -149,22 +159,22 @@ CommandLine parseCommandLine(const QStringList &arguments)
         bool ok = false;
         options.screenshotReadings = parser.value(readings).toInt(&ok);
         if (!ok || options.screenshotReadings < 1)
-            return fail(QStringLiteral("--readings vuole un numero da 1 in su, non ") + parser.value(readings));
+            return fail(Text::tr("--readings vuole un numero da 1 in su, non %1").arg(parser.value(readings)));
     }
     if (parser.isSet(tab)) {
         bool ok = false;
         options.tab = parser.value(tab).toInt(&ok);
         if (!ok || options.tab < 0 || options.tab > 5)
-            return fail(QStringLiteral("--tab vuole un numero da 0 a 5, non ") + parser.value(tab));
+            return fail(Text::tr("--tab vuole un numero da 0 a 5, non %1").arg(parser.value(tab)));
     }
     if (parser.isSet(catalog) && (!options.subcommand || options.subcommand->name != u"cleanup"))
-        return fail(QStringLiteral("--catalog vale solo con cleanup"));
+        return fail(Text::tr("--catalog vale solo con cleanup"));
     if (options.json && !options.subcommand)
-        return fail(QStringLiteral("--json vale solo con un comando"));
+        return fail(Text::tr("--json vale solo con un comando"));
     if (options.subcommand && (options.hidden || !options.screenshot.isEmpty() || parser.isSet(tab)))
-        return fail(QStringLiteral("--hidden, --screenshot e --tab valgono solo per la finestra"));
+        return fail(Text::tr("--hidden, --screenshot e --tab valgono solo per la finestra"));
     if (options.subcommand && parser.isSet(metricsDir))
-        return fail(QCoreApplication::translate("CommandLine", "--metrics-dir vale solo per la finestra"));
+        return fail(Text::tr("--metrics-dir vale solo per la finestra"));
     return options;
 }
 

@@ -16,7 +16,7 @@ struct CommandLine;
 struct Subcommand
 {
     QString name;
-    QString description;
+    const char *description = nullptr; // source text of the help line, translated where shown
     // The values of its one optional argument (`start-at-login on|off`); empty: it takes none.
     QStringList arguments{};
     std::function<int(const CommandLine &options)> run;

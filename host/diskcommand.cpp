@@ -4,6 +4,7 @@
 #include "app/platform/services.h"
 #include "app/sysdata/diskreport.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace zoradoza {
@@ -34,7 +35,8 @@ QCoro::Task<int> diskCommand(DiskCommandOptions options)
     } catch (const Error &error) {
         QString line = error.message();
         line.replace(u'\n', u' ');
-        std::fprintf(options.err, "Zoradoza: disco non leggibile: %s\n", line.toUtf8().constData());
+        std::fprintf(options.err, "Zoradoza: %s\n",
+                     QCoreApplication::translate("Main", "disco non leggibile: %1").arg(line).toUtf8().constData());
         std::fflush(options.err);
         co_return 3;
     }

@@ -16,7 +16,8 @@ bool hasDisplay(const DisplayEnvironment &environment);
 
 // What to run instead of the window when there is no screen to open it on, or none. Linux
 // without a display: a picture is drawn offscreen, anything else becomes the report of this
-// machine, with a line on stderr saying so. macOS always has a screen. One file per platform.
+// machine (the caller says so on stderr, in the user's language). macOS always has a screen.
+// One file per platform.
 const Subcommand *windowlessFallback(const CommandLine &options);
 
 } // namespace zoradoza

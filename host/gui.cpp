@@ -40,7 +40,8 @@ void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, 
             QCoreApplication::exit(0);
             return;
         }
-        std::fprintf(stderr, "Zoradoza: non riesco a salvare %s\n", file.toLocal8Bit().constData());
+        std::fprintf(stderr, "Zoradoza: %s\n",
+                     QCoreApplication::translate("Main", "non riesco a salvare %1").arg(file).toLocal8Bit().constData());
         QCoreApplication::exit(1);
     };
     auto seen = std::make_shared<int>(0);

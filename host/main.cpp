@@ -2,18 +2,36 @@
 #include "host/commandline.h"
 #include "host/display.h"
 #include "host/gui.h"
+#include "host/language.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const zoradoza::CommandLine options = zoradoza::parseCommandLine(arguments);
+    // The command line decides which application object runs; the language needs that object
+    // and the command line's texts need the language. So a first reading picks the object and
+    // a second one, once the language is in place, gives the texts.
+    zoradoza::CommandLine options = zoradoza::parseCommandLine(arguments);
+    const bool windowAsked = !options.subcommand && !options.help && options.error.isEmpty();
+    const zoradoza::Subcommand *subcommand = windowAsked ? zoradoza::windowlessFallback(options) : options.subcommand;
+    // Qt would take options such as --platform for itself: the window's application only gets
+    // the program's name.
+    int qtArgc = 1;
+    const std::unique_ptr<QCoreApplication> app = windowAsked && !subcommand
+        ? std::make_unique<QApplication>(qtArgc, argv)
+        : std::make_unique<QCoreApplication>(argc, argv);
+    // JSON is read by scripts: its texts stay the program's own whatever the user's language.
+    zoradoza::useLanguage(options.json ? zoradoza::Language::Italian
+                                       : zoradoza::languageFor(QLocale::system().uiLanguages()));
+    options = zoradoza::parseCommandLine(arguments);
+
     if (options.help) {
         std::fputs(options.usage.toLocal8Bit().constData(), stdout);
         return 0;
@@ -23,14 +41,15 @@ int main(int argc, char **argv)
                      options.usage.toLocal8Bit().constData());
         return 64;
     }
-    const zoradoza::Subcommand *subcommand = options.subcommand ? options.subcommand : zoradoza::windowlessFallback(options);
     if (subcommand) {
-        QCoreApplication app(argc, argv);
+        if (windowAsked)
+            std::fputs(QCoreApplication::translate("Main", "Nessun display disponibile: ecco la diagnosi di questa "
+                                                           "macchina (Zoradoza report).\n")
+                           .toLocal8Bit()
+                           .constData(),
+                       stderr);
         return subcommand->run(options);
     }
-    // Qt would take options such as --platform for itself: it only gets the program's name.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
     try {
         return zoradoza::runGui(options);
     } catch (const zoradoza::Error &error) {

@@ -169,7 +169,7 @@ void MenuBar::createItem()
     m_titleRow = m_menu->addAction(QString());
     m_titleRow->setEnabled(false);
     m_separator = m_menu->addSeparator();
-    QAction *open = m_menu->addAction(QStringLiteral("Apri Zoradoza"));
+    QAction *open = m_menu->addAction(tr("Apri Zoradoza"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(open, &QAction::triggered, this, &MenuBar::showWindow);
     if (m_loginItem) {
@@ -181,7 +181,7 @@ void MenuBar::createItem()
         connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBar::showLoginState);
         showLoginState();
     }
-    QAction *quit = m_menu->addAction(QStringLiteral("Esci da Zoradoza"));
+    QAction *quit = m_menu->addAction(tr("Esci da Zoradoza"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &MenuBar::quitRequested);
     m_item->setContextMenu(m_menu.get());

@@ -38,7 +38,8 @@ QCoro::Task<int> report(CommandLine options)
         std::fflush(stdout);
         co_return reportStatus(result);
     } catch (const Error &error) {
-        std::fprintf(stderr, "Zoradoza: lettura non riuscita: %s\n", error.message().toLocal8Bit().constData());
+        std::fprintf(stderr, "Zoradoza: %s\n",
+                     QCoreApplication::translate("Main", "lettura non riuscita: %1").arg(error.message()).toLocal8Bit().constData());
         co_return 3;
     }
 }

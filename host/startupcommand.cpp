@@ -29,7 +29,11 @@ QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options)
         co_return CommandOutput{.out = options.json ? startupJson(items).toJson(Json::Format::Indented) : startupText(items).toUtf8()};
     } catch (const Error &error) {
         co_return CommandOutput{.status = 3,
-                                .err = QStringLiteral("Zoradoza: elenco di avvio non riuscito: %1\n").arg(error.message().simplified()).toUtf8()};
+                                .err = (u"Zoradoza: "
+                                         + QCoreApplication::translate("Main", "elenco di avvio non riuscito: %1")
+                                               .arg(error.message().simplified())
+                                         + u'\n')
+                                            .toUtf8()};
     }
 }
 

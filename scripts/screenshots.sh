@@ -2,13 +2,15 @@
 # Pictures of the window for the documentation, saved by the app itself (--screenshot) after a
 # few readings:
 #   docs/screenshot-macos-busy.png  the busy developer Mac recorded in demo/macos-busy
+#   docs/screenshot-macos-busy-en.png  the same Mac on an English system (LANGUAGE=en)
 #   docs/screenshot-linux.png       this machine, read live
 #   docs/screenshot-disk.png        the "Disco" tab on this machine, over a home with a few
 #                                   growing folders and one the user added
 #   docs/screenshot-cleanup.png     the "Pulizia" tab on this machine, over a prepared home
 #   docs/screenshot-avvio.png       the "Avvio" tab of this machine over a prepared desktop setup
 # Each run has a temporary home, so the user's history and preferences are untouched; the
-# function named after the picture fills it first.
+# function named after the picture fills it first. The pictures are in the program's own
+# language, Italian, whatever the system's; PICTURE_LANGUAGE (for one shot) names another.
 # Environment: ZORADOZA_BIN (default build/bin/zoradoza), READINGS (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,7 +94,8 @@ shoot() {
     if command -v xvfb-run >/dev/null; then
         run=(xvfb-run -a -s "-screen 0 1280x1024x24")
     fi
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LC_ALL -u LC_MESSAGES \
+        LANG=C.UTF-8 LANGUAGE="${PICTURE_LANGUAGE:-}" \
         HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
         XDG_RUNTIME_DIR="$home" DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" \
         ZORADOZA_SITE_URL="http://127.0.0.1:9" \
@@ -102,6 +105,7 @@ shoot() {
 }
 
 shoot docs/screenshot-macos-busy.png true --platform macos --tool-root "$PWD/demo/macos-busy"
+PICTURE_LANGUAGE=en shoot docs/screenshot-macos-busy-en.png true --platform macos --tool-root "$PWD/demo/macos-busy"
 shoot docs/screenshot-linux.png true --platform linux
 shoot docs/screenshot-disk.png disk_home --platform linux --tab 3
 shoot docs/screenshot-cleanup.png cleanup_home --platform linux --tab 4

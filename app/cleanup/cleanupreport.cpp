@@ -2,6 +2,7 @@
 
 #include "app/reading/format.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -21,11 +22,11 @@ QString riskText(Risk risk)
 {
     switch (risk) {
     case Risk::green:
-        return QStringLiteral("si rigenera");
+        return QCoreApplication::translate("Cleanup", "si rigenera");
     case Risk::yellow:
-        return QStringLiteral("da valutare");
+        return QCoreApplication::translate("Cleanup", "da valutare");
     case Risk::red:
-        return QStringLiteral("dati tuoi");
+        return QCoreApplication::translate("Cleanup", "dati tuoi");
     }
     return {};
 }
@@ -33,7 +34,7 @@ QString riskText(Risk risk)
 QString riskText(const Candidate &candidate)
 {
     const QString text = riskText(candidate.risk());
-    return candidate.cleanable() ? text : text + QStringLiteral(" · solo segnalato");
+    return candidate.cleanable() ? text : text + u" · " + QCoreApplication::translate("Cleanup", "solo segnalato");
 }
 
 QString riskName(Risk risk)
@@ -53,7 +54,7 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
 {
     QString text;
     if (candidates.isEmpty())
-        text += QStringLiteral("Niente da pulire: bel lavoro.\n");
+        text += QCoreApplication::translate("Cleanup", "Niente da pulire: bel lavoro.") + u'\n';
     // Sizes right-aligned and risks padded to the longest, so the labels start in one column.
     qsizetype sizeWidth = 0;
     qsizetype riskWidth = 0;
@@ -65,9 +66,9 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
         text += gbOrMb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
             + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
     }
-    text += QStringLiteral("Totale: ") + gbOrMb(realTotal(candidates)) + QStringLiteral(" reali\n");
+    text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gbOrMb(realTotal(candidates))) + u'\n';
     for (const QString &note : notes)
-        text += QStringLiteral("Nota: ") + note + u'\n';
+        text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(note) + u'\n';
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "app/platform/services.h"
 #include "app/reading/format.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@ namespace {
 
 struct KnownFolder
 {
-    QString name;
+    const char *name; // source text, translated where the folder is listed
     QString suffix;
 };
 
@@ -28,13 +29,13 @@ struct KnownFolder
 const QList<KnownFolder> &macFolders()
 {
     static const QList<KnownFolder> table{
-        {QStringLiteral("Xcode DerivedData"), QStringLiteral("/Library/Developer/Xcode/DerivedData")},
-        {QStringLiteral("Simulatori iOS"), QStringLiteral("/Library/Developer/CoreSimulator/Devices")},
-        {QStringLiteral("Cache di Gradle"), QStringLiteral("/.gradle/caches")},
-        {QStringLiteral("Cache di npm"), QStringLiteral("/.npm")},
-        {QStringLiteral("Cache delle app"), QStringLiteral("/Library/Caches")},
-        {QStringLiteral("Download"), QStringLiteral("/Downloads")},
-        {QStringLiteral("Cestino"), QStringLiteral("/.Trash")},
+        {QT_TRANSLATE_NOOP("Folders", "Xcode DerivedData"), QStringLiteral("/Library/Developer/Xcode/DerivedData")},
+        {QT_TRANSLATE_NOOP("Folders", "Simulatori iOS"), QStringLiteral("/Library/Developer/CoreSimulator/Devices")},
+        {QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), QStringLiteral("/.gradle/caches")},
+        {QT_TRANSLATE_NOOP("Folders", "Cache di npm"), QStringLiteral("/.npm")},
+        {QT_TRANSLATE_NOOP("Folders", "Cache delle app"), QStringLiteral("/Library/Caches")},
+        {QT_TRANSLATE_NOOP("Folders", "Download"), QStringLiteral("/Downloads")},
+        {QT_TRANSLATE_NOOP("Folders", "Cestino"), QStringLiteral("/.Trash")},
     };
     return table;
 }
@@ -47,17 +48,17 @@ QList<Folder> linuxFolders(const UserFolders &user)
     QFile dirs(user.configHome + QStringLiteral("/user-dirs.dirs"));
     if (dirs.open(QIODevice::ReadOnly))
         downloads = parseDownloadDir(QString::fromUtf8(dirs.readAll()), user.home).value_or(downloads);
-    const auto folder = [](const char16_t *name, QString path) { return Folder{QString::fromUtf16(name), path}; };
+    const auto folder = [](const char *name, QString path) { return Folder{QCoreApplication::translate("Folders", name), path}; };
     return {
-        folder(u"Cache delle app", user.cacheHome),
-        folder(u"Cache di npm", user.home + QStringLiteral("/.npm")),
-        folder(u"Cache di Gradle", user.home + QStringLiteral("/.gradle/caches")),
-        folder(u"Cache di Maven", user.home + QStringLiteral("/.m2/repository")),
-        folder(u"Cache di Cargo", user.home + QStringLiteral("/.cargo/registry")),
-        folder(u"Moduli Go", user.home + QStringLiteral("/go/pkg/mod")),
-        folder(u"Android SDK", user.home + QStringLiteral("/Android/Sdk")),
-        folder(u"Download", downloads),
-        folder(u"Cestino", user.dataHome + QStringLiteral("/Trash")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), user.cacheHome),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), user.home + QStringLiteral("/.npm")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), user.home + QStringLiteral("/.gradle/caches")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Maven"), user.home + QStringLiteral("/.m2/repository")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Cargo"), user.home + QStringLiteral("/.cargo/registry")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Moduli Go"), user.home + QStringLiteral("/go/pkg/mod")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Android SDK"), user.home + QStringLiteral("/Android/Sdk")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Download"), downloads),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cestino"), user.dataHome + QStringLiteral("/Trash")),
     };
 }
 
@@ -101,7 +102,7 @@ QList<Folder> knownFolders(Platform platform, const UserFolders &user)
     QList<Folder> all;
     if (platform == Platform::Mac) {
         for (const KnownFolder &known : macFolders())
-            all.append({known.name, user.home + known.suffix});
+            all.append({QCoreApplication::translate("Folders", known.name), user.home + known.suffix});
     } else {
         all = linuxFolders(user);
     }
@@ -198,7 +199,7 @@ const Words &wordsOf(Platform platform)
 
 QString folderChooserPrompt()
 {
-    return QStringLiteral("Scegli una cartella da tenere d'occhio");
+    return QCoreApplication::translate("Folders", "Scegli una cartella da tenere d'occhio");
 }
 
 QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
@@ -242,14 +243,15 @@ DiskForecast diskForecast(const History &history, qint64 diskFree)
     DiskForecast forecast;
     forecast.rate = perDay(history.find(diskUsedKey.toString()));
     if (!forecast.rate) {
-        forecast.text = QStringLiteral("Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.");
+        forecast.text = QCoreApplication::translate("Forecast", "Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.");
     } else if (*forecast.rate <= 0) {
-        forecast.text = QStringLiteral("Il disco non sta crescendo.");
+        forecast.text = QCoreApplication::translate("Forecast", "Il disco non sta crescendo.");
     } else {
         forecast.days = qint64(std::floor(double(diskFree) / *forecast.rate));
         forecast.alarm = *forecast.days < 14;
-        forecast.text = u"Al ritmo attuale (+" % gb(std::llround(*forecast.rate)) % u" al giorno) il disco sarà pieno tra "
-            % QString::number(*forecast.days) % u" giorni.";
+        forecast.text = QCoreApplication::translate("Forecast", "Al ritmo attuale (+%1 al giorno) il disco sarà pieno tra %n giorni.",
+                                                    nullptr, int(*forecast.days))
+                            .arg(gb(std::llround(*forecast.rate)));
     }
     return forecast;
 }
@@ -271,7 +273,7 @@ QList<FolderGrowth> growthList(const History &history, const QList<Folder> &fold
 QString growthText(double rate)
 {
     const QString sign = rate >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
-    return sign % gb(std::llround(std::abs(rate))) % u" al giorno";
+    return QCoreApplication::translate("Forecast", "%1%2 al giorno").arg(sign, gb(std::llround(std::abs(rate))));
 }
 
 } // namespace zoradoza

@@ -125,7 +125,7 @@ QCoro::Task<> HomeState::refresh()
 
         QStringList lines;
         for (qsizetype i = 0; i < std::min<qsizetype>(3, r.groups.size()); ++i)
-            lines.append(r.groups[i].name + QStringLiteral(" · ") + gb(r.groups[i].mem));
+            lines.append(displayName(r.groups[i].name) + QStringLiteral(" · ") + gb(r.groups[i].mem));
         if (m_options.statusItem)
             m_options.statusItem->update(static_cast<int>(v.severity), v.title, lines);
     } catch (const std::exception &error) {
@@ -182,11 +182,11 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     // The pids signalled are those of the reading on which the user decided.
     const ReadingPtr decided = m_reading;
     const qsizetype count = killList(group, decided->procs, m_options.ownPid).size();
-    const QString title = (force ? QStringLiteral("Forzare la chiusura di") : QStringLiteral("Chiudere"))
-        + u' ' + group.name + u'?';
-    const QString text = QStringLiteral("Verranno chiusi ") + QString::number(count)
-        + QStringLiteral(" processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.");
-    const QString label = force ? QStringLiteral("Forza chiusura") : QStringLiteral("Chiudi");
+    const QString name = displayName(group.name);
+    const QString title = (force ? tr("Forzare la chiusura di %1?") : tr("Chiudere %1?")).arg(name);
+    const QString text = tr("Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato "
+                            "potrebbe andare perso.", nullptr, int(count));
+    const QString label = force ? tr("Forza chiusura") : tr("Chiudi");
 
     QPointer<HomeState> self(this);
     const auto confirm = m_options.confirm;
@@ -200,13 +200,14 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     // Processes whose pid now names another process are left alone: the message says so
     // rather than claiming the app was closed.
     if (outcome.skipped.isEmpty()) {
-        Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
+        Q_EMIT toast(tr("%1 chiuso: circa %2 liberati").arg(displayName(group.name), gb(group.mem)));
         countWin();
     } else if (outcome.signalled.isEmpty()) {
-        Q_EMIT toast(group.name + QStringLiteral(" non chiuso: i suoi processi non sono più quelli elencati"));
+        Q_EMIT toast(tr("%1 non chiuso: i suoi processi non sono più quelli elencati").arg(displayName(group.name)));
     } else {
-        Q_EMIT toast(group.name + QStringLiteral(" chiuso in parte: ") + QString::number(outcome.skipped.size())
-                     + QStringLiteral(" processi non erano più quelli elencati"));
+        Q_EMIT toast(tr("%1 chiuso in parte: %n processi non erano più quelli elencati", nullptr,
+                        int(outcome.skipped.size()))
+                         .arg(displayName(group.name)));
         countWin();
     }
     refresh();

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QCoroProcess>
 #include <QCoroSignal>
 #include <QProcess>
@@ -43,15 +44,15 @@ QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList ar
     if (process->state() == QProcess::Starting)
         co_await qCoro(&watch, &StartWatch::settled);
     if (process->error() == QProcess::FailedToStart)
-        throw Error(tool + QStringLiteral(": non si avvia (") + process->errorString() + u')');
+        throw Error(QCoreApplication::translate("Runner", "%1: non si avvia (%2)").arg(tool, process->errorString()));
     if (process->state() != QProcess::NotRunning) {
         if (!timeout) {
             co_await qCoro(process.get(), &QProcess::finished);
         } else if (!co_await qCoro(process.get(), &QProcess::finished, *timeout)) {
             process->kill();
             process->waitForFinished();
-            throw Error(tool + QStringLiteral(": non ha finito entro %1 s").arg(
-                std::chrono::duration_cast<std::chrono::seconds>(*timeout).count()));
+            throw Error(QCoreApplication::translate("Runner", "%1: non ha finito entro %2 s")
+                            .arg(tool).arg(std::chrono::duration_cast<std::chrono::seconds>(*timeout).count()));
         }
     }
     co_return ToolResult{

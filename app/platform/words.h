@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStringView>
 
 namespace zoradoza {
 
 // How the texts name this machine and its file manager: the Mac and the Finder on macOS, the
 // computer and the folder elsewhere. "Mac" and "computer" take the same Italian articles and
-// prepositions ("il", "del", "dal", "questo"), so a text swaps the noun alone.
+// prepositions ("il", "del", "dal", "questo"), so a text swaps the noun alone. The words are
+// source texts: `translated` gives them in the program's language.
 struct Words
 {
     QStringView machine;
@@ -19,21 +21,28 @@ struct Words
 };
 
 inline constexpr Words macWords{
-    .machine = u"Mac",
-    .showInFileManager = u"Mostra nel Finder",
-    .openInFileManager = u"Apri nel Finder",
-    .systemDataIntro = u"Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio.",
-    .realSizeNote = u"Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi.",
+    .machine = u"" QT_TRANSLATE_NOOP("Words", "Mac"),
+    .showInFileManager = u"" QT_TRANSLATE_NOOP("Words", "Mostra nel Finder"),
+    .openInFileManager = u"" QT_TRANSLATE_NOOP("Words", "Apri nel Finder"),
+    .systemDataIntro = u"" QT_TRANSLATE_NOOP("Words", "Cosa c'è dentro la voce più misteriosa di Impostazioni › Spazio."),
+    .realSizeNote = u"" QT_TRANSLATE_NOOP("Words", "Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi."),
 };
 inline constexpr Words linuxWords{
-    .machine = u"computer",
-    .showInFileManager = u"Mostra nella cartella",
-    .openInFileManager = u"Apri nella cartella",
-    .systemDataIntro = u"Lo spazio che il sistema occupa fuori dalle tue cartelle.",
-    .realSizeNote = u"Spazio reale: blocchi allocati, hard link contati una volta, dischi montati esclusi.",
+    .machine = u"" QT_TRANSLATE_NOOP("Words", "computer"),
+    .showInFileManager = u"" QT_TRANSLATE_NOOP("Words", "Mostra nella cartella"),
+    .openInFileManager = u"" QT_TRANSLATE_NOOP("Words", "Apri nella cartella"),
+    .systemDataIntro = u"" QT_TRANSLATE_NOOP("Words", "Lo spazio che il sistema occupa fuori dalle tue cartelle."),
+    .realSizeNote = u"" QT_TRANSLATE_NOOP("Words", "Spazio reale: blocchi allocati, hard link contati una volta, dischi montati esclusi."),
 };
 
 // The words of the platform the app is built for. One file per platform.
 const Words &words();
+
+// A word of the table, or another source text marked for translation in `context`, in the
+// program's language.
+inline QString translated(QStringView source, const char *context = "Words")
+{
+    return QCoreApplication::translate(context, source.toUtf8().constData());
+}
 
 } // namespace zoradoza

@@ -17,6 +17,12 @@ namespace zoradoza {
 
 namespace {
 
+// The texts of this file, in the translation's context "Findings".
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(Findings)
+};
+
 // Test runners, one-shot builds and type checks: they normally finish in minutes.
 const QRegularExpression &shortLived()
 {
@@ -141,8 +147,8 @@ void stuck(const Context &ctx, QList<Finding> &out)
         const Group &group = *stuckOf.keys[i];
         const QList<const Proc *> &procs = stuckOf.items[i];
         const QString subject = procs.size() == 1
-            ? QString(group.name + QStringLiteral(" è bloccato"))
-            : QString(QString::number(procs.size()) % u' ' % group.name % u" sono bloccati");
+            ? Text::tr("%1 è bloccato").arg(displayName(group.name))
+            : Text::tr("%n %1 sono bloccati", nullptr, int(procs.size())).arg(displayName(group.name));
         qint64 oldest = 0;
         QList<qint64> pids;
         for (const Proc *proc : procs) {
@@ -151,11 +157,11 @@ void stuck(const Context &ctx, QList<Finding> &out)
         }
         QString launched;
         if (const auto launcher = launcherOf(*procs.first(), ctx.byPid, ctx.memory))
-            launched = u", avviati da " % *launcher;
+            launched = Text::tr(", avviati da %1").arg(displayName(*launcher));
         out.append({.kind = FindingKind::stuck, .group = group,
-                    .text = subject % u" da " % since(oldest) % u" con la CPU al massimo" % launched
-                        % u". Un test o una build di solito dura pochi minuti.",
-                    .severity = Severity::bad, .action = QStringLiteral("Chiudi"), .pids = pids});
+                    .text = Text::tr("%1 da %2 con la CPU al massimo%3. Un test o una build di solito dura pochi minuti.")
+                                .arg(subject, since(oldest), launched),
+                    .severity = Severity::bad, .action = Text::tr("Chiudi"), .pids = pids});
     }
 }
 
@@ -168,9 +174,9 @@ QList<const Group *> idleDaemons(const Context &ctx, QList<Finding> &out)
             continue;
         idle.append(&group);
         out.append({.kind = FindingKind::idleDaemon, .group = group,
-                    .text = group.name % u" tiene occupati " % gb(group.mem) % u" ma non fa niente da "
-                        % since(group.elapsed) % u'.',
-                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+                    .text = Text::tr("%1 tiene occupati %2 ma non fa niente da %3.")
+                                .arg(displayName(group.name), gb(group.mem), since(group.elapsed)),
+                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = group.pids});
     }
     return idle;
 }
@@ -210,14 +216,14 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
         const qsizetype builds = members.size() - sims;
         QStringList parts;
         if (sims > 0)
-            parts.append(QString::number(sims) + QStringLiteral(" simulatori"));
+            parts.append(Text::tr("%n simulatori", nullptr, int(sims)));
         if (builds > 0)
-            parts.append(QString::number(builds) + QStringLiteral(" build"));
+            parts.append(Text::tr("%n build", nullptr, int(builds)));
         out.append({.kind = FindingKind::runawayAgent, .group = std::nullopt,
-                    .text = parts.join(QStringLiteral(" e ")) % u' '
-                        % (sims > 0 ? QStringView(u"accesi") : QStringView(u"accese")) % u" insieme, avviati da "
-                        % byKey.keys[k] % u". Probabilmente ne serve uno.",
-                    .severity = Severity::bad, .action = QStringLiteral("Chiudi tutti"), .pids = pids});
+                    .text = (sims > 0 ? Text::tr("%1 accesi insieme, avviati da %2. Probabilmente ne serve uno.")
+                                      : Text::tr("%1 accese insieme, avviati da %2. Probabilmente ne serve uno."))
+                                .arg(parts.join(Text::tr(" e ")), displayName(byKey.keys[k])),
+                    .severity = Severity::bad, .action = Text::tr("Chiudi tutti"), .pids = pids});
     }
 }
 
@@ -229,14 +235,14 @@ void waitLoops(const Context &ctx, QList<Finding> &out)
             continue;
         QString launched;
         if (const auto launcher = launcherOf(proc, ctx.byPid, ctx.memory))
-            launched = u" (avviata da " % *launcher % u')';
+            launched = Text::tr(" (avviata da %1)").arg(displayName(*launcher));
         std::optional<Group> group;
         if (const Group *holder = ctx.groupOf.value(proc.pid))
             group = *holder;
         out.append({.kind = FindingKind::waitLoop, .group = group,
-                    .text = u"Una shell aspetta in loop da " % since(proc.elapsed) % launched
-                        % u": forse aspetta qualcosa che non arriverà.",
-                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = {proc.pid}});
+                    .text = Text::tr("Una shell aspetta in loop da %1%2: forse aspetta qualcosa che non arriverà.")
+                                .arg(since(proc.elapsed), launched),
+                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = {proc.pid}});
     }
 }
 
@@ -262,21 +268,21 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
     QStringList names;
     for (const Group *group : idle) {
         relief.append(group->pids);
-        names.append(group->name);
+        names.append(displayName(group->name));
     }
-    const QString hint = names.isEmpty() ? QString() : u" Chiudere " % names.join(QStringLiteral(" e ")) % u" aiuta.";
-    const QString action = relief.isEmpty() ? QString() : QStringLiteral("Libera la RAM");
+    const QString hint = names.isEmpty() ? QString() : Text::tr(" Chiudere %1 aiuta.").arg(names.join(Text::tr(" e ")));
+    const QString action = relief.isEmpty() ? QString() : Text::tr("Libera la RAM");
 
     if (ratio > rules::swapFullRatio) {
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
-                    .text = u"Swap al " % QString::number(std::round(ratio * 100), 'f', 0) % u"%: " % gb(stats.swapUsed)
-                        % u" di memoria stanno su disco." % hint,
+                    .text = Text::tr("Swap al %1%: %2 di memoria stanno su disco.%3")
+                                .arg(QString::number(std::round(ratio * 100), 'f', 0), gb(stats.swapUsed), hint),
                     .severity = Severity::bad, .action = action, .pids = relief});
     } else if (growing) {
         const qint64 shown = growth > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
                                                                                    : qint64(growth);
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
-                    .text = u"Lo swap continua a crescere: +" % gb(shown) % u" di recente." % hint,
+                    .text = Text::tr("Lo swap continua a crescere: +%1 di recente.%2").arg(gb(shown), hint),
                     .severity = Severity::warn, .action = action, .pids = relief});
     }
 }
@@ -323,11 +329,11 @@ void forgottenServer(const Context &ctx, QList<Finding> &out)
         QStringList ports;
         for (const int port : group.ports) // a std::set: ascending already
             ports.append(u':' + QString::number(port));
-        const QString where = ports.isEmpty() ? QString() : u" su " + ports.join(QStringLiteral(", "));
+        const QString where = ports.isEmpty() ? QString() : Text::tr(" su %1").arg(ports.join(QStringLiteral(", ")));
         out.append({.kind = FindingKind::forgottenServer, .group = group,
-                    .text = u"Un server di sviluppo è acceso da " % since(group.elapsed) % where
-                        % u". Te ne sei dimenticato?",
-                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+                    .text = Text::tr("Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?")
+                                .arg(since(group.elapsed), where),
+                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = group.pids});
         break;
     }
 }

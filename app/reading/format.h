@@ -2,14 +2,20 @@
 
 #include <QString>
 
-// The number and duration texts every screen, message and report shows.
+// The number and duration texts every screen, message and report shows. Decimals follow the
+// default QLocale, which the host sets to the program's language (`localeFor`).
 namespace zoradoza {
 
-// Gibibytes with one decimal and a decimal comma: "3,4 GB".
+// Gibibytes with one decimal and the language's decimal sign: "3,4 GB" in Italian, "3.4 GB" in
+// English. A size that would read "0,0 GB" (below about 50 MB) is given in whole mebibytes
+// instead, "35 MB", so a small figure never reads as nothing.
 QString gb(qint64 bytes);
 // A size for a terminal line or a small figure: `gb` from one gibibyte on, below it whole
 // mebibytes rounded down: "350 MB", so a small process does not read "0,0 GB".
 QString gbOrMb(qint64 bytes);
+// The name of an app or tool group in the program's language: the labels of the rules that
+// are words ("Server di sviluppo") are translated, the names of apps stay as they are.
+QString displayName(const QString &name);
 // Short age: "42 min", "5 h", "3 giorni".
 QString age(qint64 seconds);
 // Duration words of the findings: "42 minuti", "un'ora", "3 ore", "2 giorni".
@@ -17,7 +23,7 @@ QString since(qint64 seconds);
 // A processor share with no decimals and a percent sign: "42%"; "0%" for a figure that is
 // not a number.
 QString percent(double value);
-// One decimal with a decimal comma, as load averages are shown: "3,4".
+// One decimal with the language's decimal sign, as load averages are shown: "3,4".
 QString oneDecimal(double value);
 
 } // namespace zoradoza

@@ -2,6 +2,7 @@
 
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -78,7 +79,7 @@ constexpr Row launcherRows[] = {
     {u"/Xcode\\.app/Contents/MacOS/Xcode", u"Xcode"},
     {u"/Android Studio\\.app/", u"Android Studio"},
     {u"/iTerm\\.app/", u"iTerm"},
-    {u"/Terminal\\.app/", u"Terminale"},
+    {u"/Terminal\\.app/", u"" QT_TRANSLATE_NOOP("AppName", "Terminale")},
     {u"/Claude\\.app/", u"Claude"},
 };
 

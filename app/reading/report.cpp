@@ -4,6 +4,7 @@
 #include "app/reading/format.h"
 #include "app/reading/verdict.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace zoradoza {
@@ -39,19 +40,19 @@ QString reportText(const Report &report)
     QString out;
     out += oneLine(report.verdict.title) + u'\n';
     out += oneLine(report.verdict.detail) + u"\n\n";
-    out += QStringLiteral("I 5 CHE PESANO DI PIÙ\n");
+    out += QCoreApplication::translate("Report", "I 5 CHE PESANO DI PIÙ") + u'\n';
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
-        out += u"  " + padded(oneLine(g.name), 28) + gbOrMb(g.mem).rightJustified(9) + u"   CPU "
+        out += u"  " + padded(oneLine(displayName(g.name)), 28) + gbOrMb(g.mem).rightJustified(9) + u"   CPU "
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
-            out += u"   avviato da " + oneLine(*g.launcher);
+            out += u"   " + QCoreApplication::translate("Report", "avviato da %1").arg(oneLine(displayName(*g.launcher)));
         if (g.container)
-            out += u"   container " + oneLine(g.container->image);
+            out += u"   " + QCoreApplication::translate("Report", "container %1").arg(oneLine(g.container->image));
         out += u'\n';
     }
     if (!report.findings.isEmpty()) {
-        out += QStringLiteral("\nDA CONTROLLARE\n");
+        out += u'\n' + QCoreApplication::translate("Report", "DA CONTROLLARE") + u'\n';
         for (const Finding &f : report.findings) {
             const QString mark = f.severity == Severity::bad ? QStringLiteral("[!!]") : QStringLiteral("[! ]");
             out += u"  " + mark + u' ' + oneLine(f.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 // The thresholds and names the diagnosis decides by, in one place: the verdict, the detectors,
@@ -55,18 +56,20 @@ inline constexpr double growthStillHigh = 0.9;
 
 } // namespace zoradoza::rules
 
-// The group names that grouping gives and the detectors and screens look up.
+// The group names that grouping gives and the detectors and screens look up. The names that are
+// words rather than names are source texts of translation (`displayName`); the records keep them as
+// written, so lookups and JSON never depend on the language.
 namespace zoradoza::label {
 
 inline constexpr char16_t claudeCode[] = u"Claude Code";
 inline constexpr char16_t codex[] = u"Codex";
 inline constexpr char16_t cursor[] = u"Cursor";
-inline constexpr char16_t devServer[] = u"Server di sviluppo";
-inline constexpr char16_t docker[] = u"Docker / macchina virtuale";
-inline constexpr char16_t gradle[] = u"Gradle (build Android)";
+inline constexpr char16_t devServer[] = u"" QT_TRANSLATE_NOOP("AppName", "Server di sviluppo");
+inline constexpr char16_t docker[] = u"" QT_TRANSLATE_NOOP("AppName", "Docker / macchina virtuale");
+inline constexpr char16_t gradle[] = u"" QT_TRANSLATE_NOOP("AppName", "Gradle (build Android)");
 inline constexpr char16_t kotlin[] = u"Kotlin daemon";
-inline constexpr char16_t iosSimulator[] = u"Simulatore iOS";
-inline constexpr char16_t androidEmulator[] = u"Emulatore Android";
+inline constexpr char16_t iosSimulator[] = u"" QT_TRANSLATE_NOOP("AppName", "Simulatore iOS");
+inline constexpr char16_t androidEmulator[] = u"" QT_TRANSLATE_NOOP("AppName", "Emulatore Android");
 inline constexpr char16_t phpUnit[] = u"PHPUnit (test)";
 inline constexpr char16_t dartFlutter[] = u"Dart / Flutter";
 inline constexpr char16_t java[] = u"Java";
@@ -75,10 +78,10 @@ inline constexpr char16_t python[] = u"Python";
 inline constexpr char16_t php[] = u"PHP";
 inline constexpr char16_t ruby[] = u"Ruby";
 inline constexpr char16_t macKernel[] = u"macOS (kernel)";
-inline constexpr char16_t macGraphics[] = u"macOS (grafica)";
+inline constexpr char16_t macGraphics[] = u"" QT_TRANSLATE_NOOP("AppName", "macOS (grafica)");
 inline constexpr char16_t linuxKernel[] = u"Linux (kernel)";
-inline constexpr char16_t linuxGraphics[] = u"Linux (grafica)";
+inline constexpr char16_t linuxGraphics[] = u"" QT_TRANSLATE_NOOP("AppName", "Linux (grafica)");
 // The launcher of processes that no agent started but run while an agent does.
-inline constexpr char16_t aiSessions[] = u"sessioni AI";
+inline constexpr char16_t aiSessions[] = u"" QT_TRANSLATE_NOOP("AppName", "sessioni AI");
 
 } // namespace zoradoza::label

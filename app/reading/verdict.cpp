@@ -5,6 +5,7 @@
 #include "app/reading/grouping.h"
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
@@ -15,6 +16,12 @@
 namespace zoradoza {
 
 namespace {
+
+// The texts of this file, in the translation's context "Verdict".
+struct Text
+{
+    Q_DECLARE_TR_FUNCTIONS(Verdict)
+};
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -62,37 +69,38 @@ Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity s
         if (idle.size() == 2)
             break;
         if (idleDeveloperTool(group))
-            idle.append(group.name);
+            idle.append(displayName(group.name));
     }
-    QString detail = gb(stats.swapUsed) + QStringLiteral(" stanno su disco al posto della RAM.");
+    QString detail = Text::tr("%1 stanno su disco al posto della RAM.").arg(gb(stats.swapUsed));
     if (!idle.isEmpty()) {
-        detail += u" Chiudi " % idle.join(QStringLiteral(" e ")) % u": "
-            % (idle.size() == 1 ? QStringView(u"è inattivo") : QStringView(u"sono inattivi")) % u'.';
+        detail += (idle.size() == 1 ? Text::tr(" Chiudi %1: è inattivo.") : Text::tr(" Chiudi %1: sono inattivi."))
+                      .arg(idle.join(Text::tr(" e ")));
     }
-    return {.area = QStringLiteral("memoria"), .severity = severity,
-            .title = u"Il " % words().machine % u" è lento perché la RAM è piena", .detail = detail};
+    return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "memoria")), .severity = severity,
+            .title = Text::tr("Il %1 è lento perché la RAM è piena").arg(translated(words().machine)),
+            .detail = detail};
 }
 
 Verdict processorVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
 {
     // Halves away from zero, as the user would round a load by hand.
-    QString detail = u"Carico " % QString::number(std::round(stats.load), 'f', 0) % u" su "
-        % QString::number(stats.cpus) % u" core.";
+    QString detail = Text::tr("Carico %1 su %n core.", nullptr, int(stats.cpus))
+                         .arg(QString::number(std::round(stats.load), 'f', 0));
     // A reading always lists at least ps itself; should one ever hold no group, the sentence
     // about the busiest app is left out rather than naming nobody.
     const auto busiest = std::max_element(groups.begin(), groups.end(),
                                           [](const Group &a, const Group &b) { return a.cpu < b.cpu; });
     if (busiest != groups.end())
-        detail += u" Il più impegnato è " % busiest->name % u'.';
-    return {.area = QStringLiteral("cpu"), .severity = severity,
-            .title = QStringLiteral("Il processore è sovraccarico"), .detail = detail};
+        detail += Text::tr(" Il più impegnato è %1.").arg(displayName(busiest->name));
+    return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "cpu")), .severity = severity,
+            .title = Text::tr("Il processore è sovraccarico"), .detail = detail};
 }
 
 Verdict diskVerdict(const Stats &stats, Severity severity)
 {
-    return {.area = QStringLiteral("disco"), .severity = severity,
-            .title = QStringLiteral("Il disco è quasi pieno"),
-            .detail = u"Restano " % gb(stats.diskFree) % u" liberi su " % gb(stats.diskTotal) % u'.'};
+    return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "disco")), .severity = severity,
+            .title = Text::tr("Il disco è quasi pieno"),
+            .detail = Text::tr("Restano %1 liberi su %2.").arg(gb(stats.diskFree), gb(stats.diskTotal))};
 }
 
 } // namespace
@@ -100,8 +108,8 @@ Verdict diskVerdict(const Stats &stats, Severity severity)
 const Verdict &allWell()
 {
     static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
-                                 .title = u"Il " % words().machine % u" sta bene",
-                                 .detail = QStringLiteral("Nessun collo di bottiglia in questo momento.")};
+                                 .title = Text::tr("Il %1 sta bene").arg(translated(words().machine)),
+                                 .detail = Text::tr("Nessun collo di bottiglia in questo momento.")};
     return verdict;
 }
 

@@ -5,6 +5,7 @@
 #include "app/reading/format.h"
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -40,13 +41,13 @@ QIcon threeDots(const QColor &colour)
 Badge badge(const Group &group, bool paused, bool dark)
 {
     if (paused)
-        return {.text = QStringLiteral("in pausa"), .color = color::warn};
+        return {.text = QCoreApplication::translate("AppRow", "in pausa"), .color = color::warn};
     if (group.stuck())
-        return {.text = QStringLiteral("bloccato?"), .color = color::bad};
+        return {.text = QCoreApplication::translate("AppRow", "bloccato?"), .color = color::bad};
     if (group.cpu >= rules::idleCpu || std::isnan(group.cpu) || group.elapsed <= rules::longRun)
         return {.text = QStringLiteral("CPU ") + percent(group.cpu),
                 .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
-    return {.text = QStringLiteral("inattivo"), .color = dark ? color::lightAccent : color::accent};
+    return {.text = QCoreApplication::translate("AppRow", "inattivo"), .color = dark ? color::lightAccent : color::accent};
 }
 
 QString rowDetail(const Group &group)
@@ -56,16 +57,16 @@ QString rowDetail(const Group &group)
     if (group.container)
         parts.append(QStringLiteral("▣ ") + group.container->image);
     if (group.launcher)
-        parts.append(QStringLiteral("avviato da ") + *group.launcher);
+        parts.append(QCoreApplication::translate("AppRow", "avviato da %1").arg(displayName(*group.launcher)));
     if (group.elapsed > 0)
-        parts.append(QStringLiteral("acceso da ") + age(group.elapsed));
+        parts.append(QCoreApplication::translate("AppRow", "acceso da %1").arg(age(group.elapsed)));
     if (group.count > 1)
-        parts.append(QString::number(group.count) + QStringLiteral(" processi"));
+        parts.append(QCoreApplication::translate("AppRow", "%n processi", nullptr, int(group.count)));
     if (!group.ports.empty()) {
         QStringList lowest;
         for (auto port = group.ports.begin(); port != group.ports.end() && lowest.size() < 3; ++port)
             lowest.append(QString::number(*port));
-        parts.append(QStringLiteral("porte ") + lowest.join(QStringLiteral(", ")));
+        parts.append(QCoreApplication::translate("AppRow", "porte %1").arg(lowest.join(QStringLiteral(", "))));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -74,15 +75,15 @@ QList<ActionEntry> actionEntries(const Group &group, bool paused)
 {
     const bool open = !group.isProtected();
     QList<ActionEntry> entries{
-        {.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .enabled = open},
-        {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
-        {.text = paused ? QStringLiteral("Riprendi") : QStringLiteral("Metti in pausa"),
+        {.text = QCoreApplication::translate("AppRow", "Chiudi"), .value = QStringLiteral("close"), .enabled = open},
+        {.text = QCoreApplication::translate("AppRow", "Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
+        {.text = paused ? QCoreApplication::translate("AppRow", "Riprendi") : QCoreApplication::translate("AppRow", "Metti in pausa"),
          .value = QStringLiteral("pause"),
          .enabled = open},
     };
     // A container lives in its engine's storage, not in a folder the user would open.
     if (!group.container) {
-        entries.append({.text = words().showInFileManager.toString(), .value = QStringLiteral("reveal"),
+        entries.append({.text = translated(words().showInFileManager), .value = QStringLiteral("reveal"),
                         .enabled = !group.path.isEmpty()});
     }
     return entries;
@@ -106,7 +107,7 @@ AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
 
     m_menuButton->setIcon(threeDots(dark ? color::withOpacity(color::white, 0.54) : color::secondary));
     m_menuButton->setIconSize(QSize(20, 20));
-    m_menuButton->setToolTip(QStringLiteral("Azioni"));
+    m_menuButton->setToolTip(tr("Azioni"));
     m_menuButton->setAutoRaise(true);
     m_menuButton->setCursor(Qt::PointingHandCursor);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -157,7 +158,7 @@ void AppRow::setGroup(const Group &group, bool paused)
 {
     m_group = group;
     m_paused = paused;
-    m_name->setFullText(group.name);
+    m_name->setFullText(displayName(group.name));
     m_detail->setFullText(rowDetail(group));
     const QString actions = tr("Azioni per %1").arg(group.name);
     if (m_menuButton->accessibleName() != actions) {

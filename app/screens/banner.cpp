@@ -8,7 +8,7 @@ namespace zoradoza {
 UpdateBanner::UpdateBanner(QWidget *parent)
     : Card(color::surface, 14, parent)
     , m_text(makeLabel(QString(), sans(14, 500), this))
-    , m_button(new QPushButton(QStringLiteral("Scarica"), this))
+    , m_button(new QPushButton(tr("Scarica"), this))
 {
     m_text->setWordWrap(true);
     primaryButton(m_button);
@@ -28,7 +28,7 @@ void UpdateBanner::setUpdate(const std::optional<Update> &update)
 {
     m_update = update;
     if (update) {
-        const QString text = QStringLiteral("È disponibile Zoradoza ") + update->version + QStringLiteral(". ") + update->notes;
+        const QString text = tr("È disponibile Zoradoza %1. %2").arg(update->version, update->notes);
         if (m_text->text() != text)
             m_text->setText(text);
     }

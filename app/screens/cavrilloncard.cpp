@@ -17,12 +17,12 @@ QString cavrillonUrl()
 
 CavrillonCard::CavrillonCard(const QString &headline, const QString &blurb, QWidget *parent)
     : QWidget(parent)
-    , m_button(new QPushButton(QStringLiteral("Scarica Cavrillon"), this))
+    , m_button(new QPushButton(tr("Scarica Cavrillon"), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(6);
-    layout->addWidget(makeLabel(QStringLiteral("DA BRENVALD"), mono(10), this));
+    layout->addWidget(makeLabel(tr("DA BRENVALD"), mono(10), this));
     layout->addWidget(makeLabel(headline, sans(18, 700), this));
     QLabel *text = makeLabel(blurb, sans(14, 400, color::secondary), this);
     text->setWordWrap(true);

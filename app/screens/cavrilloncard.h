@@ -31,9 +31,9 @@ private:
     QPushButton *m_button;
 };
 
-// The texts the disk tab gives the card.
-inline constexpr QStringView cavrillonHeadline = u"E il telefono è pieno?";
+// The texts the disk tab gives the card, as source texts (see `translated`).
+inline constexpr QStringView cavrillonHeadline = u"" QT_TRANSLATE_NOOP("CavrillonCard", "E il telefono è pieno?");
 inline constexpr QStringView cavrillonBlurb =
-    u"Cavrillon ti mostra cosa riempie il telefono e ti aiuta a liberarlo senza rischi.";
+    u"" QT_TRANSLATE_NOOP("CavrillonCard", "Cavrillon ti mostra cosa riempie il telefono e ti aiuta a liberarlo senza rischi.");
 
 } // namespace zoradoza

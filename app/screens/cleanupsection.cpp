@@ -125,13 +125,13 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     : QWidget(parent)
     , m_setup(std::move(setup))
     , m_total(makeLabel(QString(), mono(13), this))
-    , m_refresh(iconButton(refreshIcon(color::secondary), QStringLiteral("Rianalizza"), this))
+    , m_refresh(iconButton(refreshIcon(color::secondary), tr("Rianalizza"), this))
     , m_errorLine(makeLabel(QString(), sans(13, 500, color::bad), this))
     , m_notesLine(makeLabel(QString(), sans(12, 400, color::secondary), this))
     , m_offLine(makeLabel(QString(), sans(13, 500, color::warn), this))
     , m_progress(new QTimer(this))
     , m_scanning(new QWidget(this))
-    , m_empty(makeLabel(QStringLiteral("Niente da pulire: bel lavoro."), sans(14, 400, color::secondary), this))
+    , m_empty(makeLabel(tr("Niente da pulire: bel lavoro."), sans(14, 400, color::secondary), this))
     , m_list(new QWidget(this))
     , m_rows(new QVBoxLayout(m_list))
     , m_clean(new QPushButton(this))
@@ -156,7 +156,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setSpacing(10);
-    header->addWidget(makeLabel(QStringLiteral("Cosa posso cancellare?"), sans(18, 700), this), 1);
+    header->addWidget(makeLabel(tr("Cosa posso cancellare?"), sans(18, 700), this), 1);
     header->addWidget(m_total);
     header->addWidget(m_refresh);
 
@@ -164,13 +164,13 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     scanning->setContentsMargins(0, 8, 0, 8);
     scanning->setSpacing(10);
     scanning->addWidget(new Spinner(m_scanning));
-    scanning->addWidget(makeLabel(QStringLiteral("Misuro lo spazio reale…"), sans(14, 400, color::secondary), m_scanning));
+    scanning->addWidget(makeLabel(tr("Misuro lo spazio reale…"), sans(14, 400, color::secondary), m_scanning));
     scanning->addStretch();
 
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
 
-    auto *footnote = makeLabel(words().realSizeNote.toString(),
+    auto *footnote = makeLabel(translated(words().realSizeNote),
                                sans(12, 400, color::secondary), this);
     footnote->setWordWrap(true);
 
@@ -241,12 +241,13 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     QStringList lines;
     for (const Candidate &candidate : chosen)
         lines.append(QStringLiteral("• ") + candidate.label + QStringLiteral(" — ") + gb(candidate.sizeBytes));
-    const QString title = QStringLiteral("Libererai ") + gb(cleanup::realTotal(chosen)) + QStringLiteral(" reali");
+    const QString title = tr("Libererai %1 reali").arg(gb(cleanup::realTotal(chosen)));
     const QString text = lines.join(u'\n')
-        + QStringLiteral("\n\nI file vanno nel Cestino: puoi recuperarli finché non lo svuoti. "
-                         "Simulatori, runtime e Docker sono rimossi con i loro comandi.");
+        + u"\n\n"
+        + tr("I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. "
+             "Simulatori, runtime e Docker sono rimossi con i loro comandi.");
     QPointer<CleanupSection> self(this);
-    const bool yes = co_await _confirm(this, title, text, QStringLiteral("Sposta nel Cestino"));
+    const bool yes = co_await _confirm(this, title, text, tr("Sposta nel Cestino"));
     if (!yes || !self)
         co_return;
     m_busy = true;
@@ -280,11 +281,11 @@ QString CleanupSection::reportOf(const QList<Candidate> &chosen, const QList<cle
         left.append(item.candidate);
     const QString freed = gb(cleanup::realTotal(chosen) - cleanup::realTotal(left));
     if (untouched.isEmpty())
-        return QStringLiteral("Liberati ") + freed + QStringLiteral(". Svuota il Cestino per riaverli davvero.");
+        return tr("Liberati %1. Svuota il Cestino per riaverli davvero.").arg(freed);
     QStringList labels;
     for (const cleanup::Untouched &item : untouched)
         labels.append(item.candidate.label + QStringLiteral(" (") + item.reason + u')');
-    return QStringLiteral("Liberati ") + freed + QStringLiteral(". Non toccati: ") + labels.join(QStringLiteral(", ")) + u'.';
+    return tr("Liberati %1. Non toccati: %2.").arg(freed, labels.join(QStringLiteral(", ")));
 }
 
 void CleanupSection::showCandidates()
@@ -299,7 +300,7 @@ void CleanupSection::showCandidates()
             m_rows->addWidget(makeRow(i));
         }
     }
-    m_errorLine->setText(m_error ? QStringLiteral("Scansione non riuscita: ") + *m_error : QString());
+    m_errorLine->setText(m_error ? tr("Scansione non riuscita: %1").arg(*m_error) : QString());
     m_errorLine->setVisible(m_error.has_value());
     m_notesLine->setText(m_notes.join(u'\n'));
     m_notesLine->setVisible(!m_notes.isEmpty());
@@ -312,18 +313,17 @@ void CleanupSection::showCandidates()
 
 void CleanupSection::updateControls()
 {
-    m_total->setText(m_candidates ? gb(cleanup::realTotal(*m_candidates)) + QStringLiteral(" reali") : QString());
+    m_total->setText(m_candidates ? tr("%1 reali").arg(gb(cleanup::realTotal(*m_candidates))) : QString());
     m_total->setVisible(m_candidates.has_value());
     m_refresh->setEnabled(m_candidates && !m_busy);
     if (m_busy && m_cleaning > 1)
         m_clean->setText(tr("Pulisco… %1 di %2").arg(m_done->load()).arg(m_cleaning));
     else if (m_busy)
-        m_clean->setText(QStringLiteral("Pulisco…"));
+        m_clean->setText(tr("Pulisco…"));
     else if (m_selected.isEmpty())
-        m_clean->setText(QStringLiteral("Scegli cosa pulire"));
+        m_clean->setText(tr("Scegli cosa pulire"));
     else
-        m_clean->setText(QStringLiteral("Sposta nel Cestino · libererai ") + gb(cleanup::realTotal(selected()))
-                         + QStringLiteral(" reali"));
+        m_clean->setText(tr("Sposta nel Cestino · libererai %1 reali").arg(gb(cleanup::realTotal(selected()))));
     m_clean->setEnabled(!m_selected.isEmpty() && !m_busy && !m_setup.cleaningOff);
     const QList<QCheckBox *> ticks = m_list->findChildren<QCheckBox *>();
     for (QCheckBox *tick : ticks) {
@@ -380,7 +380,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     layout->addLayout(column, 1);
     layout->addWidget(size, 0, Qt::AlignTop);
     if (!candidate.paths.isEmpty()) {
-        auto *show = iconButton(folderIcon(color::secondary), words().showInFileManager.toString(), row);
+        auto *show = iconButton(folderIcon(color::secondary), translated(words().showInFileManager), row);
         show->setObjectName(QStringLiteral("cleanupReveal"));
         show->setAccessibleName(show->toolTip());
         show->setAccessibleDescription(candidate.label);

@@ -1,5 +1,7 @@
 #include "app/screens/desktopfolders.h"
 
+#include "app/screens/dialogs.h"
+
 #include <QCoroSignal>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -31,14 +33,16 @@ private:
     bool m_given = false;
 };
 
-QCoro::Task<std::optional<QString>> askDesktop(QPointer<QWidget> parent)
+QCoro::Task<std::optional<QString>> askDesktop(QPointer<QWidget> parent, QString home)
 {
     if (!parent)
         co_return std::nullopt;
     auto *dialog = new QFileDialog(parent, folderChooserPrompt());
+    dialog->setWindowFlags(plainDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setDirectory(home);
     Choice choice;
     // Queued, so the coroutine resumes from the event loop, never inside the dialog.
     QObject::connect(dialog, &QFileDialog::finished, &choice, [&choice, dialog](int result) {
@@ -56,11 +60,11 @@ QCoro::Task<std::optional<QString>> askDesktop(QPointer<QWidget> parent)
 
 } // namespace
 
-FolderChooser folderChooser(Platform platform, Runner runner, QWidget *parent)
+FolderChooser folderChooser(Platform platform, Runner runner, const QString &home, QWidget *parent)
 {
     if (platform == Platform::Mac)
         return [runner] { return pickFolderWithOsascript(runner); };
-    return [guard = QPointer<QWidget>(parent)] { return askDesktop(guard); };
+    return [guard = QPointer<QWidget>(parent), home] { return askDesktop(guard, home); };
 }
 
 PathOpener pathOpener(Platform platform, Runner runner)

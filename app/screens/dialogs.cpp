@@ -44,10 +44,10 @@ private:
 } // namespace
 
 ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QString &confirmLabel, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, plainDialog)
     , m_title(new QLabel(this))
     , m_body(new QLabel(this))
-    , m_cancel(new QPushButton(QStringLiteral("Annulla"), this))
+    , m_cancel(new QPushButton(tr("Annulla"), this))
     , m_confirm(new QPushButton(confirmLabel, this))
 {
     setWindowTitle(title);

@@ -11,6 +11,10 @@ class QTimer;
 
 namespace zoradoza {
 
+// The frame of every dialog: a title and a close button, never a minimise or maximise button.
+inline constexpr Qt::WindowFlags plainDialog =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 // A modal question with "Annulla" and a primary confirming button.
 class ConfirmDialog final : public QDialog
 {

@@ -2,12 +2,14 @@
 
 #include "app/monitor/homestate.h"
 #include "app/platform/error.h"
+#include "app/platform/words.h"
 #include "app/reading/format.h"
 #include "app/screens/cavrilloncard.h"
 #include "app/screens/desktopfolders.h"
 #include "app/screens/elements.h"
 #include "app/screens/usagebar.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,7 +57,7 @@ QIcon plusIcon()
 
 QString sizeText(qint64 bytes)
 {
-    return bytes < 0 ? QStringLiteral("misuro…") : gb(bytes);
+    return bytes < 0 ? QCoreApplication::translate("DiskTab", "misuro…") : gb(bytes);
 }
 
 DiskTabOptions optionsOf(HomeState &state)
@@ -95,36 +97,37 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     , m_folderRows(new QWidget(this))
     , m_forecast(makeLabel(QString(), sans(15, 500), this))
     , m_growth(new QWidget(this))
-    , m_hint(makeLabel(QStringLiteral("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
-    , m_add(new QPushButton(plusIcon(), QStringLiteral("Tieni d'occhio un'altra cartella"), this))
+    , m_hint(makeLabel(tr("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
+    , m_add(new QPushButton(plusIcon(), tr("Tieni d'occhio un'altra cartella"), this))
     , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, m_options.places}, this))
-    , m_card(new CavrillonCard(cavrillonHeadline.toString(), cavrillonBlurb.toString(), this))
+    , m_card(new CavrillonCard(translated(cavrillonHeadline, "CavrillonCard"), translated(cavrillonBlurb, "CavrillonCard"),
+                               this))
 {
     if (!m_options.openPath)
         m_options.openPath = pathOpener(m_options.platform, m_options.runner);
     if (!m_options.chooseFolder)
-        m_options.chooseFolder = folderChooser(m_options.platform, m_options.runner, this);
+        m_options.chooseFolder = folderChooser(m_options.platform, m_options.runner, m_options.places.home, this);
 
     auto *layout = column(this);
     auto *title = new QHBoxLayout;
-    title->addWidget(makeLabel(QStringLiteral("Disco"), sans(20, 700), this));
+    title->addWidget(makeLabel(tr("Disco"), sans(20, 700), this));
     title->addStretch();
     title->addWidget(m_diskLine, 0, Qt::AlignVCenter);
     layout->addLayout(title);
     layout->addSpacing(10);
     layout->addWidget(m_bar);
     layout->addSpacing(22);
-    layout->addWidget(makeLabel(QStringLiteral("CARTELLE CHE CRESCONO DI NASCOSTO"), mono(11), this));
+    layout->addWidget(makeLabel(tr("CARTELLE CHE CRESCONO DI NASCOSTO"), mono(11), this));
     layout->addSpacing(6);
     column(m_folderRows);
     layout->addWidget(m_folderRows);
     layout->addSpacing(8);
-    QLabel *note = makeLabel(QStringLiteral("Spazio realmente occupato. I dischi virtuali montati non sono contati."), mono(11), this);
+    QLabel *note = makeLabel(tr("Spazio realmente occupato. I dischi virtuali montati non sono contati."), mono(11), this);
     note->setWordWrap(true);
     layout->addWidget(note);
 
     layout->addSpacing(24);
-    layout->addWidget(makeLabel(QStringLiteral("COSA CRESCE DI PIÙ"), mono(11), this));
+    layout->addWidget(makeLabel(tr("COSA CRESCE DI PIÙ"), mono(11), this));
     layout->addSpacing(8);
     auto *card = new Card(color::surface, 18, this);
     auto *inside = new QVBoxLayout(card);
@@ -186,7 +189,7 @@ QStringList DiskTab::folderSizes() const
 
 void DiskTab::display(const Stats &stats, const QList<Folder> &folders, const History &history)
 {
-    setLabel(m_diskLine, gb(stats.diskFree) + QStringLiteral(" liberi su ") + gb(stats.diskTotal), color::secondary);
+    setLabel(m_diskLine, tr("%1 liberi su %2").arg(gb(stats.diskFree), gb(stats.diskTotal)), color::secondary);
     m_bar->setFraction(stats.diskTotal > 0 ? 1.0 - double(stats.diskFree) / double(stats.diskTotal) : 0.0);
     if (const QString name = tr("Disco: %1 liberi su %2").arg(gb(stats.diskFree), gb(stats.diskTotal));
         name != m_bar->accessibleName())
@@ -229,7 +232,7 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             open->setIconSize(QSize(18, 18));
             open->setAutoRaise(true);
             open->setCursor(Qt::PointingHandCursor);
-            open->setToolTip(wordsOf(m_options.platform).openInFileManager.toString());
+            open->setToolTip(translated(wordsOf(m_options.platform).openInFileManager));
             open->setAccessibleName(open->toolTip());
             open->setAccessibleDescription(folder.name);
             const QString path = folder.path;

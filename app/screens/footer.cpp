@@ -65,7 +65,7 @@ BrenvaldFooter::BrenvaldFooter(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 24, 0, 24);
     layout->setSpacing(6);
-    layout->addWidget(makeLabel(QStringLiteral("Sviluppato da"), mono(10), this), 0, Qt::AlignHCenter);
+    layout->addWidget(makeLabel(tr("Sviluppato da"), mono(10), this), 0, Qt::AlignHCenter);
     layout->addWidget(m_logo, 0, Qt::AlignHCenter);
 }
 

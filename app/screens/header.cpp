@@ -43,7 +43,7 @@ LiveDot::LiveDot(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_dot);
-    layout->addWidget(makeLabel(QStringLiteral("DAL VIVO"), mono(10), this));
+    layout->addWidget(makeLabel(tr("DAL VIVO"), mono(10), this));
     layout->addStretch();
     setAccessibleName(tr("Dal vivo"));
     m_dot->setAccessibleName(tr("Aggiornato ogni due secondi"));

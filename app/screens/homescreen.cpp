@@ -12,6 +12,7 @@
 #include "app/screens/tabs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,11 +29,14 @@ namespace {
 
 constexpr int pageWidth = 760;
 
-const QStringList &tabLabels()
+QStringList tabLabels()
 {
-    static const QStringList labels = {QStringLiteral("Panoramica"), QStringLiteral("RAM"),   QStringLiteral("CPU"),
-                                       QStringLiteral("Disco"),      QStringLiteral("Pulizia"), QStringLiteral("Avvio")};
-    return labels;
+    return {QCoreApplication::translate("HomeScreen", "Panoramica"),
+            QStringLiteral("RAM"),
+            QStringLiteral("CPU"),
+            QCoreApplication::translate("HomeScreen", "Disco"),
+            QCoreApplication::translate("HomeScreen", "Pulizia"),
+            QCoreApplication::translate("HomeScreen", "Avvio")};
 }
 
 // The keys that switch tabs from anywhere in the window. On macOS Qt names the Command key
@@ -67,7 +71,7 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     // The page: one centred column of at most `pageWidth`.
     auto *column = new QWidget(m_page);
     column->setMaximumWidth(pageWidth);
-    m_header = new Header(QStringLiteral("Perché è lento?"), column);
+    m_header = new Header(tr("Perché è lento?"), column);
     m_live = new LiveDot(column);
     m_banner = new UpdateBanner(column);
     m_tabs = new Tabs(tabLabels(), column);
@@ -192,7 +196,7 @@ void HomeScreen::sync()
     }
     const HomeState &state = *m_state;
     if (!state.reading()) {
-        setLabel(m_message, state.error().value_or(u"Sto guardando il " % words().machine % u"…"),
+        setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(words().machine))),
                  state.error() ? color::bad : color::secondary);
         m_scroll->hide();
         m_message->show();

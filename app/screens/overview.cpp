@@ -9,6 +9,7 @@
 #include "app/screens/findings.h"
 #include "app/reading/format.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -18,8 +19,9 @@ namespace zoradoza {
 QString chipText(const Verdict &verdict)
 {
     if (verdict.area == u"ok")
-        return QStringLiteral("Tutto ok");
-    return QStringLiteral("Collo di bottiglia: ") + verdict.area;
+        return QCoreApplication::translate("Overview", "Tutto ok");
+    return QCoreApplication::translate("Overview", "Collo di bottiglia: %1")
+        .arg(translated(verdict.area, "VerdictArea"));
 }
 
 QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
@@ -30,17 +32,17 @@ QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHi
     return {
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
-         .caption = QStringLiteral("su ") + gb(stats.swapTotal),
+         .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.swapTotal)),
          .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
          .series = swapHistory},
         {.label = QStringLiteral("CPU"),
          .value = percent(lastCpu),
-         .caption = QStringLiteral("carico ") + oneDecimal(stats.load),
+         .caption = QCoreApplication::translate("Overview", "carico %1").arg(oneDecimal(stats.load)),
          .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
          .series = cpuHistory},
-        {.label = QStringLiteral("Disco libero"),
+        {.label = QCoreApplication::translate("Overview", "Disco libero"),
          .value = gb(stats.diskFree),
-         .caption = QStringLiteral("su ") + gb(stats.diskTotal),
+         .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.diskTotal)),
          .alarm = double(stats.diskFree) / double(stats.diskTotal) < rules::diskFullRatio,
          .series = std::nullopt},
     };
@@ -84,7 +86,7 @@ VerdictCard::VerdictCard(QWidget *parent)
     layout->addSpacing(8);
     layout->addWidget(m_detail);
     layout->addSpacing(22);
-    layout->addWidget(makeLabel(QStringLiteral("I 5 CHE PESANO DI PIÙ"), mono(11, color::withOpacity(color::white, 0.38)), this));
+    layout->addWidget(makeLabel(tr("I 5 CHE PESANO DI PIÙ"), mono(11, color::withOpacity(color::white, 0.38)), this));
     layout->addSpacing(8);
     layout->addWidget(m_rows);
 }
@@ -109,7 +111,7 @@ OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     auto *findingsLayout = new QVBoxLayout(m_findingsSection);
     findingsLayout->setContentsMargins(0, 10, 0, 0);
     findingsLayout->setSpacing(8);
-    findingsLayout->addWidget(makeLabel(QStringLiteral("DA CONTROLLARE"), mono(11), m_findingsSection));
+    findingsLayout->addWidget(makeLabel(tr("DA CONTROLLARE"), mono(11), m_findingsSection));
     findingsLayout->addWidget(m_findings);
     m_findingsSection->hide();
 

@@ -11,14 +11,15 @@ PairingCard::PairingCard(QWidget *parent)
     : Card(color::surface, 20, parent)
     , m_title(makeLabel(QStringLiteral("Zovozuravoz"), sans(17, 650), this))
     , m_code(makeLabel(QString(), mono(34, color::text), this))
-    , m_validity(makeLabel(QStringLiteral("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."),
+    , m_validity(makeLabel(tr("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."),
                            sans(13, 400, color::secondary), this))
-    , m_button(new QPushButton(QStringLiteral("Collega un telefono"), this))
+    , m_button(new QPushButton(tr("Collega un telefono"), this))
     , m_error(makeLabel(QString(), sans(13, 500, color::bad), this))
 {
     auto *explanation = makeLabel(
-        u"Guarda lo stato del " % words().machine % u" dall'iPhone e ricevi una notifica quando diventa critico. Dal "
-            % words().machine % u" parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.",
+        tr("Guarda lo stato del %1 dall'iPhone e ricevi una notifica quando diventa critico. Dal %1 parte solo "
+           "un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.")
+            .arg(translated(words().machine)),
         sans(14, 400, color::secondary), this);
     explanation->setWordWrap(true);
 
@@ -54,7 +55,7 @@ void PairingCard::setCode(const std::optional<QString> &code)
     m_code->setText(code.value_or(QString()));
     m_code->setVisible(code.has_value());
     m_validity->setVisible(code.has_value());
-    m_button->setText(code ? QStringLiteral("Nuovo codice") : QStringLiteral("Collega un telefono"));
+    m_button->setText(code ? tr("Nuovo codice") : tr("Collega un telefono"));
 }
 
 void PairingCard::setError(const std::optional<QString> &error)

@@ -5,6 +5,7 @@
 #include "app/screens/approw.h"
 #include "app/reading/format.h"
 
+#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,14 +37,14 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
         used += group.mem;
     const Stats &stats = reading.stats;
     return {
-        {.label = QStringLiteral("Usata dalle app"),
+        {.label = QCoreApplication::translate("RamTab", "Usata dalle app"),
          .value = gb(used),
-         .caption = QStringLiteral("su ") + gb(stats.memTotal) + QStringLiteral(" di RAM"),
+         .caption = QCoreApplication::translate("RamTab", "su %1 di RAM").arg(gb(stats.memTotal)),
          .alarm = false,
          .series = memHistory},
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
-         .caption = QStringLiteral("su ") + gb(stats.swapTotal),
+         .caption = QCoreApplication::translate("RamTab", "su %1").arg(gb(stats.swapTotal)),
          .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
          .series = std::nullopt},
     };
@@ -52,10 +53,10 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
 Advice ramAdvice(const Stats &stats)
 {
     if (double(stats.swapUsed) > double(stats.memTotal) / 4)
-        return {.text = QStringLiteral("Lo swap è memoria finita su disco: è molto più lenta della RAM. "
-                                       "Chiudi le app inattive per farla tornare indietro."),
+        return {.text = QCoreApplication::translate("RamTab", "Lo swap è memoria finita su disco: è molto più lenta della RAM. "
+                                                         "Chiudi le app inattive per farla tornare indietro."),
                 .color = color::secondary};
-    return {.text = QStringLiteral("La memoria è in ordine."), .color = color::secondary};
+    return {.text = QCoreApplication::translate("RamTab", "La memoria è in ordine."), .color = color::secondary};
 }
 
 AppListTab::AppListTab(HomeState &state, bool byCpu, QWidget *parent)
@@ -100,13 +101,13 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
     return {
         {.label = QStringLiteral("CPU"),
          .value = percent(cpuHistory.isEmpty() ? 0 : cpuHistory.last()),
-         .caption = QStringLiteral("carico ") + oneDecimal(stats.load) + QStringLiteral(" su ") +
-                    QString::number(stats.cpus) + QStringLiteral(" core"),
+         .caption = QCoreApplication::translate("CpuTab", "carico %1 su %n core", nullptr, int(stats.cpus))
+                        .arg(oneDecimal(stats.load)),
          .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
          .series = cpuHistory},
-        {.label = QStringLiteral("Processi"),
+        {.label = QCoreApplication::translate("CpuTab", "Processi"),
          .value = QString::number(reading.procs.size()),
-         .caption = QStringLiteral("in esecuzione"),
+         .caption = QCoreApplication::translate("CpuTab", "in esecuzione"),
          .alarm = false,
          .series = std::nullopt},
     };
@@ -117,13 +118,13 @@ Advice cpuAdvice(const QList<Group> &sorted)
     QStringList stuck;
     for (const Group &group : sorted) {
         if (group.stuck())
-            stuck.append(group.name);
+            stuck.append(displayName(group.name));
     }
     if (!stuck.isEmpty())
-        return {.text = stuck.join(QStringLiteral(", ")) +
-                        QStringLiteral(": CPU al massimo da più di 30 minuti, potrebbe essere bloccato."),
+        return {.text = QCoreApplication::translate("CpuTab", "%1: CPU al massimo da più di 30 minuti, potrebbe essere bloccato.")
+                            .arg(stuck.join(QStringLiteral(", "))),
                 .color = color::bad};
-    return {.text = QStringLiteral("Un carico pari al numero di core vuol dire processore pieno, ma senza code."),
+    return {.text = QCoreApplication::translate("CpuTab", "Un carico pari al numero di core vuol dire processore pieno, ma senza code."),
             .color = color::secondary};
 }
 

@@ -7,6 +7,7 @@
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,7 +57,7 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     , m_name(new ElidedLabel(this))
     , m_detail(new ElidedLabel(this))
     , m_reveal(new QToolButton(this))
-    , m_switch(new QPushButton(item.disabled ? QStringLiteral("Riattiva") : QStringLiteral("Disattiva"), this))
+    , m_switch(new QPushButton(toggleQuestion(item).confirm, this))
 {
     m_dot->setFixedSize(8, 8);
     // Linux units carry long descriptions; the name is cut rather than pushing the buttons out.
@@ -64,11 +65,12 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     m_name->setFullText(item.name);
     applyStyle(m_detail, mono(11));
     m_detail->setFullText(item.vendor + QStringLiteral(" · ") + kindText(item)
-                          + (item.disabled ? QStringLiteral(" · disattivato") : QString()));
+                          + (item.disabled ? u" · " + QCoreApplication::translate("StartupSection", "disattivato")
+                                           : QString()));
 
     m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
-    m_reveal->setToolTip(words().showInFileManager.toString());
+    m_reveal->setToolTip(translated(words().showInFileManager));
     m_reveal->setAccessibleName(m_reveal->toolTip());
     m_reveal->setAccessibleDescription(item.name);
     m_reveal->setAutoRaise(true);
@@ -85,7 +87,8 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
     m_switch->setAccessibleName((item.disabled ? tr("Riattiva %1") : tr("Disattiva %1")).arg(item.name));
     m_dot->setAccessibleName(item.pid > 0 ? tr("In esecuzione") : tr("Non in esecuzione"));
     // As wide for "Riattiva" as for "Disattiva", so the folder buttons line up from row to row.
-    m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(QStringLiteral("Disattiva")) + 20);
+    const QString widest = QCoreApplication::translate("StartupSection", "Disattiva");
+    m_switch->setMinimumWidth(QFontMetrics(m_switch->font()).horizontalAdvance(widest) + 20);
     connect(m_switch, &QPushButton::clicked, this, [this] { Q_EMIT toggleRequested(m_item); });
 
     auto *text = new QVBoxLayout;
@@ -115,7 +118,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     , m_env(std::move(env))
     , m_reveal(std::move(reveal))
     , m_count(makeLabel(QString(), mono(12), this))
-    , m_loading(makeLabel(QStringLiteral("leggo…"), mono(12), this))
+    , m_loading(makeLabel(tr("leggo…"), mono(12), this))
     , m_list(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("startupSection"));
@@ -123,12 +126,12 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
         m_reveal = [runner = m_env.runner](const QString &path) { zoradoza::reveal(runner, path); };
 
     auto *header = new QHBoxLayout;
-    header->addWidget(makeLabel(QStringLiteral("App di avvio"), sans(20, 700), this));
+    header->addWidget(makeLabel(tr("App di avvio"), sans(20, 700), this));
     header->addStretch();
     header->addWidget(m_count, 0, Qt::AlignVCenter);
     m_count->hide();
 
-    auto *description = makeLabel(u"Cosa parte da solo quando accendi il " % words().machine % u", e quanto pesa adesso.",
+    auto *description = makeLabel(tr("Cosa parte da solo quando accendi il %1, e quanto pesa adesso.").arg(translated(words().machine)),
                                   sans(14, 400, color::secondary), this);
     description->setWordWrap(true);
     // A replayed machine keeps its files and tools under the tool root: say so, since its
@@ -155,7 +158,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     layout->addWidget(m_loading);
     layout->addLayout(m_list);
     layout->addSpacing(14);
-    auto *closing = makeLabel(QStringLiteral("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
+    auto *closing = makeLabel(tr("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
     closing->setWordWrap(true);
     layout->addWidget(closing);
     layout->addStretch();
@@ -211,7 +214,7 @@ void StartupSection::showItems(QList<StartupItem> items)
         m_list->addWidget(row);
         m_rows.append(row);
     }
-    m_count->setText(QString::number(running) + QStringLiteral(" attive su ") + QString::number(items.size()));
+    m_count->setText(tr("%1 attive su %2").arg(running).arg(items.size()));
     m_count->show();
     m_loading->hide();
     m_items = std::move(items);
@@ -245,7 +248,7 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
     if (!self)
         co_return;
     if (error)
-        _toast(this, QStringLiteral("Non è riuscito: ") + *error);
+        _toast(this, tr("Non è riuscito: %1").arg(*error));
     load();
 }
 

@@ -6,6 +6,7 @@
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -19,8 +20,10 @@ namespace {
 QString sizeText(const SysCategory &category)
 {
     if (category.bytes < 0)
-        return QStringLiteral("misuro…");
-    return (category.partial ? QStringLiteral("almeno ") : QString()) + gb(category.bytes);
+        return QCoreApplication::translate("SystemDataSection", "misuro…");
+    if (!category.partial)
+        return gb(category.bytes);
+    return QCoreApplication::translate("SystemDataSection", "almeno %1").arg(gb(category.bytes));
 }
 
 QPushButton *textButton(const QString &text, QWidget *parent)
@@ -44,9 +47,9 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeLabel(QStringLiteral("Dati di sistema"), sans(20, 700), this));
+    layout->addWidget(makeLabel(tr("Dati di sistema"), sans(20, 700), this));
     layout->addSpacing(4);
-    QLabel *intro = makeLabel(wordsOf(m_options.platform).systemDataIntro.toString(), sans(14, 400, color::secondary), this);
+    QLabel *intro = makeLabel(translated(wordsOf(m_options.platform).systemDataIntro), sans(14, 400, color::secondary), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     layout->addSpacing(10);
@@ -71,9 +74,9 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
 
     if (hasLocalSnapshots(m_options.platform)) {
         layout->addSpacing(20);
-        layout->addWidget(makeLabel(QStringLiteral("SNAPSHOT LOCALI"), mono(11), this));
+        layout->addWidget(makeLabel(tr("SNAPSHOT LOCALI"), mono(11), this));
         layout->addSpacing(6);
-        m_snapStatus = makeLabel(QStringLiteral("leggo…"), mono(12), this);
+        m_snapStatus = makeLabel(tr("leggo…"), mono(12), this);
         layout->addWidget(m_snapStatus);
         m_snapRows = new QWidget(this);
         auto *rows = new QVBoxLayout(m_snapRows);
@@ -81,8 +84,8 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
         rows->setSpacing(0);
         layout->addWidget(m_snapRows);
         layout->addSpacing(8);
-        QLabel *closing = makeLabel(QStringLiteral("Lo spazio degli snapshot non è misurabile senza permessi di amministratore; "
-                                                   "macOS li libera da solo quando il disco si riempie."),
+        QLabel *closing = makeLabel(tr("Lo spazio degli snapshot non è misurabile senza permessi di amministratore; "
+                                                      "macOS li libera da solo quando il disco si riempie."),
                                     mono(11), this);
         closing->setWordWrap(true);
         layout->addWidget(closing);
@@ -155,7 +158,7 @@ void SystemDataSection::showSnaps()
     m_snapLabels.clear();
     m_deleteButtons.clear();
     if (m_snaps && m_snaps->isEmpty()) {
-        m_snapStatus->setText(QStringLiteral("Nessuno snapshot locale."));
+        m_snapStatus->setText(tr("Nessuno snapshot locale."));
         applyStyle(m_snapStatus, sans(14, 400, color::secondary));
     }
     m_snapStatus->setVisible(!m_snaps || m_snaps->isEmpty());
@@ -172,13 +175,13 @@ void SystemDataSection::showSnaps()
         line->addWidget(label, 1);
         m_snapLabels.append(label);
         if (snapshot.dateArg()) {
-            QPushButton *remove = textButton(QStringLiteral("Elimina"), row);
+            QPushButton *remove = textButton(tr("Elimina"), row);
             remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
             connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
             line->addWidget(remove);
             m_deleteButtons.append(remove);
         } else {
-            line->addWidget(makeLabel(QStringLiteral("gestito da macOS"), mono(11), row));
+            line->addWidget(makeLabel(tr("gestito da macOS"), mono(11), row));
             m_deleteButtons.append(nullptr);
         }
         column->addLayout(line);
@@ -190,10 +193,11 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
 {
     QPointer<SystemDataSection> self(this);
     const Runner runner = m_options.runner;
-    const QString title = QStringLiteral("Eliminare lo snapshot?");
-    const QString text = snapshot.label() % u". Perderai la possibilità di ripristinare i file a quel momento da questo "
-        % wordsOf(m_options.platform).machine % u". I backup sul disco di Time Machine restano. Non si può annullare.";
-    const QString confirmLabel = QStringLiteral("Elimina");
+    const QString title = tr("Eliminare lo snapshot?");
+    const QString text = tr("%1. Perderai la possibilità di ripristinare i file a quel momento da questo %2. I backup "
+                            "sul disco di Time Machine restano. Non si può annullare.")
+                             .arg(snapshot.label(), translated(wordsOf(m_options.platform).machine));
+    const QString confirmLabel = tr("Elimina");
     const bool yes = co_await _confirm(this, title, text, confirmLabel);
     if (!self || !yes)
         co_return;
@@ -205,7 +209,7 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
     }
     if (!self)
         co_return;
-    _toast(this, failure ? QStringLiteral("Non è riuscito: ") + *failure : QStringLiteral("Snapshot eliminato."));
+    _toast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
     co_await loadSnaps();
 }
 

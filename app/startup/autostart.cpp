@@ -1,5 +1,6 @@
 #include "app/startup/autostart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -301,7 +302,7 @@ QList<StartupItem> readAutostart(const XdgConfig &xdg, const DesktopSession &ses
 std::optional<QString> setAutostartEnabled(const XdgConfig &xdg, const StartupItem &item, bool enable)
 {
     if (!safeLabel(item.label))
-        return QStringLiteral("Nome non valido: ") + item.label;
+        return QCoreApplication::translate("Startup", "Nome non valido: %1").arg(item.label);
     const QString file = item.label + desktopSuffix;
     const QString userDir = autostartDir(xdg.configHome);
     const QString userFile = userDir + u'/' + file;
@@ -320,7 +321,7 @@ std::optional<QString> setAutostartEnabled(const XdgConfig &xdg, const StartupIt
         }
     }
     if (!text || !parseDesktopEntry(*text))
-        return QStringLiteral("Voce di avvio non leggibile: ") + item.label;
+        return QCoreApplication::translate("Startup", "Voce di avvio non leggibile: %1").arg(item.label);
 
     QString updated = withKey(*text, QStringLiteral("Hidden"), enable ? QStringLiteral("false") : QStringLiteral("true"), false);
     // Switching on must leave an entry that starts: a GNOME switch left off would keep it off.
@@ -328,14 +329,14 @@ std::optional<QString> setAutostartEnabled(const XdgConfig &xdg, const StartupIt
         updated = withKey(updated, QStringLiteral("X-GNOME-Autostart-enabled"), QStringLiteral("true"), true);
 
     if (!QDir().mkpath(userDir))
-        return QStringLiteral("Non posso creare ") + userDir;
+        return QCoreApplication::translate("Startup", "Non posso creare %1").arg(userDir);
     // A link would make the write land on the file it points at (possibly the system's); the
     // user's copy replaces the link instead.
     if (QFileInfo(userFile).isSymLink() && !QFile::remove(userFile))
-        return QStringLiteral("Non posso scrivere ") + userFile;
+        return QCoreApplication::translate("Startup", "Non posso scrivere %1").arg(userFile);
     QSaveFile out(userFile);
     if (!out.open(QIODevice::WriteOnly) || out.write(updated.toUtf8()) < 0 || !out.commit())
-        return QStringLiteral("Non posso scrivere ") + userFile;
+        return QCoreApplication::translate("Startup", "Non posso scrivere %1").arg(userFile);
     return std::nullopt;
 }
 

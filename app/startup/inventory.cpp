@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/startup/systemd.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -119,7 +120,7 @@ QCoro::Task<QList<StartupItem>> loadLinux(StartupEnv env)
 QCoro::Task<std::optional<QString>> switchLaunchd(StartupEnv env, StartupItem item, bool enable)
 {
     if (!safeLabel(item.label) || item.path.contains(u'\''))
-        co_return QStringLiteral("Nome non valido: ") + item.label;
+        co_return QCoreApplication::translate("Startup", "Nome non valido: %1").arg(item.label);
     if (item.kind == StartupKind::daemon) {
         const QList<QStringList> steps = launchctlSteps(QStringLiteral("system"), item, enable);
         const QStringList script{QStringLiteral("-e"), administratorScript(privilegedCommandLine(steps))};
@@ -143,14 +144,14 @@ QCoro::Task<std::optional<QString>> switchLaunchd(StartupEnv env, StartupItem it
 QCoro::Task<std::optional<QString>> switchUnit(StartupEnv env, StartupItem item, bool enable)
 {
     if (!safeUnitName(item.label))
-        co_return QStringLiteral("Nome non valido: ") + item.label;
+        co_return QCoreApplication::translate("Startup", "Nome non valido: %1").arg(item.label);
     const auto [tool, args] = systemctlSwitch(item, enable);
     const ToolResult result = co_await env.runner.run(tool, args);
     if (result.exitCode == 0)
         co_return std::nullopt;
     const QString message = result.err.trimmed();
     // A failure must never read as success, even from a tool that explains nothing.
-    co_return message.isEmpty() ? QFileInfo(tool).fileName() + QStringLiteral(" è uscito con ") + QString::number(result.exitCode)
+    co_return message.isEmpty() ? QCoreApplication::translate("Startup", "%1 è uscito con %2").arg(QFileInfo(tool).fileName()).arg(result.exitCode)
                                 : message;
 }
 
@@ -180,7 +181,7 @@ QCoro::Task<PlistMap> readPlists(Runner runner, QStringList dirs)
         if (!folder.exists())
             continue;
         if (!folder.isDir() || !folder.isReadable() || !folder.isExecutable())
-            throw Error(QStringLiteral("Non posso leggere la cartella ") + path);
+            throw Error(QCoreApplication::translate("Startup", "Non posso leggere la cartella %1").arg(path));
         // By name, as a Mac's file system lists them: the same order on every file system, so
         // items of equal weight keep one order.
         const QFileInfoList entries = QDir(path).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);

@@ -1,5 +1,7 @@
 #include "app/startup/listing.h"
 
+#include <QCoreApplication>
+
 namespace zoradoza {
 
 QString startupText(const QList<StartupItem> &items)
@@ -12,7 +14,7 @@ QString startupText(const QList<StartupItem> &items)
         if (running)
             text += QStringLiteral("  ") + usageText(item);
         if (item.disabled)
-            text += QStringLiteral("  disattivato");
+            text += u"  " + QCoreApplication::translate("Startup", "disattivato");
         text += u'\n';
     }
     return text;

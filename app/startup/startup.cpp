@@ -4,6 +4,7 @@
 #include "app/reading/format.h"
 #include "app/startup/launchtarget.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -180,7 +181,7 @@ QString vendorOf(const QString &label)
 QString friendlyName(const QString &label, const QString &program)
 {
     if (label.contains(u"update", Qt::CaseInsensitive) || label.contains(u"keystone", Qt::CaseInsensitive))
-        return QStringLiteral("Aggiornamenti automatici");
+        return QCoreApplication::translate("Startup", "Aggiornamenti automatici");
     if (const auto bundle = bundleName(program))
         return *bundle;
     QStringList parts = label.split(u'.');
@@ -254,8 +255,8 @@ void sortStartup(QList<StartupItem> &items)
 QString kindText(const StartupItem &item)
 {
     if (item.kind == StartupKind::daemon)
-        return QStringLiteral("servizio di sistema");
-    return item.allUsers ? QStringLiteral("agente (tutti gli utenti)") : QStringLiteral("agente (solo tu)");
+        return QCoreApplication::translate("Startup", "servizio di sistema");
+    return item.allUsers ? QCoreApplication::translate("Startup", "agente (tutti gli utenti)") : QCoreApplication::translate("Startup", "agente (solo tu)");
 }
 
 QString usageText(const StartupItem &item)

@@ -4,6 +4,7 @@
 #include "app/reading/format.h"
 #include "app/reading/macos/parsers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 #include <QStringBuilder>
@@ -30,8 +31,10 @@ QString printable(QString text)
 QString categorySize(const SysCategory &category)
 {
     if (category.bytes < 0)
-        return QStringLiteral("misuro…");
-    return (category.partial ? QStringLiteral("almeno ") : QString()) + gb(category.bytes);
+        return QCoreApplication::translate("DiskReport", "misuro…");
+    if (!category.partial)
+        return gb(category.bytes);
+    return QCoreApplication::translate("DiskReport", "almeno %1").arg(gb(category.bytes));
 }
 
 Json optionalNumber(const std::optional<double> &value)
@@ -86,26 +89,29 @@ QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
 
 QString diskReportText(const DiskReport &report)
 {
-    QString text = u"Disco: " % gb(report.disk.free) % u" liberi su " % gb(report.disk.total) % u"\n\n";
-    text += u"CARTELLE CHE CRESCONO DI NASCOSTO\n";
+    QString text = QCoreApplication::translate("DiskReport", "Disco: %1 liberi su %2")
+                       .arg(gb(report.disk.free), gb(report.disk.total))
+        + u"\n\n";
+    text += QCoreApplication::translate("DiskReport", "CARTELLE CHE CRESCONO DI NASCOSTO") + u'\n';
     for (const Folder &folder : report.folders)
         text += u"  " % printable(folder.name) % u": " % gb(std::max<qint64>(0, folder.bytes)) % u"  (" % printable(folder.path) % u")\n";
-    text += u"\nCOSA CRESCE DI PIÙ\n" % report.forecast.text % u'\n';
+    text += u'\n' + QCoreApplication::translate("DiskReport", "COSA CRESCE DI PIÙ") + u'\n' + report.forecast.text + u'\n';
     for (const FolderGrowth &row : report.growth)
         text += u"  " % printable(row.name) % u": " % growthText(row.rate) % u'\n';
     if (report.growth.isEmpty())
-        text += u"  Le cartelle vengono misurate ogni 6 ore.\n";
-    text += u"\nDATI DI SISTEMA\n";
+        text += u"  " + QCoreApplication::translate("DiskReport", "Le cartelle vengono misurate ogni 6 ore.") + u'\n';
+    text += u'\n' + QCoreApplication::translate("DiskReport", "DATI DI SISTEMA") + u'\n';
     for (const SysCategory &category : report.system)
         text += u"  " % category.title % u": " % categorySize(category) % u'\n';
     if (report.snapshotsShown) {
-        text += u"\nSNAPSHOT LOCALI\n";
+        text += u'\n' + QCoreApplication::translate("DiskReport", "SNAPSHOT LOCALI") + u'\n';
         for (const LocalSnapshot &snapshot : report.snapshots) {
-            text += u"  " % snapshot.label() % (snapshot.dateArg() ? QString() : QStringLiteral(" (gestito da macOS)"))
+            const QString managed = u" (" + QCoreApplication::translate("DiskReport", "gestito da macOS") + u')';
+            text += u"  " % snapshot.label() % (snapshot.dateArg() ? QString() : managed)
                 % u'\n';
         }
         if (report.snapshots.isEmpty())
-            text += u"  Nessuno snapshot locale.\n";
+            text += u"  " + QCoreApplication::translate("DiskReport", "Nessuno snapshot locale.") + u'\n';
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +74,7 @@ QString LocalSnapshot::label() const
 {
     const std::optional<QDateTime> when = date();
     if (!when)
-        return QStringLiteral("Snapshot di un aggiornamento di macOS");
+        return QCoreApplication::translate("SystemData", "Snapshot di un aggiornamento di macOS");
     const QDate day = when->date();
     const QTime time = when->time();
     return u"Time Machine, " % twoDigits(day.day()) % u'/' % twoDigits(day.month()) % u'/' % QString::number(day.year())
@@ -84,25 +85,25 @@ QList<SysCategory> sysCategories(const QString &home, const QStringList &install
 {
     return {
         {
-            .title = QStringLiteral("Cache"),
-            .subtitle = QStringLiteral("File temporanei delle app: si ricreano da soli."),
+            .title = QCoreApplication::translate("SystemData", "Cache"),
+            .subtitle = QCoreApplication::translate("SystemData", "File temporanei delle app: si ricreano da soli."),
             .paths = {home + QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Caches"),
                       QStringLiteral("/System/Library/Caches")},
         },
         {
-            .title = QStringLiteral("Log e diagnostica"),
-            .subtitle = QStringLiteral("Registri di app e sistema; macOS ruota quelli di sistema."),
+            .title = QCoreApplication::translate("SystemData", "Log e diagnostica"),
+            .subtitle = QCoreApplication::translate("SystemData", "Registri di app e sistema; macOS ruota quelli di sistema."),
             .paths = {home + QStringLiteral("/Library/Logs"), QStringLiteral("/Library/Logs"),
                       QStringLiteral("/private/var/log"), QStringLiteral("/private/var/db/diagnostics")},
         },
         {
-            .title = QStringLiteral("Memoria virtuale"),
-            .subtitle = QStringLiteral("Swap e immagine di stop: dipendono dalla RAM in uso, non si cancellano."),
+            .title = QCoreApplication::translate("SystemData", "Memoria virtuale"),
+            .subtitle = QCoreApplication::translate("SystemData", "Swap e immagine di stop: dipendono dalla RAM in uso, non si cancellano."),
             .paths = {QStringLiteral("/private/var/vm")},
         },
         {
-            .title = QStringLiteral("Aggiornamenti scaricati"),
-            .subtitle = QStringLiteral("Aggiornamenti di macOS e installer pronti da installare."),
+            .title = QCoreApplication::translate("SystemData", "Aggiornamenti scaricati"),
+            .subtitle = QCoreApplication::translate("SystemData", "Aggiornamenti di macOS e installer pronti da installare."),
             .paths = QStringList{QStringLiteral("/Library/Updates"),
                                  QStringLiteral("/System/Library/AssetsV2/com_apple_MobileAsset_MacSoftwareUpdate")}
                 + installers,
@@ -121,24 +122,24 @@ QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringL
     caches += entriesExcept(varCache + QStringLiteral("/apt"), QStringLiteral("archives"));
     return {
         {
-            .title = QStringLiteral("Cache"),
-            .subtitle = QStringLiteral("File temporanei delle app e del sistema: si ricreano da soli."),
+            .title = QCoreApplication::translate("SystemData", "Cache"),
+            .subtitle = QCoreApplication::translate("SystemData", "File temporanei delle app e del sistema: si ricreano da soli."),
             .paths = caches,
         },
         {
-            .title = QStringLiteral("Log e diagnostica"),
-            .subtitle = QStringLiteral("Registri, journal di systemd e rapporti dei crash; il sistema ruota quelli vecchi."),
+            .title = QCoreApplication::translate("SystemData", "Log e diagnostica"),
+            .subtitle = QCoreApplication::translate("SystemData", "Registri, journal di systemd e rapporti dei crash; il sistema ruota quelli vecchi."),
             .paths = {root + QStringLiteral("/var/log"), root + QStringLiteral("/var/crash"),
                       root + QStringLiteral("/var/lib/systemd/coredump")},
         },
         {
-            .title = QStringLiteral("Memoria virtuale"),
-            .subtitle = QStringLiteral("File di swap: dipendono dalla RAM in uso, non si cancellano."),
+            .title = QCoreApplication::translate("SystemData", "Memoria virtuale"),
+            .subtitle = QCoreApplication::translate("SystemData", "File di swap: dipendono dalla RAM in uso, non si cancellano."),
             .paths = swapFiles,
         },
         {
-            .title = QStringLiteral("Pacchetti scaricati"),
-            .subtitle = QStringLiteral("Pacchetti di apt, snap e Flatpak già installati: si possono riscaricare."),
+            .title = QCoreApplication::translate("SystemData", "Pacchetti scaricati"),
+            .subtitle = QCoreApplication::translate("SystemData", "Pacchetti di apt, snap e Flatpak già installati: si possono riscaricare."),
             .paths = {varCache + QStringLiteral("/apt/archives"), root + QStringLiteral("/var/lib/snapd/cache"),
                       root + QStringLiteral("/var/lib/flatpak/repo/tmp/cache"),
                       places.home + QStringLiteral("/.local/share/flatpak/repo/tmp/cache")},
@@ -237,7 +238,7 @@ QCoro::Task<std::optional<QString>> deleteSnapshot(Runner runner, LocalSnapshot 
 {
     const std::optional<QString> arg = snapshot.dateArg();
     if (!arg) {
-        const QString refusal = QStringLiteral("Questo snapshot è gestito da macOS e non si può eliminare.");
+        const QString refusal = QCoreApplication::translate("SystemData", "Questo snapshot è gestito da macOS e non si può eliminare.");
         co_return refusal;
     }
     const QString tmutil = QStringLiteral("/usr/bin/tmutil");

@@ -1,7 +1,5 @@
 #include "host/display.h"
 
-#include <cstdio>
-
 namespace zoradoza {
 
 const Subcommand *windowlessFallback(const CommandLine &options)
@@ -13,7 +11,6 @@ const Subcommand *windowlessFallback(const CommandLine &options)
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return nullptr;
     }
-    std::fprintf(stderr, "Nessun display disponibile: ecco la diagnosi di questa macchina (Zoradoza report).\n");
     return findSubcommand(QStringLiteral("report"));
 }
 

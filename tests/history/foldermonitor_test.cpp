@@ -410,9 +410,9 @@ TEST(Monitor, WritesTheGrowthWithItsSign)
         QString text;
     } rows[] = {
         {2.5 * GiB, QStringLiteral("+2,5 GB al giorno")},
-        {0, QStringLiteral("+0,0 GB al giorno")},
+        {0, QStringLiteral("+0 MB al giorno")},
         {-1.0 * GiB, QStringLiteral("\u22121,0 GB al giorno")},
-        {-0.01 * GiB, QStringLiteral("\u22120,0 GB al giorno")},
+        {-0.01 * GiB, QStringLiteral("\u221210 MB al giorno")},
     };
     for (const auto &row : rows)
         EXPECT_EQ(growthText(row.rate), row.text) << row.rate;

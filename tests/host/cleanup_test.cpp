@@ -41,7 +41,7 @@ protected:
 
     Outcome cleanup(const QStringList &args) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = zoradoza::test::programEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CACHE_HOME"));

@@ -164,7 +164,7 @@ TEST(CommandLine, HelpListsEverySubcommand)
     EXPECT_TRUE(options.error.isEmpty());
     for (const Subcommand &subcommand : subcommands()) {
         EXPECT_TRUE(options.usage.contains(subcommand.name)) << subcommand.name.toStdString();
-        EXPECT_TRUE(options.usage.contains(subcommand.description)) << subcommand.name.toStdString();
+        EXPECT_TRUE(options.usage.contains(QString::fromUtf8(subcommand.description))) << subcommand.name.toStdString();
     }
     for (const char *option :
          {"--json", "--platform", "--tool-root", "--catalog", "--hidden", "--screenshot", "--readings", "--tab", "--metrics-dir"})

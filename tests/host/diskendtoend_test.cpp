@@ -61,7 +61,7 @@ struct DiskProgram : ::testing::Test
 
     Outcome run(const QStringList &args, const QString &homeFolder) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = test::programEnvironment();
         environment.insert(QStringLiteral("HOME"), homeFolder);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
@@ -112,7 +112,7 @@ TEST_F(DiskProgram, TheMacPathPrintsTheTabAsTextAndJson)
                              "CARTELLE CHE CRESCONO DI NASCOSTO\n"
                              "  Cache delle app: 2,0 GB  (%1/Library/Caches)\n"
                              "  Download: 9,0 GB  (%1/Downloads)\n"
-                             "  Progetti \"nuovi\": 0,0 GB  (%1/Progetti \"nuovi\")\n"
+                             "  Progetti \"nuovi\": 1 MB  (%1/Progetti \"nuovi\")\n"
                              "\n"
                              "COSA CRESCE DI PIÙ\n"
                              "Al ritmo attuale (+2,0 GB al giorno) il disco sarà pieno tra 10 giorni.\n"
@@ -121,14 +121,15 @@ TEST_F(DiskProgram, TheMacPathPrintsTheTabAsTextAndJson)
                              "\n"
                              "DATI DI SISTEMA\n"
                              "  Cache: 2,0 GB\n"
-                             "  Log e diagnostica: 0,0 GB\n"
-                             "  Memoria virtuale: 0,0 GB\n"
-                             "  Aggiornamenti scaricati: 0,0 GB\n"
+                             "  Log e diagnostica: 0 MB\n"
+                             "  Memoria virtuale: 0 MB\n"
+                             "  Aggiornamenti scaricati: 0 MB\n"
                              "\n"
                              "SNAPSHOT LOCALI\n"
                              "  Time Machine, 14/03/2025 03:04\n"
                              "  Snapshot di un aggiornamento di macOS (gestito da macOS)\n")
-                  .arg(home));
+                  .arg(home))
+        << text.out.toStdString();
 
     const Outcome json = run(mac + QStringList{QStringLiteral("--json")});
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
@@ -194,7 +195,7 @@ TEST_F(DiskProgram, ThisMachineMeasuresTheFoldersOfTheHome)
     const Outcome text = run({QStringLiteral("--platform"), QStringLiteral("linux")});
     ASSERT_EQ(text.status, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith("Disco: ")) << text.out.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(text.out).contains(u"\n  Progetti: 0,0 GB  (" % home % u"/Progetti)\n")) << text.out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(u"\n  Progetti: 0 MB  (" % home % u"/Progetti)\n")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains("\nDATI DI SISTEMA\n  Cache: "));
     EXPECT_FALSE(text.out.contains("SNAPSHOT"));
 }

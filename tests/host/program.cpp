@@ -4,6 +4,15 @@
 
 namespace zoradoza::test {
 
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 Outcome runProgram(const QStringList &args, const QProcessEnvironment &environment)
 {
     QProcess process;

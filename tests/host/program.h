@@ -15,8 +15,11 @@ struct Outcome
     QByteArray err;
 };
 
+// The environment of the tests with no language named, so the program speaks its own language,
+// Italian, whatever the language of the machine running the tests.
+QProcessEnvironment programEnvironment();
+
 // Runs the built program with `args` in `environment`, as a user runs it from a terminal.
-Outcome runProgram(const QStringList &args,
-                   const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+Outcome runProgram(const QStringList &args, const QProcessEnvironment &environment = programEnvironment());
 
 } // namespace zoradoza::test

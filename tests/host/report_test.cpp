@@ -111,7 +111,7 @@ TEST(Report, ReadsTheSavedHistoryForAppsThatKeepGrowing)
 // One command of the program over the recorded Mac, with an empty home of its own.
 Outcome demoCommand(const QString &command, const QString &home)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = zoradoza::test::programEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     return runProgram({command, QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac},
                       environment);

@@ -274,7 +274,7 @@ TEST(Detect, Swap)
         {"ratio above 0.8", swapOf(9234284544, 10 * GiB), {},
          {swapFinding(Severity::bad, u"Swap al 86%: 8,6 GB di memoria stanno su disco."_s)}},
         {"percent rounds halves up", swapOf(865, 1000), {},
-         {swapFinding(Severity::bad, u"Swap al 87%: 0,0 GB di memoria stanno su disco."_s)}},
+         {swapFinding(Severity::bad, u"Swap al 87%: 0 MB di memoria stanno su disco."_s)}},
         {"critical ratio wins over growth", swapOf(9 * GiB, 10 * GiB), {0, GiB, 5 * GiB},
          {swapFinding(Severity::bad, u"Swap al 90%: 9,0 GB di memoria stanno su disco."_s)}},
         {"no swap file", swapOf(0, 0), {}, {}},

@@ -1,4 +1,5 @@
 #include "app/platform/error.h"
+#include "app/platform/language.h"
 #include "app/reading/format.h"
 #include "app/reading/macos/parsers.h"
 #include "tests/reading/records.h"
@@ -273,7 +274,11 @@ TEST(Gb, OneDecimalWithComma)
         qint64 bytes;
         const char16_t *text;
     } cases[] = {
-        {0, u"0,0 GB"},
+        {0, u"0 MB"},
+        {35 * 1048576, u"35 MB"},
+        {53687091, u"51 MB"},
+        {53687092, u"0,1 GB"},
+        {-35 * 1048576, u"-35 MB"},
         {1610612736, u"1,5 GB"},
         {9234284544, u"8,6 GB"},
         {530875765964, u"494,4 GB"},
@@ -282,6 +287,21 @@ TEST(Gb, OneDecimalWithComma)
     };
     for (const auto &c : cases)
         EXPECT_EQ(gb(c.bytes), QString::fromUtf16(c.text));
+}
+
+// The decimal sign is the language's; the figures and the switch to MB stay the same.
+TEST(Gb, DecimalsFollowTheLanguage)
+{
+    const QLocale before;
+    QLocale::setDefault(localeFor(Language::English));
+    EXPECT_EQ(gb(1610612736), u"1.5 GB"_s);
+    EXPECT_EQ(gb(1073741824LL * 1024 * 3), u"3072.0 GB"_s);
+    EXPECT_EQ(gb(35 * 1048576), u"35 MB"_s);
+    EXPECT_EQ(oneDecimal(3.44), u"3.4"_s);
+    QLocale::setDefault(localeFor(Language::Italian));
+    EXPECT_EQ(gb(1610612736), u"1,5 GB"_s);
+    EXPECT_EQ(oneDecimal(3.44), u"3,4"_s);
+    QLocale::setDefault(before);
 }
 
 // Whatever the tools print, each parser returns records or fails with an Error, never anything

@@ -328,7 +328,7 @@ TEST_F(Section, AFailedScanShowsItsReasonAndAnEmptyListThatCanBeScannedAgain)
     EXPECT_EQ(error->palette().color(QPalette::WindowText), color::bad);
     EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
     EXPECT_EQ(child<QLabel>(QStringLiteral("cleanupEmpty"))->text(), QStringLiteral("Niente da pulire: bel lavoro."));
-    EXPECT_EQ(total()->text(), QStringLiteral("0,0 GB reali"));
+    EXPECT_EQ(total()->text(), QStringLiteral("0 MB reali"));
     EXPECT_FALSE(cleanButton()->isVisible());
     test::savePng(window.get(), QStringLiteral("cleanup-failed"));
 

@@ -98,6 +98,23 @@ TEST(Confirm, StartsOnTheSafeAnswerForTheKeyboard)
     }
 }
 
+// A question has a title and a way to close it, nothing to minimise or maximise.
+TEST(Confirm, IsAPlainDialog)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    auto asked = ask(&window);
+    ConfirmDialog *dialog = openDialog(&window);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    dialog->reject();
+    ASSERT_TRUE(test::waitUntil([&] { return asked->answer.has_value(); }));
+}
+
 TEST(Confirm, WindowGoingAwayAnswersNo)
 {
     auto window = std::make_unique<QWidget>();

@@ -134,12 +134,12 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
 
     EXPECT_EQ(f.tab->diskLine()->text(), QStringLiteral("150,0 GB liberi su 500,0 GB"));
     EXPECT_EQ(f.tab->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download"), QStringLiteral("Cestino")}));
-    EXPECT_EQ(f.tab->folderSizes(), (QStringList{QStringLiteral("2,5 GB"), QStringLiteral("misuro…"), QStringLiteral("0,0 GB")}));
+    EXPECT_EQ(f.tab->folderSizes(), (QStringList{QStringLiteral("2,5 GB"), QStringLiteral("misuro…"), QStringLiteral("0 MB")}));
     ASSERT_EQ(f.tab->openButtons().size(), 3);
     EXPECT_EQ(f.tab->openButtons()[1]->toolTip(), QStringLiteral("Apri nel Finder"));
     // Before any du has answered; the categories with no path here are 0 at once.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+              (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
     EXPECT_EQ(f.tab->systemData()->snapshotStatus(), QStringLiteral("leggo…"));
 
     EXPECT_EQ(f.tab->forecast()->text(), QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni."));
@@ -153,7 +153,7 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
         QColor colour;
     } expected[] = {
         {QStringLiteral("Cache delle app"), QStringLiteral("+0,1 GB al giorno"), color::accent},
-        {QStringLiteral("Cestino"), QStringLiteral("+0,0 GB al giorno"), color::secondary},
+        {QStringLiteral("Cestino"), QStringLiteral("+0 MB al giorno"), color::secondary},
         {QStringLiteral("Download"), QStringLiteral("\u22120,2 GB al giorno"), color::secondary},
     };
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -168,7 +168,7 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
 
     ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
     EXPECT_EQ(f.tab->systemData()->snapshotLabels(),
               (QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04"), QStringLiteral("Snapshot di un aggiornamento di macOS")}));
     const QList<QPushButton *> buttons = f.tab->systemData()->deleteButtons();
@@ -244,7 +244,7 @@ TEST(DiskTab, LinuxHasNoSnapshotPart)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cache"), QStringLiteral("Log e diagnostica"), QStringLiteral("Memoria virtuale"),
                                    QStringLiteral("Pacchetti scaricati")}));
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0,0 GB"), QStringLiteral("0,0 GB")}));
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
     const QList<QLabel *> labels = f.tab->findChildren<QLabel *>();
     EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text().contains(u"SNAPSHOT"); }));
     EXPECT_TRUE(f.tools.calls(tmutil).isEmpty());
@@ -438,6 +438,11 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
         return dialog && dialog->isVisible();
     }));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
+    // It opens in the user's home, not in the folder the program was started from, and is a plain
+    // dialog with no minimise or maximise button.
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home().state().userFolders().home).absolutePath());
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->setDirectory(fixture.dir.path());
     dialog->selectFile(path(QStringLiteral("Progetti")));
     // What the dialog's own button does.

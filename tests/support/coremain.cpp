@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The texts are checked in the program's own language, Italian, whatever the machine's.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The texts are checked in the program's own language, Italian, whatever the machine's.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

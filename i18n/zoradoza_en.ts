@@ -1,0 +1,1205 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="it">
+<context>
+    <name>AppName</name>
+    <message>
+        <source>Terminale</source>
+        <translation>Terminal</translation>
+    </message>
+    <message>
+        <source>Server di sviluppo</source>
+        <translation>Development server</translation>
+    </message>
+    <message>
+        <source>Docker / macchina virtuale</source>
+        <translation>Docker / virtual machine</translation>
+    </message>
+    <message>
+        <source>Gradle (build Android)</source>
+        <translation>Gradle (Android build)</translation>
+    </message>
+    <message>
+        <source>Simulatore iOS</source>
+        <translation>iOS Simulator</translation>
+    </message>
+    <message>
+        <source>Emulatore Android</source>
+        <translation>Android Emulator</translation>
+    </message>
+    <message>
+        <source>macOS (grafica)</source>
+        <translation>macOS (graphics)</translation>
+    </message>
+    <message>
+        <source>Linux (grafica)</source>
+        <translation>Linux (graphics)</translation>
+    </message>
+    <message>
+        <source>sessioni AI</source>
+        <translation>AI sessions</translation>
+    </message>
+</context>
+<context>
+    <name>AppRow</name>
+    <message>
+        <source>in pausa</source>
+        <translation>paused</translation>
+    </message>
+    <message>
+        <source>bloccato?</source>
+        <translation>stuck?</translation>
+    </message>
+    <message>
+        <source>inattivo</source>
+        <translation>idle</translation>
+    </message>
+    <message>
+        <source>avviato da %1</source>
+        <translation>started by %1</translation>
+    </message>
+    <message>
+        <source>acceso da %1</source>
+        <translation>running for %1</translation>
+    </message>
+    <message>
+        <source>porte %1</source>
+        <translation>ports %1</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Forza chiusura</source>
+        <translation>Force quit</translation>
+    </message>
+    <message>
+        <source>Riprendi</source>
+        <translation>Resume</translation>
+    </message>
+    <message>
+        <source>Metti in pausa</source>
+        <translation>Pause</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n processi</source>
+        <translation>
+            <numerusform>%n process</numerusform>
+            <numerusform>%n processes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CavrillonCard</name>
+    <message>
+        <source>E il telefono è pieno?</source>
+        <translation>Is your phone full too?</translation>
+    </message>
+    <message>
+        <source>Cavrillon ti mostra cosa riempie il telefono e ti aiuta a liberarlo senza rischi.</source>
+        <translation>Cavrillon shows what fills your phone and helps you free it up safely.</translation>
+    </message>
+</context>
+<context>
+    <name>Cleanup</name>
+    <message>
+        <source>si rigenera</source>
+        <translation>rebuilds itself</translation>
+    </message>
+    <message>
+        <source>da valutare</source>
+        <translation>check first</translation>
+    </message>
+    <message>
+        <source>dati tuoi</source>
+        <translation>your data</translation>
+    </message>
+    <message>
+        <source>solo segnalato</source>
+        <translation>report only</translation>
+    </message>
+    <message>
+        <source>Niente da pulire: bel lavoro.</source>
+        <translation>Nothing to clean up. Nice work.</translation>
+    </message>
+    <message>
+        <source>Totale: %1 reali</source>
+        <translation>Total: %1 real</translation>
+    </message>
+    <message>
+        <source>Non riesco a spostarlo nel Cestino: %1</source>
+        <translation>Cannot move it to the Trash: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>la diagnosi di questa macchina: verdetto, app e problemi</source>
+        <translation>this machine&apos;s diagnosis: verdict, apps and problems</translation>
+    </message>
+    <message>
+        <source>il disco: cartelle che crescono, previsione, dati di sistema</source>
+        <translation>the disk: growing folders, forecast, system data</translation>
+    </message>
+    <message>
+        <source>cosa parte da solo all&apos;accensione e quanto pesa adesso</source>
+        <translation>what starts by itself at login and what it costs now</translation>
+    </message>
+    <message>
+        <source>cosa posso cancellare: i candidati alla pulizia con le dimensioni reali</source>
+        <translation>what can I delete: cleanup candidates with their real sizes</translation>
+    </message>
+    <message>
+        <source>Zoradoza: perché è lento?
+
+Comandi senza finestra:</source>
+        <translation>Zoradoza: why is it slow?
+
+Commands without a window:</translation>
+    </message>
+    <message>
+        <source>Scrive il risultato di un comando in JSON.</source>
+        <translation>Writes a command&apos;s result as JSON.</translation>
+    </message>
+    <message>
+        <source>Legge la macchina come macos (gli strumenti di sistema) o linux (/proc).</source>
+        <translation>Reads the machine as macos (the system tools) or linux (/proc).</translation>
+    </message>
+    <message>
+        <source>Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps).</source>
+        <translation>Runs the system tools from DIR (/bin/ps becomes DIR/bin/ps).</translation>
+    </message>
+    <message>
+        <source>Con cleanup: usa il catalogo FILE invece di quello della piattaforma.</source>
+        <translation>With cleanup: uses the catalog FILE instead of the platform&apos;s.</translation>
+    </message>
+    <message>
+        <source>Parte con la finestra nascosta.</source>
+        <translation>Starts with the window hidden.</translation>
+    </message>
+    <message>
+        <source>Salva l&apos;immagine della finestra in FILE ed esce.</source>
+        <translation>Saves a picture of the window to FILE and quits.</translation>
+    </message>
+    <message>
+        <source>Letture da attendere prima dell&apos;immagine (5).</source>
+        <translation>Readings to wait for before the picture (5).</translation>
+    </message>
+    <message>
+        <source>Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio).</source>
+        <translation>Opens the window on tab N, from 0 (Overview) to 5 (Startup).</translation>
+    </message>
+    <message>
+        <source>Mostra questo aiuto.</source>
+        <translation>Shows this help.</translation>
+    </message>
+    <message>
+        <source>comando</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>Un comando senza finestra.</source>
+        <translation>A command without a window.</translation>
+    </message>
+    <message>
+        <source>[comando]</source>
+        <translation>[command]</translation>
+    </message>
+    <message>
+        <source>argomento sconosciuto: %1</source>
+        <translation>unknown argument: %1</translation>
+    </message>
+    <message>
+        <source>comando sconosciuto: %1</source>
+        <translation>unknown command: %1</translation>
+    </message>
+    <message>
+        <source>--platform vuole macos o linux, non %1</source>
+        <translation>--platform takes macos or linux, not %1</translation>
+    </message>
+    <message>
+        <source>--readings vuole un numero da 1 in su, non %1</source>
+        <translation>--readings takes a number from 1 up, not %1</translation>
+    </message>
+    <message>
+        <source>--tab vuole un numero da 0 a 5, non %1</source>
+        <translation>--tab takes a number from 0 to 5, not %1</translation>
+    </message>
+    <message>
+        <source>--catalog vale solo con cleanup</source>
+        <translation>--catalog works only with cleanup</translation>
+    </message>
+    <message>
+        <source>--json vale solo con un comando</source>
+        <translation>--json works only with a command</translation>
+    </message>
+    <message>
+        <source>--hidden, --screenshot e --tab valgono solo per la finestra</source>
+        <translation>--hidden, --screenshot and --tab work only with the window</translation>
+    </message>
+</context>
+<context>
+    <name>CpuTab</name>
+    <message>
+        <source>Processi</source>
+        <translation>Processes</translation>
+    </message>
+    <message>
+        <source>in esecuzione</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>%1: CPU al massimo da più di 30 minuti, potrebbe essere bloccato.</source>
+        <translation>%1: CPU at full for over 30 minutes, may be stuck.</translation>
+    </message>
+    <message>
+        <source>Un carico pari al numero di core vuol dire processore pieno, ma senza code.</source>
+        <translation>A load equal to the number of cores means a full processor, with nothing waiting.</translation>
+    </message>
+    <message numerus="yes">
+        <source>carico %1 su %n core</source>
+        <translation>
+            <numerusform>load %1 on %n core</numerusform>
+            <numerusform>load %1 on %n cores</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>DiskReport</name>
+    <message>
+        <source>misuro…</source>
+        <translation>measuring…</translation>
+    </message>
+    <message>
+        <source>almeno %1</source>
+        <translation>at least %1</translation>
+    </message>
+    <message>
+        <source>Disco: %1 liberi su %2</source>
+        <translation>Disk: %1 free of %2</translation>
+    </message>
+    <message>
+        <source>CARTELLE CHE CRESCONO DI NASCOSTO</source>
+        <translation>FOLDERS THAT GROW UNNOTICED</translation>
+    </message>
+    <message>
+        <source>COSA CRESCE DI PIÙ</source>
+        <translation>WHAT GROWS THE MOST</translation>
+    </message>
+    <message>
+        <source>Le cartelle vengono misurate ogni 6 ore.</source>
+        <translation>Folders are measured every 6 hours.</translation>
+    </message>
+    <message>
+        <source>DATI DI SISTEMA</source>
+        <translation>SYSTEM DATA</translation>
+    </message>
+    <message>
+        <source>SNAPSHOT LOCALI</source>
+        <translation>LOCAL SNAPSHOTS</translation>
+    </message>
+    <message>
+        <source>gestito da macOS</source>
+        <translation>managed by macOS</translation>
+    </message>
+    <message>
+        <source>Nessuno snapshot locale.</source>
+        <translation>No local snapshots.</translation>
+    </message>
+</context>
+<context>
+    <name>DiskTab</name>
+    <message>
+        <source>misuro…</source>
+        <translation>measuring…</translation>
+    </message>
+</context>
+<context>
+    <name>Findings</name>
+    <message>
+        <source>%1 è bloccato</source>
+        <translation>%1 has been stuck</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n %1 sono bloccati</source>
+        <translation>
+            <numerusform>%n %1 has been stuck</numerusform>
+            <numerusform>%n %1 have been stuck</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, avviati da %1</source>
+        <translation>, started by %1</translation>
+    </message>
+    <message>
+        <source>%1 da %2 con la CPU al massimo%3. Un test o una build di solito dura pochi minuti.</source>
+        <translation>%1 for %2 with the CPU at full%3. A test or build usually takes a few minutes.</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>%1 tiene occupati %2 ma non fa niente da %3.</source>
+        <translation>%1 is holding %2 but has done nothing for %3.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n simulatori</source>
+        <translation>
+            <numerusform>%n simulator</numerusform>
+            <numerusform>%n simulators</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n build</source>
+        <translation>
+            <numerusform>%n build</numerusform>
+            <numerusform>%n builds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 accesi insieme, avviati da %2. Probabilmente ne serve uno.</source>
+        <translation>%1 running at once, started by %2. You probably need only one.</translation>
+    </message>
+    <message>
+        <source>%1 accese insieme, avviati da %2. Probabilmente ne serve uno.</source>
+        <translation>%1 running at once, started by %2. You probably need only one.</translation>
+    </message>
+    <message>
+        <source> e </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Chiudi tutti</source>
+        <translation>Quit all</translation>
+    </message>
+    <message>
+        <source> (avviata da %1)</source>
+        <translation> (started by %1)</translation>
+    </message>
+    <message>
+        <source>Una shell aspetta in loop da %1%2: forse aspetta qualcosa che non arriverà.</source>
+        <translation>A shell has been waiting in a loop for %1%2: it may be waiting for something that will never come.</translation>
+    </message>
+    <message>
+        <source> Chiudere %1 aiuta.</source>
+        <translation> Quitting %1 will help.</translation>
+    </message>
+    <message>
+        <source>Libera la RAM</source>
+        <translation>Free up RAM</translation>
+    </message>
+    <message>
+        <source>Swap al %1%: %2 di memoria stanno su disco.%3</source>
+        <translation>Swap at %1%: %2 of memory is on disk.%3</translation>
+    </message>
+    <message>
+        <source>Lo swap continua a crescere: +%1 di recente.%2</source>
+        <translation>Swap keeps growing: +%1 recently.%2</translation>
+    </message>
+    <message>
+        <source> su %1</source>
+        <translation> on %1</translation>
+    </message>
+    <message>
+        <source>Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?</source>
+        <translation>A development server has been running for %1%2. Did you forget it?</translation>
+    </message>
+</context>
+<context>
+    <name>Folders</name>
+    <message>
+        <source>Xcode DerivedData</source>
+        <translation>Xcode DerivedData</translation>
+    </message>
+    <message>
+        <source>Simulatori iOS</source>
+        <translation>iOS Simulators</translation>
+    </message>
+    <message>
+        <source>Cache di Gradle</source>
+        <translation>Gradle cache</translation>
+    </message>
+    <message>
+        <source>Cache di npm</source>
+        <translation>npm cache</translation>
+    </message>
+    <message>
+        <source>Cache delle app</source>
+        <translation>App caches</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <source>Cestino</source>
+        <translation>Trash</translation>
+    </message>
+    <message>
+        <source>Cache di Maven</source>
+        <translation>Maven cache</translation>
+    </message>
+    <message>
+        <source>Cache di Cargo</source>
+        <translation>Cargo cache</translation>
+    </message>
+    <message>
+        <source>Moduli Go</source>
+        <translation>Go modules</translation>
+    </message>
+    <message>
+        <source>Android SDK</source>
+        <translation>Android SDK</translation>
+    </message>
+    <message>
+        <source>Scegli una cartella da tenere d&apos;occhio</source>
+        <translation>Choose a folder to keep an eye on</translation>
+    </message>
+</context>
+<context>
+    <name>Forecast</name>
+    <message>
+        <source>Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.</source>
+        <translation>Collecting data: the forecast comes after a few hours of use.</translation>
+    </message>
+    <message>
+        <source>Il disco non sta crescendo.</source>
+        <translation>The disk is not growing.</translation>
+    </message>
+    <message>
+        <source>%1%2 al giorno</source>
+        <translation>%1%2 a day</translation>
+    </message>
+    <message numerus="yes">
+        <source>Al ritmo attuale (+%1 al giorno) il disco sarà pieno tra %n giorni.</source>
+        <translation>
+            <numerusform>At the current rate (+%1 a day) the disk will be full in %n day.</numerusform>
+            <numerusform>At the current rate (+%1 a day) the disk will be full in %n days.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Format</name>
+    <message>
+        <source>un&apos;ora</source>
+        <translation>an hour</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n giorni</source>
+        <translation>
+            <numerusform>%n day</numerusform>
+            <numerusform>%n days</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n minuti</source>
+        <translation>
+            <numerusform>%n minute</numerusform>
+            <numerusform>%n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n ore</source>
+        <translation>
+            <numerusform>%n hour</numerusform>
+            <numerusform>%n hours</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>HomeScreen</name>
+    <message>
+        <source>Panoramica</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Disco</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>Pulizia</source>
+        <translation>Cleanup</translation>
+    </message>
+    <message>
+        <source>Avvio</source>
+        <translation>Startup</translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>analisi della pulizia non riuscita: %1</source>
+        <translation>cleanup scan failed: %1</translation>
+    </message>
+    <message>
+        <source>disco non leggibile: %1</source>
+        <translation>cannot read the disk: %1</translation>
+    </message>
+    <message>
+        <source>non riesco a salvare %1</source>
+        <translation>cannot save %1</translation>
+    </message>
+    <message>
+        <source>Nessun display disponibile: ecco la diagnosi di questa macchina (Zoradoza report).
+</source>
+        <translation>No display available: here is this machine&apos;s diagnosis (Zoradoza report).
+</translation>
+    </message>
+    <message>
+        <source>lettura non riuscita: %1</source>
+        <translation>reading failed: %1</translation>
+    </message>
+    <message>
+        <source>elenco di avvio non riuscito: %1</source>
+        <translation>startup list failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Overview</name>
+    <message>
+        <source>Tutto ok</source>
+        <translation>All good</translation>
+    </message>
+    <message>
+        <source>Collo di bottiglia: %1</source>
+        <translation>Bottleneck: %1</translation>
+    </message>
+    <message>
+        <source>su %1</source>
+        <translation>of %1</translation>
+    </message>
+    <message>
+        <source>carico %1</source>
+        <translation>load %1</translation>
+    </message>
+    <message>
+        <source>Disco libero</source>
+        <translation>Free disk</translation>
+    </message>
+</context>
+<context>
+    <name>RamTab</name>
+    <message>
+        <source>Usata dalle app</source>
+        <translation>Used by apps</translation>
+    </message>
+    <message>
+        <source>su %1 di RAM</source>
+        <translation>of %1 RAM</translation>
+    </message>
+    <message>
+        <source>su %1</source>
+        <translation>of %1</translation>
+    </message>
+    <message>
+        <source>Lo swap è memoria finita su disco: è molto più lenta della RAM. Chiudi le app inattive per farla tornare indietro.</source>
+        <translation>Swap is memory moved to disk, and it is much slower than RAM. Quit idle apps to bring it back.</translation>
+    </message>
+    <message>
+        <source>La memoria è in ordine.</source>
+        <translation>Memory is fine.</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>I 5 CHE PESANO DI PIÙ</source>
+        <translation>THE 5 HEAVIEST</translation>
+    </message>
+    <message>
+        <source>avviato da %1</source>
+        <translation>started by %1</translation>
+    </message>
+    <message>
+        <source>DA CONTROLLARE</source>
+        <translation>WORTH A LOOK</translation>
+    </message>
+</context>
+<context>
+    <name>Runner</name>
+    <message>
+        <source>%1: non si avvia (%2)</source>
+        <translation>%1: cannot start (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>Nome non valido: %1</source>
+        <translation>Invalid name: %1</translation>
+    </message>
+    <message>
+        <source>Voce di avvio non leggibile: %1</source>
+        <translation>Cannot read startup entry: %1</translation>
+    </message>
+    <message>
+        <source>Non posso creare %1</source>
+        <translation>Cannot create %1</translation>
+    </message>
+    <message>
+        <source>Non posso scrivere %1</source>
+        <translation>Cannot write %1</translation>
+    </message>
+    <message>
+        <source>%1 è uscito con %2</source>
+        <translation>%1 exited with %2</translation>
+    </message>
+    <message>
+        <source>Non posso leggere la cartella %1</source>
+        <translation>Cannot read the folder %1</translation>
+    </message>
+    <message>
+        <source>disattivato</source>
+        <translation>turned off</translation>
+    </message>
+    <message>
+        <source>Aggiornamenti automatici</source>
+        <translation>Automatic updates</translation>
+    </message>
+    <message>
+        <source>servizio di sistema</source>
+        <translation>system service</translation>
+    </message>
+    <message>
+        <source>agente (tutti gli utenti)</source>
+        <translation>agent (all users)</translation>
+    </message>
+    <message>
+        <source>agente (solo tu)</source>
+        <translation>agent (only you)</translation>
+    </message>
+</context>
+<context>
+    <name>StartupSection</name>
+    <message>
+        <source>Riattivare %1?</source>
+        <translation>Turn %1 back on?</translation>
+    </message>
+    <message>
+        <source>Disattivare %1?</source>
+        <translation>Turn off %1?</translation>
+    </message>
+    <message>
+        <source>%1 tornerà ad avviarsi da solo.</source>
+        <translation>%1 will start by itself again.</translation>
+    </message>
+    <message>
+        <source>Si ferma ora e non partirà più all&apos;accensione. Nessun file viene cancellato: puoi riattivarlo da qui quando vuoi.</source>
+        <translation>It stops now and will no longer start at login. No files are deleted: you can turn it back on here any time.</translation>
+    </message>
+    <message>
+        <source>macOS ti chiederà la password di amministratore.</source>
+        <translation>macOS will ask for an administrator password.</translation>
+    </message>
+    <message>
+        <source>Riattiva</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Disattiva</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>disattivato</source>
+        <translation>turned off</translation>
+    </message>
+</context>
+<context>
+    <name>SystemData</name>
+    <message>
+        <source>Snapshot di un aggiornamento di macOS</source>
+        <translation>macOS update snapshot</translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation>Caches</translation>
+    </message>
+    <message>
+        <source>File temporanei delle app: si ricreano da soli.</source>
+        <translation>Temporary files of apps: they come back by themselves.</translation>
+    </message>
+    <message>
+        <source>Log e diagnostica</source>
+        <translation>Logs and diagnostics</translation>
+    </message>
+    <message>
+        <source>Registri di app e sistema; macOS ruota quelli di sistema.</source>
+        <translation>App and system logs; macOS rotates the system ones.</translation>
+    </message>
+    <message>
+        <source>Memoria virtuale</source>
+        <translation>Virtual memory</translation>
+    </message>
+    <message>
+        <source>Swap e immagine di stop: dipendono dalla RAM in uso, non si cancellano.</source>
+        <translation>Swap and sleep image: they depend on the RAM in use and cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>Aggiornamenti scaricati</source>
+        <translation>Downloaded updates</translation>
+    </message>
+    <message>
+        <source>Aggiornamenti di macOS e installer pronti da installare.</source>
+        <translation>macOS updates and installers ready to install.</translation>
+    </message>
+    <message>
+        <source>File temporanei delle app e del sistema: si ricreano da soli.</source>
+        <translation>Temporary files of apps and the system: they come back by themselves.</translation>
+    </message>
+    <message>
+        <source>Registri, journal di systemd e rapporti dei crash; il sistema ruota quelli vecchi.</source>
+        <translation>Logs, the systemd journal and crash reports; the system rotates old ones.</translation>
+    </message>
+    <message>
+        <source>File di swap: dipendono dalla RAM in uso, non si cancellano.</source>
+        <translation>Swap files: they depend on the RAM in use and cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>Pacchetti scaricati</source>
+        <translation>Downloaded packages</translation>
+    </message>
+    <message>
+        <source>Pacchetti di apt, snap e Flatpak già installati: si possono riscaricare.</source>
+        <translation>apt, snap and Flatpak packages already installed: they can be downloaded again.</translation>
+    </message>
+    <message>
+        <source>Questo snapshot è gestito da macOS e non si può eliminare.</source>
+        <translation>This snapshot is managed by macOS and cannot be deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemDataSection</name>
+    <message>
+        <source>misuro…</source>
+        <translation>measuring…</translation>
+    </message>
+    <message>
+        <source>almeno %1</source>
+        <translation>at least %1</translation>
+    </message>
+</context>
+<context>
+    <name>Verdict</name>
+    <message>
+        <source>%1 stanno su disco al posto della RAM.</source>
+        <translation>%1 is on disk instead of in RAM.</translation>
+    </message>
+    <message>
+        <source> Chiudi %1: è inattivo.</source>
+        <translation> Quit %1: it is idle.</translation>
+    </message>
+    <message>
+        <source> Chiudi %1: sono inattivi.</source>
+        <translation> Quit %1: they are idle.</translation>
+    </message>
+    <message>
+        <source> e </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Il %1 è lento perché la RAM è piena</source>
+        <translation>Your %1 is slow because RAM is full</translation>
+    </message>
+    <message>
+        <source> Il più impegnato è %1.</source>
+        <translation> The busiest is %1.</translation>
+    </message>
+    <message>
+        <source>Il processore è sovraccarico</source>
+        <translation>The processor is overloaded</translation>
+    </message>
+    <message>
+        <source>Il disco è quasi pieno</source>
+        <translation>The disk is almost full</translation>
+    </message>
+    <message>
+        <source>Restano %1 liberi su %2.</source>
+        <translation>%1 free of %2.</translation>
+    </message>
+    <message>
+        <source>Il %1 sta bene</source>
+        <translation>Your %1 is fine</translation>
+    </message>
+    <message>
+        <source>Nessun collo di bottiglia in questo momento.</source>
+        <translation>No bottleneck right now.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Carico %1 su %n core.</source>
+        <translation>
+            <numerusform>Load %1 on %n core.</numerusform>
+            <numerusform>Load %1 on %n cores.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>VerdictArea</name>
+    <message>
+        <source>memoria</source>
+        <translation>memory</translation>
+    </message>
+    <message>
+        <source>cpu</source>
+        <translation>cpu</translation>
+    </message>
+    <message>
+        <source>disco</source>
+        <translation>disk</translation>
+    </message>
+</context>
+<context>
+    <name>Words</name>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>Mostra nel Finder</source>
+        <translation>Show in Finder</translation>
+    </message>
+    <message>
+        <source>Apri nel Finder</source>
+        <translation>Open in Finder</translation>
+    </message>
+    <message>
+        <source>Cosa c&apos;è dentro la voce più misteriosa di Impostazioni › Spazio.</source>
+        <translation>What is inside the most mysterious entry of Settings › Storage.</translation>
+    </message>
+    <message>
+        <source>Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi.</source>
+        <translation>Real space: allocated blocks, hard links and APFS clones counted once, mounted disks left out.</translation>
+    </message>
+    <message>
+        <source>computer</source>
+        <translation>computer</translation>
+    </message>
+    <message>
+        <source>Mostra nella cartella</source>
+        <translation>Show in folder</translation>
+    </message>
+    <message>
+        <source>Apri nella cartella</source>
+        <translation>Open in folder</translation>
+    </message>
+    <message>
+        <source>Lo spazio che il sistema occupa fuori dalle tue cartelle.</source>
+        <translation>The space the system takes outside your folders.</translation>
+    </message>
+    <message>
+        <source>Spazio reale: blocchi allocati, hard link contati una volta, dischi montati esclusi.</source>
+        <translation>Real space: allocated blocks, hard links counted once, mounted disks left out.</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::AppRow</name>
+    <message>
+        <source>Azioni</source>
+        <translation>Actions</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::BrenvaldFooter</name>
+    <message>
+        <source>Sviluppato da</source>
+        <translation>Made by</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::CavrillonCard</name>
+    <message>
+        <source>Scarica Cavrillon</source>
+        <translation>Get Cavrillon</translation>
+    </message>
+    <message>
+        <source>DA BRENVALD</source>
+        <translation>FROM BRENVALD</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::CleanupSection</name>
+    <message>
+        <source>Rianalizza</source>
+        <translation>Scan again</translation>
+    </message>
+    <message>
+        <source>Niente da pulire: bel lavoro.</source>
+        <translation>Nothing to clean up. Nice work.</translation>
+    </message>
+    <message>
+        <source>Cosa posso cancellare?</source>
+        <translation>What can I delete?</translation>
+    </message>
+    <message>
+        <source>Misuro lo spazio reale…</source>
+        <translation>Measuring real space…</translation>
+    </message>
+    <message>
+        <source>Libererai %1 reali</source>
+        <translation>You will free %1 for real</translation>
+    </message>
+    <message>
+        <source>I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. Simulatori, runtime e Docker sono rimossi con i loro comandi.</source>
+        <translation>Files go to the Trash: you can get them back until you empty it. Simulators, runtimes and Docker are removed with their own commands.</translation>
+    </message>
+    <message>
+        <source>Sposta nel Cestino</source>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>Liberati %1. Svuota il Cestino per riaverli davvero.</source>
+        <translation>Freed %1. Empty the Trash to really get it back.</translation>
+    </message>
+    <message>
+        <source>Liberati %1. Non toccati: %2.</source>
+        <translation>Freed %1. Left alone: %2.</translation>
+    </message>
+    <message>
+        <source>Scansione non riuscita: %1</source>
+        <translation>Scan failed: %1</translation>
+    </message>
+    <message>
+        <source>%1 reali</source>
+        <translation>%1 real</translation>
+    </message>
+    <message>
+        <source>Pulisco…</source>
+        <translation>Cleaning…</translation>
+    </message>
+    <message>
+        <source>Scegli cosa pulire</source>
+        <translation>Choose what to clean</translation>
+    </message>
+    <message>
+        <source>Sposta nel Cestino · libererai %1 reali</source>
+        <translation>Move to Trash · frees %1 for real</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::ConfirmDialog</name>
+    <message>
+        <source>Annulla</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::DiskTab</name>
+    <message>
+        <source>Le cartelle vengono misurate ogni 6 ore.</source>
+        <translation>Folders are measured every 6 hours.</translation>
+    </message>
+    <message>
+        <source>Tieni d&apos;occhio un&apos;altra cartella</source>
+        <translation>Keep an eye on another folder</translation>
+    </message>
+    <message>
+        <source>Disco</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>CARTELLE CHE CRESCONO DI NASCOSTO</source>
+        <translation>FOLDERS THAT GROW UNNOTICED</translation>
+    </message>
+    <message>
+        <source>Spazio realmente occupato. I dischi virtuali montati non sono contati.</source>
+        <translation>Space really used. Mounted virtual disks are not counted.</translation>
+    </message>
+    <message>
+        <source>COSA CRESCE DI PIÙ</source>
+        <translation>WHAT GROWS THE MOST</translation>
+    </message>
+    <message>
+        <source>%1 liberi su %2</source>
+        <translation>%1 free of %2</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::HomeScreen</name>
+    <message>
+        <source>Perché è lento?</source>
+        <translation>Why is it slow?</translation>
+    </message>
+    <message>
+        <source>Sto guardando il %1…</source>
+        <translation>Looking at your %1…</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::HomeState</name>
+    <message>
+        <source>Forzare la chiusura di %1?</source>
+        <translation>Force quit %1?</translation>
+    </message>
+    <message>
+        <source>Chiudere %1?</source>
+        <translation>Quit %1?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.</source>
+        <translation>
+            <numerusform>%n process will be quit, including those this app started. Unsaved work may be lost.</numerusform>
+            <numerusform>%n processes will be quit, including those this app started. Unsaved work may be lost.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forza chiusura</source>
+        <translation>Force quit</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>%1 chiuso: circa %2 liberati</source>
+        <translation>%1 quit: about %2 freed</translation>
+    </message>
+    <message>
+        <source>%1 non chiuso: i suoi processi non sono più quelli elencati</source>
+        <translation>%1 not quit: its processes are no longer the ones listed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 chiuso in parte: %n processi non erano più quelli elencati</source>
+        <translation>
+            <numerusform>%1 partly quit: %n process was no longer the one listed</numerusform>
+            <numerusform>%1 partly quit: %n processes were no longer the ones listed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::LiveDot</name>
+    <message>
+        <source>DAL VIVO</source>
+        <translation>LIVE</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::MenuBar</name>
+    <message>
+        <source>Apri Zoradoza</source>
+        <translation>Open Zoradoza</translation>
+    </message>
+    <message>
+        <source>Esci da Zoradoza</source>
+        <translation>Quit Zoradoza</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::OverviewTab</name>
+    <message>
+        <source>DA CONTROLLARE</source>
+        <translation>WORTH A LOOK</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::PairingCard</name>
+    <message>
+        <source>Inseriscilo nell&apos;app Zoradoza sul telefono. Vale 10 minuti.</source>
+        <translation>Enter it in the Zoradoza app on your phone. It is valid for 10 minutes.</translation>
+    </message>
+    <message>
+        <source>Collega un telefono</source>
+        <translation>Link a phone</translation>
+    </message>
+    <message>
+        <source>Guarda lo stato del %1 dall&apos;iPhone e ricevi una notifica quando diventa critico. Dal %1 parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.</source>
+        <translation>See your %1&apos;s state from your iPhone and get a notification when it turns critical. Only a summary leaves your %1: the verdict and the 5 heaviest apps, never your files.</translation>
+    </message>
+    <message>
+        <source>Nuovo codice</source>
+        <translation>New code</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::StartupSection</name>
+    <message>
+        <source>leggo…</source>
+        <translation>reading…</translation>
+    </message>
+    <message>
+        <source>App di avvio</source>
+        <translation>Startup apps</translation>
+    </message>
+    <message>
+        <source>Cosa parte da solo quando accendi il %1, e quanto pesa adesso.</source>
+        <translation>What starts by itself when you turn on your %1, and what it costs now.</translation>
+    </message>
+    <message>
+        <source>Disattivare è reversibile: Zoradoza non cancella mai i file.</source>
+        <translation>Turning off can be undone: Zoradoza never deletes files.</translation>
+    </message>
+    <message>
+        <source>%1 attive su %2</source>
+        <translation>%1 of %2 running</translation>
+    </message>
+    <message>
+        <source>Non è riuscito: %1</source>
+        <translation>It did not work: %1</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::SystemDataSection</name>
+    <message>
+        <source>Dati di sistema</source>
+        <translation>System data</translation>
+    </message>
+    <message>
+        <source>SNAPSHOT LOCALI</source>
+        <translation>LOCAL SNAPSHOTS</translation>
+    </message>
+    <message>
+        <source>leggo…</source>
+        <translation>reading…</translation>
+    </message>
+    <message>
+        <source>Lo spazio degli snapshot non è misurabile senza permessi di amministratore; macOS li libera da solo quando il disco si riempie.</source>
+        <translation>Snapshot space cannot be measured without administrator rights; macOS frees it by itself when the disk fills up.</translation>
+    </message>
+    <message>
+        <source>Nessuno snapshot locale.</source>
+        <translation>No local snapshots.</translation>
+    </message>
+    <message>
+        <source>Elimina</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>gestito da macOS</source>
+        <translation>managed by macOS</translation>
+    </message>
+    <message>
+        <source>Eliminare lo snapshot?</source>
+        <translation>Delete the snapshot?</translation>
+    </message>
+    <message>
+        <source>%1. Perderai la possibilità di ripristinare i file a quel momento da questo %2. I backup sul disco di Time Machine restano. Non si può annullare.</source>
+        <translation>%1. You will no longer be able to restore files to that moment from this %2. The backups on the Time Machine disk stay. This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>Non è riuscito: %1</source>
+        <translation>It did not work: %1</translation>
+    </message>
+    <message>
+        <source>Snapshot eliminato.</source>
+        <translation>Snapshot deleted.</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::UpdateBanner</name>
+    <message>
+        <source>Scarica</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>È disponibile Zoradoza %1. %2</source>
+        <translation>Zoradoza %1 is available. %2</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::VerdictCard</name>
+    <message>
+        <source>I 5 CHE PESANO DI PIÙ</source>
+        <translation>THE 5 HEAVIEST</translation>
+    </message>
+</context>
+</TS>
