@@ -102,6 +102,13 @@
     </message>
 </context>
 <context>
+    <name>Cleaning</name>
+    <message>
+        <source>non posso leggere %1: accesso negato</source>
+        <translation>can&apos;t read %1: access denied</translation>
+    </message>
+</context>
+<context>
     <name>Cleanup</name>
     <message>
         <source>si rigenera</source>
@@ -128,8 +135,8 @@
         <translation>Total: %1 real</translation>
     </message>
     <message>
-        <source>Non riesco a spostarlo nel Cestino: %1</source>
-        <translation>Cannot move it to the Trash: %1</translation>
+        <source>Nota: %1</source>
+        <translation>Note: %1</translation>
     </message>
 </context>
 <context>
@@ -207,10 +214,6 @@ Commands without a window:</translation>
         <translation>[command]</translation>
     </message>
     <message>
-        <source>argomento sconosciuto: %1</source>
-        <translation>unknown argument: %1</translation>
-    </message>
-    <message>
         <source>comando sconosciuto: %1</source>
         <translation>unknown command: %1</translation>
     </message>
@@ -237,6 +240,26 @@ Commands without a window:</translation>
     <message>
         <source>--hidden, --screenshot e --tab valgono solo per la finestra</source>
         <translation>--hidden, --screenshot and --tab work only with the window</translation>
+    </message>
+    <message>
+        <source>una lettura nel formato di testo di Prometheus</source>
+        <translation>one reading in Prometheus text format</translation>
+    </message>
+    <message>
+        <source>se parte all&apos;accesso; on o off lo accende o lo spegne</source>
+        <translation>whether it starts at login; on or off switches it</translation>
+    </message>
+    <message>
+        <source>Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter.</source>
+        <translation>Rewrites DIR/zoradoza.prom after every reading, for node_exporter&apos;s textfile collector.</translation>
+    </message>
+    <message>
+        <source>%1 vuole %2, non %3</source>
+        <translation>%1 takes %2, not %3</translation>
+    </message>
+    <message>
+        <source>--metrics-dir vale solo per la finestra</source>
+        <translation>--metrics-dir only applies to the window</translation>
     </message>
 </context>
 <context>
@@ -406,6 +429,14 @@ Commands without a window:</translation>
         <source>Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?</source>
         <translation>A development server has been running for %1%2. Did you forget it?</translation>
     </message>
+    <message>
+        <source>Il container %1 tiene occupato almeno un core da %2. Se non sta lavorando per te, fermalo.</source>
+        <translation>The container %1 has kept at least one core busy for %2. If it isn&apos;t working for you, stop it.</translation>
+    </message>
+    <message>
+        <source>%1 continua a crescere: da %2 a %3 in %4. Probabilmente perde memoria: riavviare l&apos;app la libera.</source>
+        <translation>%1 keeps growing: from %2 to %3 in %4. It&apos;s probably leaking memory: restarting the app frees it.</translation>
+    </message>
 </context>
 <context>
     <name>Folders</name>
@@ -528,6 +559,48 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>HomeState</name>
+    <message>
+        <source>Il container %1 verrà fermato dal suo motore (%2). Il lavoro non salvato al suo interno potrebbe andare perso.</source>
+        <translation>The container %1 will be stopped by its engine (%2). Unsaved work inside it may be lost.</translation>
+    </message>
+</context>
+<context>
+    <name>LoginItem</name>
+    <message>
+        <source>Avvia Zoradoza nascosto all&apos;accesso</source>
+        <translation>Start Zoradoza hidden at login</translation>
+    </message>
+    <message>
+        <source>non riesco a leggere %1</source>
+        <translation>can&apos;t read %1</translation>
+    </message>
+    <message>
+        <source>non riesco a togliere %1</source>
+        <translation>can&apos;t remove %1</translation>
+    </message>
+    <message>
+        <source>non riesco a creare la cartella %1</source>
+        <translation>can&apos;t create the folder %1</translation>
+    </message>
+    <message>
+        <source>non riesco a scrivere %1: %2</source>
+        <translation>can&apos;t write %1: %2</translation>
+    </message>
+    <message>
+        <source>Zoradoza: avvio all&apos;accesso non riuscito: %1</source>
+        <translation>Zoradoza: couldn&apos;t switch start at login: %1</translation>
+    </message>
+    <message>
+        <source>il sistema non ha accettato: %1</source>
+        <translation>the system refused: %1</translation>
+    </message>
+    <message>
+        <source>l&apos;avvio all&apos;accesso richiede macOS 13 o successivo</source>
+        <translation>start at login needs macOS 13 or later</translation>
+    </message>
+</context>
+<context>
     <name>Main</name>
     <message>
         <source>analisi della pulizia non riuscita: %1</source>
@@ -554,6 +627,17 @@ Commands without a window:</translation>
     <message>
         <source>elenco di avvio non riuscito: %1</source>
         <translation>startup list failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Metrics</name>
+    <message>
+        <source>non riesco a scrivere le metriche in %1: %2</source>
+        <translation>can&apos;t write the metrics to %1: %2</translation>
+    </message>
+    <message>
+        <source>Zoradoza: lettura non riuscita: %1</source>
+        <translation>Zoradoza: reading failed: %1</translation>
     </message>
 </context>
 <context>
@@ -616,12 +700,20 @@ Commands without a window:</translation>
         <source>DA CONTROLLARE</source>
         <translation>WORTH A LOOK</translation>
     </message>
+    <message>
+        <source>container %1</source>
+        <translation>container %1</translation>
+    </message>
 </context>
 <context>
     <name>Runner</name>
     <message>
         <source>%1: non si avvia (%2)</source>
         <translation>%1: cannot start (%2)</translation>
+    </message>
+    <message>
+        <source>%1: non ha finito entro %2 s</source>
+        <translation>%1: didn&apos;t finish within %2 s</translation>
     </message>
 </context>
 <context>
@@ -673,30 +765,6 @@ Commands without a window:</translation>
 </context>
 <context>
     <name>StartupSection</name>
-    <message>
-        <source>Riattivare %1?</source>
-        <translation>Turn %1 back on?</translation>
-    </message>
-    <message>
-        <source>Disattivare %1?</source>
-        <translation>Turn off %1?</translation>
-    </message>
-    <message>
-        <source>%1 tornerà ad avviarsi da solo.</source>
-        <translation>%1 will start by itself again.</translation>
-    </message>
-    <message>
-        <source>Si ferma ora e non partirà più all&apos;accensione. Nessun file viene cancellato: puoi riattivarlo da qui quando vuoi.</source>
-        <translation>It stops now and will no longer start at login. No files are deleted: you can turn it back on here any time.</translation>
-    </message>
-    <message>
-        <source>macOS ti chiederà la password di amministratore.</source>
-        <translation>macOS will ask for an administrator password.</translation>
-    </message>
-    <message>
-        <source>Riattiva</source>
-        <translation>Turn on</translation>
-    </message>
     <message>
         <source>Disattiva</source>
         <translation>Turn off</translation>
@@ -778,6 +846,41 @@ Commands without a window:</translation>
     <message>
         <source>almeno %1</source>
         <translation>at least %1</translation>
+    </message>
+</context>
+<context>
+    <name>Trash</name>
+    <message>
+        <source>Cestino non utilizzabile (%1): %2</source>
+        <translation>Trash not usable (%1): %2</translation>
+    </message>
+    <message>
+        <source>non è una cartella ma un collegamento o un file</source>
+        <translation>is a link or a file, not a folder</translation>
+    </message>
+    <message>
+        <source>appartiene a un altro utente</source>
+        <translation>belongs to another user</translation>
+    </message>
+    <message>
+        <source>non è scrivibile</source>
+        <translation>is not writable</translation>
+    </message>
+    <message>
+        <source>è su un altro disco</source>
+        <translation>is on another disk</translation>
+    </message>
+    <message>
+        <source>è cambiato proprio mentre lo spostavo</source>
+        <translation>changed while it was being moved</translation>
+    </message>
+    <message>
+        <source>troppi elementi con questo nome nel Cestino</source>
+        <translation>too many items with this name in the Trash</translation>
+    </message>
+    <message>
+        <source>non è un percorso assoluto</source>
+        <translation>is not an absolute path</translation>
     </message>
 </context>
 <context>
@@ -898,12 +1001,20 @@ Commands without a window:</translation>
         <source>Azioni</source>
         <translation>Actions</translation>
     </message>
+    <message>
+        <source>Azioni per %1</source>
+        <translation>Actions for %1</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::BrenvaldFooter</name>
     <message>
         <source>Sviluppato da</source>
         <translation>Made by</translation>
+    </message>
+    <message>
+        <source>Sviluppato da Brenvald</source>
+        <translation>Made by Brenvald</translation>
     </message>
 </context>
 <context>
@@ -975,6 +1086,22 @@ Commands without a window:</translation>
         <source>Sposta nel Cestino · libererai %1 reali</source>
         <translation>Move to Trash · frees %1 for real</translation>
     </message>
+    <message>
+        <source>Scansiona di nuovo</source>
+        <translation>Scan again</translation>
+    </message>
+    <message>
+        <source>Pulisco… %1 di %2</source>
+        <translation>Cleaning… %1 of %2</translation>
+    </message>
+    <message>
+        <source>Rischio: %1</source>
+        <translation>Risk: %1</translation>
+    </message>
+    <message>
+        <source>Stai rivedendo un&apos;altra macchina: la pulizia è spenta e non tocca nulla di questo computer.</source>
+        <translation>You&apos;re looking at another machine: cleaning is off and touches nothing on this computer.</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::ConfirmDialog</name>
@@ -1013,6 +1140,10 @@ Commands without a window:</translation>
         <source>%1 liberi su %2</source>
         <translation>%1 free of %2</translation>
     </message>
+    <message>
+        <source>Disco: %1 liberi su %2</source>
+        <translation>Disk: %1 free of %2</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::HomeScreen</name>
@@ -1023,6 +1154,10 @@ Commands without a window:</translation>
     <message>
         <source>Sto guardando il %1…</source>
         <translation>Looking at your %1…</translation>
+    </message>
+    <message>
+        <source>Sezioni</source>
+        <translation>Sections</translation>
     </message>
 </context>
 <context>
@@ -1072,6 +1207,14 @@ Commands without a window:</translation>
         <source>DAL VIVO</source>
         <translation>LIVE</translation>
     </message>
+    <message>
+        <source>Dal vivo</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Aggiornato ogni due secondi</source>
+        <translation>Updated every two seconds</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::MenuBar</name>
@@ -1082,6 +1225,10 @@ Commands without a window:</translation>
     <message>
         <source>Esci da Zoradoza</source>
         <translation>Quit Zoradoza</translation>
+    </message>
+    <message>
+        <source>Avvia all&apos;accesso</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 <context>
@@ -1111,6 +1258,40 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>zoradoza::Spark</name>
+    <message>
+        <source>Andamento: stabile</source>
+        <translation>Trend: steady</translation>
+    </message>
+    <message>
+        <source>Andamento: in crescita</source>
+        <translation>Trend: rising</translation>
+    </message>
+    <message>
+        <source>Andamento: in calo</source>
+        <translation>Trend: falling</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::StartupRow</name>
+    <message>
+        <source>Riattiva %1</source>
+        <translation>Turn on %1</translation>
+    </message>
+    <message>
+        <source>Disattiva %1</source>
+        <translation>Turn off %1</translation>
+    </message>
+    <message>
+        <source>In esecuzione</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>Non in esecuzione</source>
+        <translation>Not running</translation>
+    </message>
+</context>
+<context>
     <name>zoradoza::StartupSection</name>
     <message>
         <source>leggo…</source>
@@ -1135,6 +1316,50 @@ Commands without a window:</translation>
     <message>
         <source>Non è riuscito: %1</source>
         <translation>It did not work: %1</translation>
+    </message>
+    <message>
+        <source>Riattivare %1?</source>
+        <translation>Turn %1 back on?</translation>
+    </message>
+    <message>
+        <source>Disattivare %1?</source>
+        <translation>Turn off %1?</translation>
+    </message>
+    <message>
+        <source>%1 tornerà ad avviarsi da solo.</source>
+        <translation>%1 will start by itself again.</translation>
+    </message>
+    <message>
+        <source> Partirà al prossimo accesso, non adesso.</source>
+        <translation> It will start at your next login, not now.</translation>
+    </message>
+    <message>
+        <source>Non partirà più quando accedi; se è aperto adesso, resta aperto finché non lo chiudi. Nessun file viene cancellato: puoi riattivarlo da qui quando vuoi.</source>
+        <translation>It won&apos;t start when you log in anymore; if it&apos;s open now, it stays open until you close it. No file is deleted: you can turn it back on here whenever you like.</translation>
+    </message>
+    <message>
+        <source>Si ferma ora e non partirà più all&apos;accensione. Nessun file viene cancellato: puoi riattivarlo da qui quando vuoi.</source>
+        <translation>It stops now and won&apos;t start at startup anymore. No file is deleted: you can turn it back on here whenever you like.</translation>
+    </message>
+    <message>
+        <source> macOS ti chiederà la password di amministratore.</source>
+        <translation> macOS will ask for your administrator password.</translation>
+    </message>
+    <message>
+        <source> Il sistema ti chiederà la password di amministratore.</source>
+        <translation> The system will ask for your administrator password.</translation>
+    </message>
+    <message>
+        <source>Riattiva</source>
+        <translation>Turn on</translation>
+    </message>
+    <message>
+        <source>Disattiva</source>
+        <translation>Turn off</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata: Disattiva e Riattiva agiscono solo dentro %1, mai su questo %2.</source>
+        <translation>Replay of a recorded machine: Turn off and Turn on act only inside %1, never on this %2.</translation>
     </message>
 </context>
 <context>
@@ -1183,6 +1408,17 @@ Commands without a window:</translation>
         <source>Snapshot eliminato.</source>
         <translation>Snapshot deleted.</translation>
     </message>
+    <message>
+        <source>Elimina %1</source>
+        <translation>Delete %1</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::Tile</name>
+    <message>
+        <source>, critico</source>
+        <translation>, critical</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::UpdateBanner</name>
@@ -1200,6 +1436,79 @@ Commands without a window:</translation>
     <message>
         <source>I 5 CHE PESANO DI PIÙ</source>
         <translation>THE 5 HEAVIEST</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::cleanup</name>
+    <message>
+        <source>il runtime non ha un identificativo</source>
+        <translation>the runtime has no identifier</translation>
+    </message>
+    <message>
+        <source>docker non c&apos;è più</source>
+        <translation>docker is no longer there</translation>
+    </message>
+    <message>
+        <source>è uscito con il codice %1</source>
+        <translation>exited with code %1</translation>
+    </message>
+    <message>
+        <source>non è più quello che avevi visto: una cartella del percorso è cambiata o è un collegamento</source>
+        <translation>is no longer what you saw: a folder on its path changed or is a link</translation>
+    </message>
+    <message>
+        <source>non è più quello che avevi visto</source>
+        <translation>is no longer what you saw</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::cleanup::Cleaner</name>
+    <message>
+        <source>il progetto è tornato attivo dopo l&apos;analisi</source>
+        <translation>the project became active again after the scan</translation>
+    </message>
+    <message>
+        <source>è una cartella protetta</source>
+        <translation>is a protected folder</translation>
+    </message>
+    <message>
+        <source>l&apos;analisi non ha registrato che cosa fosse</source>
+        <translation>the scan didn&apos;t record what it was</translation>
+    </message>
+    <message>
+        <source>è cambiato dopo l&apos;analisi</source>
+        <translation>changed after the scan</translation>
+    </message>
+    <message>
+        <source>contiene un disco montato, un altro volume o una cartella protetta</source>
+        <translation>holds a mounted disk, another volume or a protected folder</translation>
+    </message>
+    <message>
+        <source>un worktree è una sola cartella</source>
+        <translation>a worktree is a single folder</translation>
+    </message>
+    <message>
+        <source>il worktree ha lavoro non salvato o non ancora unito</source>
+        <translation>the worktree has unsaved or unmerged work</translation>
+    </message>
+    <message>
+        <source>git non trova i dati del worktree</source>
+        <translation>git can&apos;t find the worktree&apos;s data</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::theme</name>
+    <message>
+        <source>Stato: grave</source>
+        <translation>Status: serious</translation>
+    </message>
+    <message>
+        <source>Stato: da tenere d&apos;occhio</source>
+        <translation>Status: worth watching</translation>
+    </message>
+    <message>
+        <source>Stato: in ordine</source>
+        <translation>Status: fine</translation>
     </message>
 </context>
 </TS>
