@@ -74,7 +74,8 @@ TEST_F(CleanupProgram, JsonListsTheCandidatesLargestFirstAndCleansNothing)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QJsonObject document = QJsonDocument::fromJson(run.out).object();
-    EXPECT_EQ(document.keys(), (QStringList{QStringLiteral("candidates"), QStringLiteral("total")}));
+    EXPECT_EQ(document.keys(), (QStringList{QStringLiteral("candidates"), QStringLiteral("notes"), QStringLiteral("total")}));
+    EXPECT_TRUE(document.value(u"notes").toArray().isEmpty());
     QStringList found;
     qint64 previous = std::numeric_limits<qint64>::max();
     qint64 cleanable = 0;
