@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 
 namespace zoradoza {
 
@@ -112,6 +113,27 @@ bool showsFocusRing(const QWidget *widget)
     return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+namespace {
+
+// Style sheets know the focus, not how it came: a property says when the ring shows, and the
+// style sheet of a widget is applied again when it changes.
+void markFocusRings(QWidget *old, QWidget *now)
+{
+    for (QWidget *widget : {old, now}) {
+        if (!widget || widget->styleSheet().isEmpty())
+            continue;
+        const bool ring = widget == now && showsFocusRing(widget);
+        if (widget->property("focusRing").toBool() == ring)
+            continue;
+        widget->setProperty("focusRing", ring);
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
+}
+
+} // namespace
+
 void drawFocusRing(QPainter &painter, const QRectF &box, double radius)
 {
     constexpr double width = 2;
@@ -128,7 +150,7 @@ QString focusRule(QStringView selector, int vertical, int horizontal, int radius
 {
     constexpr int width = 2;
     return QStringLiteral("%1 { border: %2px solid transparent; padding: %3px %4px; border-radius: %5px; outline: none; }"
-                          "%1:focus { border-color: %6; }")
+                          "%1[focusRing=\"true\"] { border-color: %6; }")
         .arg(selector.toString(), QString::number(width), QString::number(qMax(0, vertical - width)),
              QString::number(qMax(0, horizontal - width)), QString::number(radius), hex(ring));
 }
@@ -178,6 +200,10 @@ QStringList fontFolders()
 void theme(QApplication &app)
 {
     installAccessibility();
+    if (!app.property("focusRings").toBool()) {
+        app.setProperty("focusRings", true);
+        QObject::connect(&app, &QApplication::focusChanged, &app, markFocusRings);
+    }
     loadFonts(fontFolders());
     QPalette palette = app.palette();
     palette.setColor(QPalette::Window, color::white);

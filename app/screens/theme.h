@@ -65,7 +65,8 @@ void applyStyle(QWidget *widget, const TextStyle &style);
 bool showsFocusRing(const QWidget *widget);
 // Draws the keyboard focus ring just outside `box`, whose corners have `radius`.
 void drawFocusRing(QPainter &painter, const QRectF &box, double radius);
-// The style sheet rule that rings `selector` while it has the keyboard focus. A transparent
+// The style sheet rule that rings `selector` while it shows the keyboard focus (see
+// showsFocusRing; the theme keeps the widget's "focusRing" property up to date). A transparent
 // border of the same width is there when it has not, so the ring never moves the contents: the
 // rule takes that width from the padding, `vertical` and `horizontal` being the padding without
 // a ring. The native style's own focus rectangle is turned off, so there is one ring.

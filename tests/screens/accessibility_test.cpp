@@ -1,6 +1,7 @@
 #include "app/screens/approw.h"
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/disktab.h"
 #include "app/screens/footer.h"
 #include "app/screens/overview.h"
 #include "app/screens/ram.h"
@@ -566,9 +567,25 @@ TEST_F(Access, FocusRingPictures)
     QTest::keyClick(dialog->cancelButton(), Qt::Key_Tab);
     QTest::keyClick(dialog->confirmButton(), Qt::Key_Backtab, Qt::ShiftModifier);
     ASSERT_EQ(QApplication::focusWidget(), dialog->cancelButton());
+    EXPECT_TRUE(dialog->cancelButton()->property("focusRing").toBool());
+    EXPECT_FALSE(dialog->confirmButton()->property("focusRing").toBool());
     test::savePng(dialog, QStringLiteral("focus-dialog"));
     QTest::keyClick(dialog->cancelButton(), Qt::Key_Escape);
     EXPECT_TRUE(test::waitUntil([&dialog] { return !dialog || !dialog->isVisible(); }));
+}
+
+// A button the mouse gave the focus to shows no ring until the keyboard moves the focus.
+TEST_F(Access, FocusRingOnlyAfterTheKeyboard)
+{
+    HomeScreen &home = show();
+    select(3);
+    QPushButton *add = qobject_cast<DiskTab *>(home.body())->addButton();
+    add->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(add->property("focusRing").toBool());
+    QTest::keyClick(add, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), add);
+    EXPECT_TRUE(add->property("focusRing").toBool());
 }
 
 TEST_F(Access, EscapeClosesTheMessage)
