@@ -1,7 +1,6 @@
 #include "app/screens/ram.h"
 
 #include "app/monitor/homestate.h"
-#include "app/reading/rules.h"
 #include "app/screens/approw.h"
 #include "app/reading/format.h"
 
@@ -29,7 +28,7 @@ void lay(QWidget *tab, TileRow *tiles, QLabel *advice, RowList *rows)
 
 } // namespace
 
-QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory)
+QList<TileData> ramTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &memHistory)
 {
     qint64 used = 0;
     for (const Group &group : reading.groups)
@@ -44,7 +43,7 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QStringLiteral("su ") + gb(stats.swapTotal),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
+         .alarm = swapAlarm(areas, stats),
          .series = std::nullopt},
     };
 }
@@ -84,7 +83,7 @@ RamTab::RamTab(HomeState &state, QWidget *parent)
 void RamTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
-    display(ramTiles(reading, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
+    display(ramTiles(reading, state.diagnosis().areas, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
 }
 
 QList<Group> byCpu(const QList<Group> &groups)
@@ -94,7 +93,7 @@ QList<Group> byCpu(const QList<Group> &groups)
     return sorted;
 }
 
-QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory)
+QList<TileData> cpuTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory)
 {
     const Stats &stats = reading.stats;
     return {
@@ -102,7 +101,7 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
          .value = percent(cpuHistory.isEmpty() ? 0 : cpuHistory.last()),
          .caption = QStringLiteral("carico ") + oneDecimal(stats.load) + QStringLiteral(" su ") +
                     QString::number(stats.cpus) + QStringLiteral(" core"),
-         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
+         .alarm = critical(areas.processor),
          .series = cpuHistory},
         {.label = QStringLiteral("Processi"),
          .value = QString::number(reading.procs.size()),
@@ -136,7 +135,7 @@ void CpuTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     const QList<Group> sorted = byCpu(reading.groups);
-    display(cpuTiles(reading, state.cpuHistory()), cpuAdvice(sorted), sorted, state.paused());
+    display(cpuTiles(reading, state.diagnosis().areas, state.cpuHistory()), cpuAdvice(sorted), sorted, state.paused());
 }
 
 } // namespace zoradoza
