@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/platform/notify.h"
 #include "app/platform/reveal.h"
+#include "app/reading/diagnosis.h"
 #include "app/reading/format.h"
 #include "app/reading/verdict.h"
 
@@ -105,6 +106,7 @@ QCoro::Task<> HomeState::refresh()
         push(m_cpuHistory, r.stats.cpus > 0 ? cpu / static_cast<double>(r.stats.cpus) : 0);
         push(m_swapHistory, static_cast<double>(r.stats.swapUsed));
         push(m_memHistory, mem);
+        m_diagnosis = diagnose(r, m_swapHistory, m_detectorMemory, m_appMemory, m_options.now().toSecsSinceEpoch());
         Q_EMIT changed();
 
         const QDateTime now = m_options.now();
@@ -115,7 +117,7 @@ QCoro::Task<> HomeState::refresh()
             m_lastSavedAt = now;
         }
 
-        const Verdict v = verdict(r.stats, r.groups);
+        const Verdict v = m_diagnosis.verdict;
         if (v.severity == Severity::bad
             && (v.area != m_lastAlertArea || m_lastAlertAt.secsTo(now) >= 3600)) {
             m_lastAlertArea = v.area;
@@ -374,12 +376,11 @@ QCoro::Task<> HomeState::checkUpdate()
 
 QCoro::Task<MachineSummary> HomeState::summary()
 {
-    ReadingPtr reading = m_reading;
-    if (!reading) {
-        // No reading held yet: take one of our own instead of waiting for the loop.
-        const std::shared_ptr<Probe> probe = m_options.probe;
-        reading = co_await probe->read();
-    }
+    if (m_reading)
+        co_return MachineSummary::of(m_diagnosis.verdict, m_reading->stats, m_reading->groups);
+    // No reading held yet: take one of our own instead of waiting for the loop.
+    const std::shared_ptr<Probe> probe = m_options.probe;
+    const ReadingPtr reading = co_await probe->read();
     co_return MachineSummary::of(verdict(reading->stats, reading->groups), reading->stats, reading->groups);
 }
 

@@ -9,6 +9,7 @@
 #include "app/platform/services.h"
 #include "app/reading/actions.h"
 #include "app/reading/probe.h"
+#include "app/reading/processmemory.h"
 #include "app/reading/records.h"
 #include "app/remote/remote.h"
 #include "app/startup/inventory.h"
@@ -115,6 +116,8 @@ public:
 
     const StartupEnv &startupEnv() const { return m_options.startup; }
     const ReadingPtr &reading() const { return m_reading; }
+    // The diagnosis of `reading()`, worked out once when the reading arrived; empty before.
+    const Diagnosis &diagnosis() const { return m_diagnosis; }
     const std::optional<QString> &error() const { return m_error; }
     // What the tabs and sections are set up with.
     Platform platform() const { return m_options.platform; }
@@ -158,6 +161,9 @@ private:
 
     Options m_options;
     ReadingPtr m_reading;
+    Diagnosis m_diagnosis;
+    // What the detectors made of each command line, for the next reading.
+    ProcessMemory m_detectorMemory;
     std::optional<QString> m_error;
     int m_tab = 0;
     QSet<int> m_visited;

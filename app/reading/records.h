@@ -98,6 +98,16 @@ struct Verdict
     friend bool operator==(const Verdict &, const Verdict &) = default;
 };
 
+// How each area the verdict rates stands, by the verdict's own thresholds.
+struct AreaSeverities
+{
+    Severity memory = Severity::ok;
+    Severity processor = Severity::ok;
+    Severity disk = Severity::ok;
+
+    friend bool operator==(const AreaSeverities &, const AreaSeverities &) = default;
+};
+
 enum class FindingKind {
     stuck,
     idleDaemon,
@@ -119,6 +129,15 @@ struct Finding
     Severity severity = Severity::warn;
     QString action{};
     QList<qint64> pids{};
+};
+
+// What the diagnosis makes of one reading. The home state works it out once per reading and
+// keeps it beside the reading; the screens, the status item and the notification all read it.
+struct Diagnosis
+{
+    Verdict verdict{};
+    AreaSeverities areas{};
+    QList<Finding> findings{};
 };
 
 } // namespace zoradoza

@@ -113,19 +113,22 @@ const Verdict &allWell()
     return verdict;
 }
 
+AreaSeverities areaSeverities(const Stats &stats)
+{
+    return {.memory = memorySeverity(stats), .processor = processorSeverity(stats), .disk = diskSeverity(stats)};
+}
+
 Verdict verdict(const Stats &stats, const QList<Group> &groups)
 {
-    const Severity memory = memorySeverity(stats);
-    const Severity processor = processorSeverity(stats);
-    const Severity disk = diskSeverity(stats);
-    const Severity worst = std::max({memory, processor, disk});
+    const AreaSeverities areas = areaSeverities(stats);
+    const Severity worst = std::max({areas.memory, areas.processor, areas.disk});
     if (worst == Severity::ok)
         return allWell();
-    if (memory == worst)
-        return memoryVerdict(stats, groups, memory);
-    if (processor == worst)
-        return processorVerdict(stats, groups, processor);
-    return diskVerdict(stats, disk);
+    if (areas.memory == worst)
+        return memoryVerdict(stats, groups, areas.memory);
+    if (areas.processor == worst)
+        return processorVerdict(stats, groups, areas.processor);
+    return diskVerdict(stats, areas.disk);
 }
 
 } // namespace zoradoza

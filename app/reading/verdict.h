@@ -8,5 +8,8 @@ namespace zoradoza {
 // on a tie.
 Verdict verdict(const Stats &stats, const QList<Group> &groups);
 const Verdict &allWell();
+// The severity of memory, processor and disk that the verdict takes the worst of. A figure
+// that is missing (no processors, no disk size) rates its area ok.
+AreaSeverities areaSeverities(const Stats &stats);
 
 } // namespace zoradoza

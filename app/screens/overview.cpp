@@ -1,9 +1,6 @@
 #include "app/screens/overview.h"
 
 #include "app/monitor/homestate.h"
-#include "app/reading/detectors.h"
-#include "app/reading/rules.h"
-#include "app/reading/verdict.h"
 #include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
@@ -24,7 +21,7 @@ QString chipText(const Verdict &verdict)
         .arg(translated(verdict.area, "VerdictArea"));
 }
 
-QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
+QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory,
                               const QList<double> &swapHistory)
 {
     const Stats &stats = reading.stats;
@@ -33,29 +30,19 @@ QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHi
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.swapTotal)),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
+         .alarm = swapAlarm(areas, stats),
          .series = swapHistory},
         {.label = QStringLiteral("CPU"),
          .value = percent(lastCpu),
          .caption = QCoreApplication::translate("Overview", "carico %1").arg(oneDecimal(stats.load)),
-         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
+         .alarm = critical(areas.processor),
          .series = cpuHistory},
         {.label = QCoreApplication::translate("Overview", "Disco libero"),
          .value = gb(stats.diskFree),
          .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.diskTotal)),
-         .alarm = double(stats.diskFree) / double(stats.diskTotal) < rules::diskFullRatio,
+         .alarm = critical(areas.disk),
          .series = std::nullopt},
     };
-}
-
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
-                          const AppMemory &apps, qint64 now)
-{
-    QList<qint64> swap;
-    swap.reserve(swapHistory.size());
-    for (const double sample : swapHistory)
-        swap.append(static_cast<qint64>(sample));
-    return detect(reading.procs, reading.groups, reading.stats, swap, memory, apps, now);
 }
 
 VerdictCard::VerdictCard(QWidget *parent)
@@ -135,13 +122,12 @@ OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
 void OverviewTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
-    m_verdict->setVerdict(verdict(reading.stats, reading.groups));
+    const Diagnosis &diagnosis = state.diagnosis();
+    m_verdict->setVerdict(diagnosis.verdict);
     m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), state.paused());
-    m_tiles->setData(overviewTiles(reading, state.cpuHistory(), state.swapHistory()));
-    const QList<Finding> findings = findingsOf(reading, state.swapHistory(), m_memory, state.appMemory(),
-                                                  state.now().toSecsSinceEpoch());
-    m_findings->setFindings(findings);
-    m_findingsSection->setVisible(!findings.isEmpty());
+    m_tiles->setData(overviewTiles(reading, diagnosis.areas, state.cpuHistory(), state.swapHistory()));
+    m_findings->setFindings(diagnosis.findings);
+    m_findingsSection->setVisible(!diagnosis.findings.isEmpty());
 }
 
 } // namespace zoradoza

@@ -3,8 +3,6 @@
 #include "app/screens/body.h"
 #include "app/screens/tile.h"
 
-#include "app/reading/growth.h"
-#include "app/reading/processmemory.h"
 #include "app/reading/records.h"
 
 class QLabel;
@@ -17,14 +15,10 @@ class RowList;
 
 // The chip text of a verdict: "Tutto ok" or the bottleneck's area.
 QString chipText(const Verdict &verdict);
-// Swap, processor and free disk, with the two-minute series of the first two.
-QList<TileData> overviewTiles(const Reading &reading, const QList<double> &cpuHistory,
+// Swap, processor and free disk, with the two-minute series of the first two; `areas` of the
+// reading's diagnosis give the alarms.
+QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory,
                               const QList<double> &swapHistory);
-// The findings of `reading`, the swap samples cut to whole bytes; `memory` keeps what the
-// detectors made of each command line for the next reading; `apps` the history's memory of the
-// heaviest apps, at `now` in seconds since the epoch.
-QList<Finding> findingsOf(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
-                          const AppMemory &apps = {}, qint64 now = 0);
 
 // The dark card with the verdict and the five heaviest apps.
 class VerdictCard final : public Card
@@ -72,7 +66,6 @@ private:
     QWidget *m_findingsSection;
     FindingsList *m_findings;
     PairingCard *m_pairing;
-    ProcessMemory m_memory;
 };
 
 } // namespace zoradoza

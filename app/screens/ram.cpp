@@ -1,7 +1,6 @@
 #include "app/screens/ram.h"
 
 #include "app/monitor/homestate.h"
-#include "app/reading/rules.h"
 #include "app/screens/approw.h"
 #include "app/reading/format.h"
 
@@ -30,7 +29,7 @@ void lay(QWidget *tab, TileRow *tiles, QLabel *advice, RowList *rows)
 
 } // namespace
 
-QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory)
+QList<TileData> ramTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &memHistory)
 {
     qint64 used = 0;
     for (const Group &group : reading.groups)
@@ -45,7 +44,7 @@ QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory
         {.label = QStringLiteral("Swap"),
          .value = gb(stats.swapUsed),
          .caption = QCoreApplication::translate("RamTab", "su %1").arg(gb(stats.swapTotal)),
-         .alarm = stats.swapTotal >= 1 && double(stats.swapUsed) / double(stats.swapTotal) > rules::swapFullRatio,
+         .alarm = swapAlarm(areas, stats),
          .series = std::nullopt},
     };
 }
@@ -85,7 +84,7 @@ RamTab::RamTab(HomeState &state, QWidget *parent)
 void RamTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
-    display(ramTiles(reading, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
+    display(ramTiles(reading, state.diagnosis().areas, state.memHistory()), ramAdvice(reading.stats), reading.groups, state.paused());
 }
 
 QList<Group> byCpu(const QList<Group> &groups)
@@ -95,7 +94,7 @@ QList<Group> byCpu(const QList<Group> &groups)
     return sorted;
 }
 
-QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory)
+QList<TileData> cpuTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory)
 {
     const Stats &stats = reading.stats;
     return {
@@ -103,7 +102,7 @@ QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory
          .value = percent(cpuHistory.isEmpty() ? 0 : cpuHistory.last()),
          .caption = QCoreApplication::translate("CpuTab", "carico %1 su %n core", nullptr, int(stats.cpus))
                         .arg(oneDecimal(stats.load)),
-         .alarm = stats.load / double(stats.cpus) > rules::loadOverloaded,
+         .alarm = critical(areas.processor),
          .series = cpuHistory},
         {.label = QCoreApplication::translate("CpuTab", "Processi"),
          .value = QString::number(reading.procs.size()),
@@ -137,7 +136,7 @@ void CpuTab::sync(const HomeState &state)
 {
     const Reading &reading = *state.reading();
     const QList<Group> sorted = byCpu(reading.groups);
-    display(cpuTiles(reading, state.cpuHistory()), cpuAdvice(sorted), sorted, state.paused());
+    display(cpuTiles(reading, state.diagnosis().areas, state.cpuHistory()), cpuAdvice(sorted), sorted, state.paused());
 }
 
 } // namespace zoradoza

@@ -18,8 +18,9 @@ struct Advice
     friend bool operator==(const Advice &, const Advice &) = default;
 };
 
-// Memory used by the apps, with its two-minute series, and swap.
-QList<TileData> ramTiles(const Reading &reading, const QList<double> &memHistory);
+// Memory used by the apps, with its two-minute series, and swap; `areas` of the reading's
+// diagnosis give the alarm.
+QList<TileData> ramTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &memHistory);
 // The swap warning once swap exceeds a quarter of the memory, else the all-clear.
 Advice ramAdvice(const Stats &stats);
 
@@ -63,7 +64,7 @@ public:
 // The groups sorted by processor use, highest first.
 QList<Group> byCpu(const QList<Group> &groups);
 // Processor share with its series, and the number of processes.
-QList<TileData> cpuTiles(const Reading &reading, const QList<double> &cpuHistory);
+QList<TileData> cpuTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory);
 // Names the stuck apps among `sorted` in red, or explains load in grey.
 Advice cpuAdvice(const QList<Group> &sorted);
 

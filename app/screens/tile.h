@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/reading/records.h"
 #include "app/screens/elements.h"
 
 #include <QList>
@@ -19,6 +20,17 @@ struct TileData
     bool alarm = false;
     std::optional<QList<double>> series;
 };
+
+// A tile is in alarm when the verdict rates its area critical. The swap tiles alarm only on a
+// machine that has swap at all, where swap is what the memory verdict is about.
+inline bool critical(Severity severity)
+{
+    return severity == Severity::bad;
+}
+inline bool swapAlarm(const AreaSeverities &areas, const Stats &stats)
+{
+    return stats.swapTotal >= 1 && critical(areas.memory);
+}
 
 // The sparkline through `values` in a box of `size`: oldest at the left edge, newest at the
 // right, the highest value on the top edge and the lowest on the bottom edge; a flat series runs

@@ -1,5 +1,6 @@
 #include "app/screens/usagebar.h"
 
+#include "app/reading/rules.h"
 #include "app/screens/theme.h"
 
 #include <QPainter>
@@ -11,9 +12,11 @@ namespace zoradoza {
 
 QColor usageColor(double fraction)
 {
-    if (fraction > 0.95)
+    // The free share, as the disk verdict rates it.
+    const double free = 1.0 - fraction;
+    if (free < rules::diskFullRatio)
         return color::bad;
-    if (fraction > 0.85)
+    if (free < rules::diskLowRatio)
         return color::warn;
     return color::accent;
 }

@@ -5,7 +5,8 @@
 
 namespace zoradoza {
 
-// The fill colour of a used share: red above 0.95, yellow above 0.85, else the accent.
+// The fill colour of a used share of the disk: red where the disk verdict is critical (less
+// than 5 % free), yellow where it is worth a look (less than 15 %), else the accent.
 QColor usageColor(double fraction);
 
 // A horizontal bar 10 high with round ends, filled from the left to the used share.

@@ -4,6 +4,7 @@
 #include "app/platform/words.h"
 #include "app/reading/detectors.h"
 #include "app/reading/grouping.h"
+#include "app/reading/verdict.h"
 #include "tests/containers/fakeengine.h"
 #include "tests/support/async.h"
 #include "tests/support/httpserver.h"
@@ -218,6 +219,39 @@ TEST_F(HomeStateTest, MenuBarGetsTheSeverityTitleAndTheThreeHeaviestApps)
     refresh(state, {reading(calm, {group(QStringLiteral("Xcode"), GiB)})});
     EXPECT_EQ(menuBar[1].severity, 0);
     EXPECT_EQ(menuBar[1].lines, (QStringList{QStringLiteral("Xcode · 1,0 GB")}));
+}
+
+TEST_F(HomeStateTest, EachReadingIsDiagnosedWithTheSwapSamplesUpToIt)
+{
+    HomeState state(options());
+    Stats roomy = calm;
+    roomy.swapTotal = 16 * GiB;
+    refresh(state, {reading(roomy)});
+    refresh(state, {reading(roomy)});
+    EXPECT_EQ(state.diagnosis().verdict, allWell());
+    EXPECT_TRUE(state.diagnosis().findings.isEmpty());
+
+    // Swap grew by more than 1 GiB over the last three samples, this reading's one included.
+    roomy.swapUsed = GiB + 1;
+    refresh(state, {reading(roomy)});
+    EXPECT_EQ(state.diagnosis().verdict, allWell());
+    EXPECT_EQ(state.diagnosis().areas, AreaSeverities{});
+    ASSERT_EQ(state.diagnosis().findings.size(), 1);
+    EXPECT_EQ(state.diagnosis().findings[0].kind, FindingKind::swap);
+
+    // The status item and the notification say what the kept diagnosis says.
+    refresh(state, {reading(memoryFull())});
+    const Diagnosis &diagnosis = state.diagnosis();
+    EXPECT_EQ(diagnosis.verdict.area, QStringLiteral("memoria"));
+    EXPECT_EQ(diagnosis.areas, (AreaSeverities{.memory = Severity::bad}));
+    EXPECT_EQ(menuBar.last().severity, 2);
+    EXPECT_EQ(menuBar.last().title, diagnosis.verdict.title);
+    ASSERT_EQ(notifications.size(), 1);
+    EXPECT_EQ(notifications[0], std::make_pair(diagnosis.verdict.title, diagnosis.verdict.detail));
+
+    // A failed refresh keeps the reading, and so its diagnosis.
+    refresh(state, {QStringLiteral("/bin/ps: non si avvia")});
+    EXPECT_EQ(state.diagnosis().verdict.area, QStringLiteral("memoria"));
 }
 
 TEST_F(HomeStateTest, DiskSamplesReachTheFileAfterTenMinutesAndOnDisposal)

@@ -1,5 +1,6 @@
 #include "app/platform/words.h"
 #include "app/reading/actions.h"
+#include "app/reading/diagnosis.h"
 #include "app/reading/detectors.h"
 #include "app/reading/format.h"
 #include "app/reading/grouping.h"
@@ -72,6 +73,52 @@ TEST(Diagnosis, RecordedBusyMac)
          .severity = Severity::warn, .action = u"Chiudi"_s, .pids = {6101, 6120}},
     };
     EXPECT_EQ(test::rows(detect(reading.procs, reading.groups, reading.stats, swapHistory)), expected);
+}
+
+TEST(Diagnosis, SwapSamplesAreCutToWholeBytes)
+{
+    constexpr qint64 GiB = 1073741824;
+    const Reading reading{.stats = {.memTotal = 16 * GiB, .swapUsed = 2 * GiB, .swapTotal = 8 * GiB,
+                                    .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 1},
+                          .procs = {},
+                          .groups = {Group{.name = u"Xcode"_s, .mem = 3 * GiB, .cpu = 12}}};
+    ProcessMemory memory;
+    // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
+    EXPECT_TRUE(diagnose(reading, {0.9, 0.9, GiB + 0.95}, memory).findings.isEmpty());
+    const QList<Finding> growing = diagnose(reading, {0, 0, GiB + 1.0}, memory).findings;
+    ASSERT_EQ(growing.size(), 1);
+    EXPECT_EQ(growing[0].kind, FindingKind::swap);
+}
+
+TEST(Diagnosis, TheAreasAreRatedAsTheVerdictRatesThem)
+{
+    constexpr qint64 GiB = 1073741824;
+    const Stats calm{.memTotal = 16 * GiB, .swapUsed = 0, .swapTotal = 4 * GiB, .diskFree = 100 * GiB,
+                     .diskTotal = 500 * GiB, .cpus = 8, .load = 1};
+    const auto with = [&calm](auto change) {
+        Stats stats = calm;
+        change(stats);
+        return stats;
+    };
+    const struct
+    {
+        const char *what;
+        Stats stats;
+        AreaSeverities areas;
+    } rows[] = {
+        {"calm", calm, {}},
+        {"everything at once", with([](Stats &s) { s.swapUsed = 2 * GiB; s.load = 12.5; s.diskFree = 60 * GiB; }),
+         {.memory = Severity::warn, .processor = Severity::bad, .disk = Severity::warn}},
+        {"swap over half the memory", with([](Stats &s) { s.swapUsed = 9 * GiB; s.swapTotal = 32 * GiB; }),
+         {.memory = Severity::bad}},
+        {"no processors, no disk", with([](Stats &s) { s.cpus = 0; s.diskTotal = 0; s.diskFree = 0; }), {}},
+    };
+    for (const auto &row : rows) {
+        const AreaSeverities areas = areaSeverities(row.stats);
+        EXPECT_EQ(areas, row.areas) << row.what;
+        // The verdict names the worst of them.
+        EXPECT_EQ(verdict(row.stats, {}).severity, std::max({areas.memory, areas.processor, areas.disk})) << row.what;
+    }
 }
 
 TEST(Diagnosis, ClosingTheRecordedTerminalEndsEverythingStartedInIt)

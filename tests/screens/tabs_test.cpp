@@ -43,12 +43,16 @@ TEST(OverviewTiles, AlarmRanges)
         {"no swap file at all", with([](Stats &s) { s.swapUsed = 5 * GiB; s.swapTotal = 0; }), false, false, false},
         {"load over 1.5 per core", with([](Stats &s) { s.load = 12.1; }), false, true, false},
         {"load exactly 1.5 per core", with([](Stats &s) { s.load = 12; }), false, false, false},
+        // The verdict's rules the ratios alone would miss: swap beyond half the memory is
+        // critical however large the swap space; no processor count rates the processor ok.
+        {"swap over half the memory", with([](Stats &s) { s.swapUsed = 9 * GiB; s.swapTotal = 32 * GiB; }), true, false, false},
+        {"no processor count", with([](Stats &s) { s.cpus = 0; }), false, false, false},
         {"disk under 5 % free", with([](Stats &s) { s.diskFree = 24 * GiB; }), false, false, true},
         {"disk exactly 5 % free", with([](Stats &s) { s.diskFree = 25 * GiB; }), false, false, false},
         {"no disk figures", with([](Stats &s) { s.diskFree = 0; s.diskTotal = 0; }), false, false, false},
     };
     for (const TileCase &c : cases) {
-        const QList<TileData> tiles = overviewTiles(withStats(c.stats), {10, 20}, {1, 2});
+        const QList<TileData> tiles = overviewTiles(withStats(c.stats), areaSeverities(c.stats), {10, 20}, {1, 2});
         ASSERT_EQ(tiles.size(), 3);
         EXPECT_EQ(tiles[0].alarm, c.swapAlarm) << c.what;
         EXPECT_EQ(tiles[1].alarm, c.cpuAlarm) << c.what;
@@ -60,7 +64,7 @@ TEST(OverviewTiles, Texts)
 {
     const Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = qint64(1.5 * GiB), .swapTotal = 4 * GiB,
                                        .diskFree = qint64(12.4 * GiB), .diskTotal = qint64(494.4 * GiB), .cpus = 10, .load = 3.45});
-    const QList<TileData> tiles = overviewTiles(reading, {12.2, 47.6}, {1 * GiB, 1.5 * GiB});
+    const QList<TileData> tiles = overviewTiles(reading, areaSeverities(reading.stats), {12.2, 47.6}, {1 * GiB, 1.5 * GiB});
     EXPECT_EQ(tiles[0].label, QStringLiteral("Swap"));
     EXPECT_EQ(tiles[0].value, QStringLiteral("1,5 GB"));
     EXPECT_EQ(tiles[0].caption, QStringLiteral("su 4,0 GB"));
@@ -82,18 +86,6 @@ TEST(Overview, ChipNamesTheBottleneck)
     EXPECT_EQ(chipText({.area = QStringLiteral("disco"), .severity = Severity::warn}), QStringLiteral("Collo di bottiglia: disco"));
 }
 
-TEST(Overview, SwapSamplesAreCutToWholeBytes)
-{
-    Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = 2 * GiB, .swapTotal = 8 * GiB,
-                                 .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 1});
-    ProcessMemory memory;
-    // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
-    EXPECT_TRUE(findingsOf(reading, {0.9, 0.9, GiB + 0.95}, memory).isEmpty());
-    const QList<Finding> growing = findingsOf(reading, {0, 0, GiB + 1.0}, memory);
-    ASSERT_EQ(growing.size(), 1);
-    EXPECT_EQ(growing[0].kind, FindingKind::swap);
-}
-
 TEST(RamTab, AdviceFromAQuarterOfMemory)
 {
     const Stats quarter{.memTotal = 16 * GiB, .swapUsed = 4 * GiB, .swapTotal = 8 * GiB};
@@ -110,7 +102,7 @@ TEST(RamTab, Tiles)
     Reading reading;
     reading.stats = {.memTotal = 32 * GiB, .swapUsed = qint64(5.5 * GiB), .swapTotal = 6 * GiB};
     reading.groups = {Group{.name = QStringLiteral("Xcode"), .mem = 5 * GiB}, Group{.name = QStringLiteral("Slack"), .mem = GiB / 2}};
-    const QList<TileData> tiles = ramTiles(reading, {1, 2, 3});
+    const QList<TileData> tiles = ramTiles(reading, areaSeverities(reading.stats), {1, 2, 3});
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles[0].label, QStringLiteral("Usata dalle app"));
     EXPECT_EQ(tiles[0].value, QStringLiteral("5,5 GB"));
@@ -130,7 +122,7 @@ TEST(CpuTab, TilesAndOrder)
     reading.procs = QList<Proc>(213);
     reading.groups = {Group{.name = QStringLiteral("A"), .cpu = 2}, Group{.name = QStringLiteral("B"), .cpu = 140},
                       Group{.name = QStringLiteral("C"), .cpu = 30}};
-    const QList<TileData> tiles = cpuTiles(reading, {20, 33.3});
+    const QList<TileData> tiles = cpuTiles(reading, areaSeverities(reading.stats), {20, 33.3});
     EXPECT_EQ(tiles[0].value, QStringLiteral("33%"));
     EXPECT_EQ(tiles[0].caption, QStringLiteral("carico 3,4 su 8 core"));
     EXPECT_FALSE(tiles[0].alarm);

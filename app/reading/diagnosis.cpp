@@ -1,0 +1,22 @@
+#include "app/reading/diagnosis.h"
+
+#include "app/reading/detectors.h"
+#include "app/reading/verdict.h"
+
+namespace zoradoza {
+
+Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
+                   const AppMemory &apps, qint64 now)
+{
+    QList<qint64> swap;
+    swap.reserve(swapHistory.size());
+    for (const double sample : swapHistory)
+        swap.append(static_cast<qint64>(sample));
+    return {
+        .verdict = verdict(reading.stats, reading.groups),
+        .areas = areaSeverities(reading.stats),
+        .findings = detect(reading.procs, reading.groups, reading.stats, swap, memory, apps, now),
+    };
+}
+
+} // namespace zoradoza
