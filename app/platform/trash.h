@@ -38,7 +38,7 @@ public:
 std::unique_ptr<Trash> openHomeTrash(const Places &places, quint64 device, std::function<QDateTime()> clock);
 
 // The .trashinfo text for an item that was at the absolute `path`, deleted at `when` (local
-// time): Path percent-encoded as the Trash specification asks, so any name can be restored.
+// time): Path percent-encoded as the freedesktop Trash format asks, so any name can be restored.
 QByteArray trashInfo(const QString &path, const QDateTime &when);
 
 } // namespace zoradoza
