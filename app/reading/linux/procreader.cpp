@@ -1,5 +1,7 @@
 #include "app/reading/linux/procreader.h"
 
+#include "app/reading/linux/dirhandle.h"
+
 #include "app/platform/error.h"
 #include "app/reading/linux/sockdiag.h"
 
@@ -76,12 +78,6 @@ std::optional<qint64> pidOf(const char *name)
         return std::nullopt;
     return value;
 }
-
-struct DirCloser
-{
-    void operator()(DIR *dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 class FdCloser
 {

@@ -1,5 +1,7 @@
 #include "app/reading/linux/socketowners.h"
 
+#include "app/reading/linux/dirhandle.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -12,12 +14,6 @@
 namespace zoradoza {
 
 namespace {
-
-struct DirCloser
-{
-    void operator()(DIR *dir) const { ::closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 // Whether `processes`, sorted by pid, list the process `pid` that started at `startTime`.
 bool lists(std::span<const ListedProcess> processes, qint64 pid, qint64 startTime)
