@@ -57,7 +57,7 @@ const Subcommand *findSubcommand(const QString &name)
 namespace {
 
 // The command line's own texts, in the translation's context "CommandLine".
-struct Text
+struct CommandLineText
 {
     Q_DECLARE_TR_FUNCTIONS(CommandLine)
 };
@@ -80,31 +80,31 @@ CommandLine parseCommandLine(const QStringList &arguments)
 {
     CommandLine options;
     QCommandLineParser parser;
-    parser.setApplicationDescription(Text::tr("Zoradoza: perché è lento?\n\nComandi senza finestra:") + subcommandList());
-    const QCommandLineOption json(QStringLiteral("json"), Text::tr("Scrive il risultato di un comando in JSON."));
+    parser.setApplicationDescription(CommandLineText::tr("Zoradoza: perché è lento?\n\nComandi senza finestra:") + subcommandList());
+    const QCommandLineOption json(QStringLiteral("json"), CommandLineText::tr("Scrive il risultato di un comando in JSON."));
     const QCommandLineOption platform(QStringLiteral("platform"),
-                                      Text::tr("Legge la macchina come macos (gli strumenti di sistema) o linux (/proc)."),
+                                      CommandLineText::tr("Legge la macchina come macos (gli strumenti di sistema) o linux (/proc)."),
                                       QStringLiteral("macos|linux"));
     const QCommandLineOption toolRoot(QStringLiteral("tool-root"),
-                                      Text::tr("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
+                                      CommandLineText::tr("Avvia gli strumenti di sistema da DIR (/bin/ps diventa DIR/bin/ps)."),
                                       QStringLiteral("DIR"));
     const QCommandLineOption catalog(QStringLiteral("catalog"),
-                                     Text::tr("Con cleanup: usa il catalogo FILE invece di quello della piattaforma."),
+                                     CommandLineText::tr("Con cleanup: usa il catalogo FILE invece di quello della piattaforma."),
                                      QStringLiteral("FILE"));
-    const QCommandLineOption hidden(QStringLiteral("hidden"), Text::tr("Parte con la finestra nascosta."));
+    const QCommandLineOption hidden(QStringLiteral("hidden"), CommandLineText::tr("Parte con la finestra nascosta."));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        Text::tr("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
+                                        CommandLineText::tr("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
-                                      Text::tr("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    const QCommandLineOption tab(QStringLiteral("tab"), Text::tr("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
+                                      CommandLineText::tr("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
+    const QCommandLineOption tab(QStringLiteral("tab"), CommandLineText::tr("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
                                  QStringLiteral("N"));
     const QCommandLineOption metricsDir(
         QStringLiteral("metrics-dir"),
-        Text::tr("Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter."),
+        CommandLineText::tr("Riscrive DIR/zoradoza.prom dopo ogni lettura, per il textfile collector di node_exporter."),
         QStringLiteral("DIR"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, Text::tr("Mostra questo aiuto."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, CommandLineText::tr("Mostra questo aiuto."));
     parser.addOptions({json, platform, toolRoot, catalog, hidden, screenshot, readings, tab, metricsDir, help});
-    parser.addPositionalArgument(Text::tr("comando"), Text::tr("Un comando senza finestra."), Text::tr("[comando]"));
+    parser.addPositionalArgument(CommandLineText::tr("comando"), CommandLineText::tr("Un comando senza finestra."), CommandLineText::tr("[comando]"));
     // The usage line names the program as users call it, not by the path it was started from
     // (or, before the application object exists, by Qt's placeholder).
     const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().constFirst()
@@ -128,7 +128,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!positional.isEmpty()) {
         options.subcommand = findSubcommand(positional[0]);
         if (!options.subcommand)
-            return fail(Text::tr("comando sconosciuto: %1").arg(positional[0]));
+            return fail(CommandLineText::tr("comando sconosciuto: %1").arg(positional[0]));
     }
     const qsizetype allowed = options.subcommand && !options.subcommand->arguments.isEmpty() ? 2 : 1;
     if (positional.size() > allowed)
@@ -148,7 +148,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         else if (name == u"linux")
             options.platform = Platform::Linux;
         else
-            return fail(Text::tr("--platform vuole macos o linux, non %1").arg(name));
+            return fail(CommandLineText::tr("--platform vuole macos o linux, non %1").arg(name));
     }
     options.toolRoot = parser.value(toolRoot);
     options.catalog = parser.value(catalog);
@@ -159,22 +159,22 @@ CommandLine parseCommandLine(const QStringList &arguments)
         bool ok = false;
         options.screenshotReadings = parser.value(readings).toInt(&ok);
         if (!ok || options.screenshotReadings < 1)
-            return fail(Text::tr("--readings vuole un numero da 1 in su, non %1").arg(parser.value(readings)));
+            return fail(CommandLineText::tr("--readings vuole un numero da 1 in su, non %1").arg(parser.value(readings)));
     }
     if (parser.isSet(tab)) {
         bool ok = false;
         options.tab = parser.value(tab).toInt(&ok);
         if (!ok || options.tab < 0 || options.tab > 5)
-            return fail(Text::tr("--tab vuole un numero da 0 a 5, non %1").arg(parser.value(tab)));
+            return fail(CommandLineText::tr("--tab vuole un numero da 0 a 5, non %1").arg(parser.value(tab)));
     }
     if (parser.isSet(catalog) && (!options.subcommand || options.subcommand->name != u"cleanup"))
-        return fail(Text::tr("--catalog vale solo con cleanup"));
+        return fail(CommandLineText::tr("--catalog vale solo con cleanup"));
     if (options.json && !options.subcommand)
-        return fail(Text::tr("--json vale solo con un comando"));
+        return fail(CommandLineText::tr("--json vale solo con un comando"));
     if (options.subcommand && (options.hidden || !options.screenshot.isEmpty() || parser.isSet(tab)))
-        return fail(Text::tr("--hidden, --screenshot e --tab valgono solo per la finestra"));
+        return fail(CommandLineText::tr("--hidden, --screenshot e --tab valgono solo per la finestra"));
     if (options.subcommand && parser.isSet(metricsDir))
-        return fail(Text::tr("--metrics-dir vale solo per la finestra"));
+        return fail(CommandLineText::tr("--metrics-dir vale solo per la finestra"));
     return options;
 }
 

@@ -18,7 +18,7 @@ namespace zoradoza {
 namespace {
 
 // The texts of this file, in the translation's context "Findings".
-struct Text
+struct FindingsText
 {
     Q_DECLARE_TR_FUNCTIONS(Findings)
 };
@@ -147,8 +147,8 @@ void stuck(const Context &ctx, QList<Finding> &out)
         const Group &group = *stuckOf.keys[i];
         const QList<const Proc *> &procs = stuckOf.items[i];
         const QString subject = procs.size() == 1
-            ? Text::tr("%1 è bloccato").arg(displayName(group.name))
-            : Text::tr("%n %1 sono bloccati", nullptr, int(procs.size())).arg(displayName(group.name));
+            ? FindingsText::tr("%1 è bloccato").arg(displayName(group.name))
+            : FindingsText::tr("%n %1 sono bloccati", nullptr, int(procs.size())).arg(displayName(group.name));
         qint64 oldest = 0;
         QList<qint64> pids;
         for (const Proc *proc : procs) {
@@ -157,11 +157,11 @@ void stuck(const Context &ctx, QList<Finding> &out)
         }
         QString launched;
         if (const auto launcher = launcherOf(*procs.first(), ctx.byPid, ctx.memory))
-            launched = Text::tr(", avviati da %1").arg(displayName(*launcher));
+            launched = FindingsText::tr(", avviati da %1").arg(displayName(*launcher));
         out.append({.kind = FindingKind::stuck, .group = group,
-                    .text = Text::tr("%1 da %2 con la CPU al massimo%3. Un test o una build di solito dura pochi minuti.")
+                    .text = FindingsText::tr("%1 da %2 con la CPU al massimo%3. Un test o una build di solito dura pochi minuti.")
                                 .arg(subject, since(oldest), launched),
-                    .severity = Severity::bad, .action = Text::tr("Chiudi"), .pids = pids});
+                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi"), .pids = pids});
     }
 }
 
@@ -174,9 +174,9 @@ QList<const Group *> idleDaemons(const Context &ctx, QList<Finding> &out)
             continue;
         idle.append(&group);
         out.append({.kind = FindingKind::idleDaemon, .group = group,
-                    .text = Text::tr("%1 tiene occupati %2 ma non fa niente da %3.")
+                    .text = FindingsText::tr("%1 tiene occupati %2 ma non fa niente da %3.")
                                 .arg(displayName(group.name), gb(group.mem), since(group.elapsed)),
-                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = group.pids});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids});
     }
     return idle;
 }
@@ -216,14 +216,14 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
         const qsizetype builds = members.size() - sims;
         QStringList parts;
         if (sims > 0)
-            parts.append(Text::tr("%n simulatori", nullptr, int(sims)));
+            parts.append(FindingsText::tr("%n simulatori", nullptr, int(sims)));
         if (builds > 0)
-            parts.append(Text::tr("%n build", nullptr, int(builds)));
+            parts.append(FindingsText::tr("%n build", nullptr, int(builds)));
         out.append({.kind = FindingKind::runawayAgent, .group = std::nullopt,
-                    .text = (sims > 0 ? Text::tr("%1 accesi insieme, avviati da %2. Probabilmente ne serve uno.")
-                                      : Text::tr("%1 accese insieme, avviati da %2. Probabilmente ne serve uno."))
-                                .arg(parts.join(Text::tr(" e ")), displayName(byKey.keys[k])),
-                    .severity = Severity::bad, .action = Text::tr("Chiudi tutti"), .pids = pids});
+                    .text = (sims > 0 ? FindingsText::tr("%1 accesi insieme, avviati da %2. Probabilmente ne serve uno.")
+                                      : FindingsText::tr("%1 accese insieme, avviati da %2. Probabilmente ne serve uno."))
+                                .arg(parts.join(FindingsText::tr(" e ")), displayName(byKey.keys[k])),
+                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi tutti"), .pids = pids});
     }
 }
 
@@ -235,14 +235,14 @@ void waitLoops(const Context &ctx, QList<Finding> &out)
             continue;
         QString launched;
         if (const auto launcher = launcherOf(proc, ctx.byPid, ctx.memory))
-            launched = Text::tr(" (avviata da %1)").arg(displayName(*launcher));
+            launched = FindingsText::tr(" (avviata da %1)").arg(displayName(*launcher));
         std::optional<Group> group;
         if (const Group *holder = ctx.groupOf.value(proc.pid))
             group = *holder;
         out.append({.kind = FindingKind::waitLoop, .group = group,
-                    .text = Text::tr("Una shell aspetta in loop da %1%2: forse aspetta qualcosa che non arriverà.")
+                    .text = FindingsText::tr("Una shell aspetta in loop da %1%2: forse aspetta qualcosa che non arriverà.")
                                 .arg(since(proc.elapsed), launched),
-                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = {proc.pid}});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = {proc.pid}});
     }
 }
 
@@ -270,19 +270,19 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
         relief.append(group->pids);
         names.append(displayName(group->name));
     }
-    const QString hint = names.isEmpty() ? QString() : Text::tr(" Chiudere %1 aiuta.").arg(names.join(Text::tr(" e ")));
-    const QString action = relief.isEmpty() ? QString() : Text::tr("Libera la RAM");
+    const QString hint = names.isEmpty() ? QString() : FindingsText::tr(" Chiudere %1 aiuta.").arg(names.join(FindingsText::tr(" e ")));
+    const QString action = relief.isEmpty() ? QString() : FindingsText::tr("Libera la RAM");
 
     if (ratio > rules::swapFullRatio) {
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
-                    .text = Text::tr("Swap al %1%: %2 di memoria stanno su disco.%3")
+                    .text = FindingsText::tr("Swap al %1%: %2 di memoria stanno su disco.%3")
                                 .arg(QString::number(std::round(ratio * 100), 'f', 0), gb(stats.swapUsed), hint),
                     .severity = Severity::bad, .action = action, .pids = relief});
     } else if (growing) {
         const qint64 shown = growth > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
                                                                                    : qint64(growth);
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
-                    .text = Text::tr("Lo swap continua a crescere: +%1 di recente.%2").arg(gb(shown), hint),
+                    .text = FindingsText::tr("Lo swap continua a crescere: +%1 di recente.%2").arg(gb(shown), hint),
                     .severity = Severity::warn, .action = action, .pids = relief});
     }
 }
@@ -329,11 +329,11 @@ void forgottenServer(const Context &ctx, QList<Finding> &out)
         QStringList ports;
         for (const int port : group.ports) // a std::set: ascending already
             ports.append(u':' + QString::number(port));
-        const QString where = ports.isEmpty() ? QString() : Text::tr(" su %1").arg(ports.join(QStringLiteral(", ")));
+        const QString where = ports.isEmpty() ? QString() : FindingsText::tr(" su %1").arg(ports.join(QStringLiteral(", ")));
         out.append({.kind = FindingKind::forgottenServer, .group = group,
-                    .text = Text::tr("Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?")
+                    .text = FindingsText::tr("Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?")
                                 .arg(since(group.elapsed), where),
-                    .severity = Severity::warn, .action = Text::tr("Chiudi"), .pids = group.pids});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids});
         break;
     }
 }

@@ -18,7 +18,7 @@ namespace zoradoza {
 namespace {
 
 // The texts of this file, in the translation's context "Verdict".
-struct Text
+struct VerdictText
 {
     Q_DECLARE_TR_FUNCTIONS(Verdict)
 };
@@ -71,36 +71,36 @@ Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity s
         if (idleDeveloperTool(group))
             idle.append(displayName(group.name));
     }
-    QString detail = Text::tr("%1 stanno su disco al posto della RAM.").arg(gb(stats.swapUsed));
+    QString detail = VerdictText::tr("%1 stanno su disco al posto della RAM.").arg(gb(stats.swapUsed));
     if (!idle.isEmpty()) {
-        detail += (idle.size() == 1 ? Text::tr(" Chiudi %1: è inattivo.") : Text::tr(" Chiudi %1: sono inattivi."))
-                      .arg(idle.join(Text::tr(" e ")));
+        detail += (idle.size() == 1 ? VerdictText::tr(" Chiudi %1: è inattivo.") : VerdictText::tr(" Chiudi %1: sono inattivi."))
+                      .arg(idle.join(VerdictText::tr(" e ")));
     }
     return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "memoria")), .severity = severity,
-            .title = Text::tr("Il %1 è lento perché la RAM è piena").arg(translated(words().machine)),
+            .title = VerdictText::tr("Il %1 è lento perché la RAM è piena").arg(translated(words().machine)),
             .detail = detail};
 }
 
 Verdict processorVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
 {
     // Halves away from zero, as the user would round a load by hand.
-    QString detail = Text::tr("Carico %1 su %n core.", nullptr, int(stats.cpus))
+    QString detail = VerdictText::tr("Carico %1 su %n core.", nullptr, int(stats.cpus))
                          .arg(QString::number(std::round(stats.load), 'f', 0));
     // A reading always lists at least ps itself; should one ever hold no group, the sentence
     // about the busiest app is left out rather than naming nobody.
     const auto busiest = std::max_element(groups.begin(), groups.end(),
                                           [](const Group &a, const Group &b) { return a.cpu < b.cpu; });
     if (busiest != groups.end())
-        detail += Text::tr(" Il più impegnato è %1.").arg(displayName(busiest->name));
+        detail += VerdictText::tr(" Il più impegnato è %1.").arg(displayName(busiest->name));
     return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "cpu")), .severity = severity,
-            .title = Text::tr("Il processore è sovraccarico"), .detail = detail};
+            .title = VerdictText::tr("Il processore è sovraccarico"), .detail = detail};
 }
 
 Verdict diskVerdict(const Stats &stats, Severity severity)
 {
     return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "disco")), .severity = severity,
-            .title = Text::tr("Il disco è quasi pieno"),
-            .detail = Text::tr("Restano %1 liberi su %2.").arg(gb(stats.diskFree), gb(stats.diskTotal))};
+            .title = VerdictText::tr("Il disco è quasi pieno"),
+            .detail = VerdictText::tr("Restano %1 liberi su %2.").arg(gb(stats.diskFree), gb(stats.diskTotal))};
 }
 
 } // namespace
@@ -108,8 +108,8 @@ Verdict diskVerdict(const Stats &stats, Severity severity)
 const Verdict &allWell()
 {
     static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
-                                 .title = Text::tr("Il %1 sta bene").arg(translated(words().machine)),
-                                 .detail = Text::tr("Nessun collo di bottiglia in questo momento.")};
+                                 .title = VerdictText::tr("Il %1 sta bene").arg(translated(words().machine)),
+                                 .detail = VerdictText::tr("Nessun collo di bottiglia in questo momento.")};
     return verdict;
 }
 
