@@ -48,7 +48,7 @@ void FindingCard::setFinding(const Finding &finding)
 {
     m_finding = finding;
     m_dot->setColor(severityColor(finding.severity));
-    m_dot->setAccessibleName(severityName(finding.severity));
+    m_dot->setAccessibleName(severityText(finding.severity));
     if (m_text->text() != finding.text)
         m_text->setText(finding.text);
     const bool actionable = !finding.action.isEmpty() && !finding.pids.isEmpty();

@@ -81,7 +81,7 @@ VerdictCard::VerdictCard(QWidget *parent)
 void VerdictCard::setVerdict(const Verdict &verdict)
 {
     m_chipDot->setColor(severityColor(verdict.severity));
-    m_chipDot->setAccessibleName(severityName(verdict.severity));
+    m_chipDot->setAccessibleName(severityText(verdict.severity));
     setLabel(m_chipText, chipText(verdict), color::white);
     setLabel(m_title, verdict.title, color::white);
     setLabel(m_detail, verdict.detail, color::withOpacity(color::white, 0.7));

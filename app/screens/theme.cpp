@@ -57,7 +57,7 @@ QColor severityColor(Severity severity)
     return color::ok;
 }
 
-QString severityName(Severity severity)
+QString severityText(Severity severity)
 {
     const int index = static_cast<int>(severity);
     if (index > 1)

@@ -40,7 +40,7 @@ QColor withOpacity(const QColor &base, double opacity);
 // Red above warn, yellow for warn, green for ok.
 QColor severityColor(Severity severity);
 // What a severity dot says, in words, for assistive technology.
-QString severityName(Severity severity);
+QString severityText(Severity severity);
 
 // A text style: the font and the colour it is drawn in.
 struct TextStyle

@@ -105,7 +105,7 @@ TEST_F(XdgLoginItemTest, OnWritesTheEntryOffRemovesIt)
     EXPECT_TRUE(item.enabled());
     EXPECT_EQ(readAll(entry), loginEntryText(QStringLiteral("/usr/bin/zoradoza"), id));
     // The app's own startup list shows it like any other entry.
-    const QList<StartupItem> listed = readAutostart({.configHome = configHome});
+    const QList<StartupItem> listed = readAutostart({.configHome = configHome}, {});
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].program, u"/usr/bin/zoradoza");
     EXPECT_FALSE(listed[0].disabled);
@@ -130,7 +130,7 @@ TEST_F(XdgLoginItemTest, OffLeavesOtherEntriesAlone)
 TEST_F(XdgLoginItemTest, AnEntrySwitchedOffInTheStartupListCountsAsOff)
 {
     item.setEnabled(true);
-    const QList<StartupItem> listed = readAutostart({.configHome = configHome});
+    const QList<StartupItem> listed = readAutostart({.configHome = configHome}, {});
     ASSERT_EQ(listed.size(), 1);
     ASSERT_EQ(setAutostartEnabled({.configHome = configHome}, listed[0], false), std::nullopt);
     EXPECT_FALSE(item.enabled());
