@@ -151,10 +151,12 @@ TEST_F(EngineTest, AReadingNeverWaitsForTheEngine)
 
 TEST_F(EngineTest, AnswersThatAreNotAListFailTheRequest)
 {
+    // A TLS hello where the HTTP answer should be; the array's size leaves out its final NUL.
+    static const char garbage[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n";
     const std::pair<const char *, QByteArray> answers[] = {
         {"huge", answerOf("[" + QByteArray(100 * 1024, ' ') + "]")},
         {"huge, announced only", "HTTP/1.1 200 OK\r\nContent-Length: 900000000\r\n\r\n["},
-        {"garbage", QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n", 24)},
+        {"garbage", QByteArray(garbage, sizeof garbage - 1)},
         {"not a list", answerOf(R"({"message":"client version 1.12 is too old"})")},
         {"an error status", answerOf("[]", 500)},
         {"closed too early", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n[]"},

@@ -128,7 +128,8 @@ TEST(MetricsText, FolderSizesFromTheMeasurementOrTheLatestSample)
         {.name = QStringLiteral("Download"), .path = QStringLiteral("/h/Downloads"), .bytes = 3 * GiB}, // measured now
         {.name = QStringLiteral("Mai misurata"), .path = QStringLiteral("/h/new")},                // no sample yet
     };
-    const MetricFamily *sizes = family(machineMetrics(reportOf({}), history, folders), u"zoradoza_folder_size_bytes");
+    const QList<MetricFamily> families = machineMetrics(reportOf({}), history, folders);
+    const MetricFamily *sizes = family(families, u"zoradoza_folder_size_bytes");
     ASSERT_TRUE(sizes);
     ASSERT_EQ(sizes->samples.size(), 2);
     EXPECT_EQ(sizes->samples[0].labels, (QList<std::pair<QString, QString>>{{QStringLiteral("folder"), QStringLiteral("Cache delle app")},
@@ -144,7 +145,8 @@ TEST(MetricsText, TimeUntilFullOnlyWhileTheDiskGrows)
     History growing;
     addSample(growing, diskUsedKey.toString(), 0, 80 * GiB);
     addSample(growing, diskUsedKey.toString(), 2 * day, 90 * GiB); // 5 GiB a day
-    const MetricFamily *full = family(machineMetrics(reportOf({}, {}, stats), growing, {}), u"zoradoza_disk_full_in_seconds");
+    const QList<MetricFamily> families = machineMetrics(reportOf({}, {}, stats), growing, {});
+    const MetricFamily *full = family(families, u"zoradoza_disk_full_in_seconds");
     ASSERT_TRUE(full);
     EXPECT_DOUBLE_EQ(full->samples[0].value, 2.0 * double(day)); // 10 GiB free at 5 GiB a day
 
