@@ -140,7 +140,10 @@ struct Memories
     for (Proc &proc : records.procs)
         proc.mem = mem.value(proc.pid, 0);
     records.ports = parseLsof(t.lsof);
-    records.stats = parseStats(t.sysctl, t.df);
+    records.stats = parseSysctl(t.sysctl);
+    const DiskSpace disk = parseDf(t.df);
+    records.stats.diskFree = disk.free;
+    records.stats.diskTotal = disk.total;
     const Reading reading = assembleReading(std::move(records), memories.probe);
     benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
     const QList<Finding> findings = detect(reading.procs, reading.groups, reading.stats, swapHistory, memories.overview);

@@ -7,6 +7,7 @@
 // builds a tree of 100,000 files in a temporary folder, runs one du over it through the runner
 // and reports the longest gap between two ticks of a 5 ms timer.
 #include "app/history/foldermonitor.h"
+#include "app/reading/tools.h"
 #include "bench/finish.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ int main(int argc, char **argv)
     tick.start(5);
     QElapsedTimer clock;
     clock.start();
-    const qint64 bytes = finish(folderSize(Runner(), tree.path()));
+    const qint64 bytes = finish(diskUsage(Runner(), {tree.path()})).bytes;
     std::printf("du over 100000 files: %.1f ms, %lld bytes, longest event-loop gap %.1f ms (timer 5 ms)\n",
                 double(clock.nsecsElapsed()) / 1e6, static_cast<long long>(bytes), double(longest) / 1e6);
     return 0;

@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
 #include "app/reading/format.h"
+#include "app/reading/tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zoradoza {
 
@@ -161,26 +161,6 @@ void addWatchedFolder(Preferences &preferences, const QString &path)
     preferences.setValue(watchedKey.toString(), watched);
 }
 
-qint64 parseFolderSize(QStringView duOutput)
-{
-    static const QRegularExpression space(QStringLiteral(R"(\s)"));
-    const qsizetype end = duOutput.indexOf(space);
-    bool ok = false;
-    const qint64 blocks = duOutput.left(end < 0 ? duOutput.size() : end).toLongLong(&ok);
-    // A count that would overflow in bytes is not a size du can print.
-    if (!ok || blocks < 0 || blocks > (std::numeric_limits<qint64>::max() >> 10))
-        return 0;
-    return blocks * 1024;
-}
-
-QCoro::Task<qint64> folderSize(Runner runner, QString path)
-{
-    const QString du = QStringLiteral("/usr/bin/du");
-    const QStringList args{QStringLiteral("-skx"), path};
-    const ToolResult result = co_await runner.run(du, args);
-    co_return parseFolderSize(result.out);
-}
-
 std::optional<QString> chosenFolder(int exitCode, const QString &output)
 {
     QString path = output.trimmed();
@@ -223,7 +203,8 @@ QCoro::Task<> measureFolders(Runner runner, QList<Folder> folders, History &hist
         hooks.listed(folders);
     try {
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            const qint64 bytes = co_await folderSize(runner, folders[i].path);
+            // A folder read only in part counts what du could read.
+            const qint64 bytes = (co_await diskUsage(runner, {folders[i].path})).bytes;
             if (!owner)
                 co_return;
             folders[i].bytes = bytes;

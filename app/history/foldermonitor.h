@@ -63,14 +63,6 @@ QStringList watchedFolders(const Preferences &preferences);
 // Appends `path` to "watched" unless it is already there.
 void addWatchedFolder(Preferences &preferences, const QString &path);
 
-// The size `du -sk` printed: the first whitespace-separated piece as a count of 1024-byte blocks,
-// 0 when it is not a number.
-qint64 parseFolderSize(QStringView duOutput);
-
-// Runs `/usr/bin/du -skx path` and returns the size in bytes; du's exit status is not looked at,
-// so a folder read only in part gives what du could read. Throws Error when du cannot start.
-QCoro::Task<qint64> folderSize(Runner runner, QString path);
-
 // The folder chooser's answer turned into a path: none when the chooser was cancelled (non-zero
 // status) or printed nothing; otherwise the trimmed text without one trailing "/".
 std::optional<QString> chosenFolder(int exitCode, const QString &output);

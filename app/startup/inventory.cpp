@@ -1,6 +1,7 @@
 #include "app/startup/inventory.h"
 
 #include "app/platform/error.h"
+#include "app/reading/tools.h"
 #include "app/startup/systemd.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,17 @@ QCoro::Task<QString> _run(Runner runner, QString tool, QStringList args)
     }
 }
 
+// The process table, or none when ps cannot be started or read: the items are then listed
+// without their usage.
+QCoro::Task<QList<Proc>> processesOrNone(Runner runner)
+{
+    try {
+        co_return co_await listProcesses(std::move(runner));
+    } catch (const Error &) {
+        co_return QList<Proc>{};
+    }
+}
+
 QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
 {
     if (env.memory)
@@ -40,18 +52,17 @@ QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
     auto print = _run(env.runner, launchctl, {QStringLiteral("print"), QStringLiteral("system")});
     auto userDisabled = _run(env.runner, launchctl, {QStringLiteral("print-disabled"), QStringLiteral("gui/") + QString::number(uid)});
     auto systemDisabled = _run(env.runner, launchctl, {QStringLiteral("print-disabled"), QStringLiteral("system")});
-    auto ps = _run(env.runner, QStringLiteral("/bin/ps"), {QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")});
+    auto ps = processesOrNone(env.runner);
     const QString listText = co_await std::move(list);
     const QString printText = co_await std::move(print);
     const QString userDisabledText = co_await std::move(userDisabled);
     const QString systemDisabledText = co_await std::move(systemDisabled);
-    const QString psText = co_await std::move(ps);
+    QList<Proc> procs = co_await std::move(ps);
 
     const PlistMap plists = co_await readPlists(env.runner, launchDirs(env.home, env.runner.toolRoot()));
     const QSet<QString> disabled = parseDisabled(userDisabledText) | parseDisabled(systemDisabledText);
     QList<StartupItem> items = buildStartup(disabled, plists, env.runner.toolRoot());
 
-    QList<Proc> procs = parsePs(psText);
     const MemMap memory = env.memory ? env.memory->latest() : MemMap{};
     for (Proc &proc : procs)
         proc.mem = memory.value(proc.pid, 0);

@@ -2,14 +2,11 @@
 
 #include "app/platform/error.h"
 #include "app/reading/format.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/tools.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QStringBuilder>
-
-#include <sys/statvfs.h>
 
 #include <vector>
 
@@ -46,17 +43,9 @@ Json optionalNumber(const std::optional<double> &value)
 
 QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
 {
-    if (platform == Platform::Mac) {
-        const QString tool = QStringLiteral("/bin/df");
-        const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
-        const ToolResult df = co_await runner.run(tool, args);
-        co_return parseDf(df.out);
-    }
-    struct statvfs disk {};
-    if (home.isEmpty() || ::statvfs(QFile::encodeName(home).constData(), &disk) != 0 || disk.f_blocks == 0)
-        throw Error(home + u": spazio su disco non leggibile");
-    co_return DiskSpace{.free = qint64(disk.f_bavail) * qint64(disk.f_frsize),
-                        .total = qint64(disk.f_blocks) * qint64(disk.f_frsize)};
+    if (platform == Platform::Mac)
+        co_return co_await dataVolumeSpace(std::move(runner));
+    co_return fileSystemSpace(home);
 }
 
 QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)

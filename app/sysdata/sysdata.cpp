@@ -1,6 +1,7 @@
 #include "app/sysdata/sysdata.h"
 
 #include "app/platform/error.h"
+#include "app/reading/tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStringBuilder>
 
-#include <limits>
 
 namespace zoradoza {
 
@@ -179,19 +179,6 @@ QStringList parseSwapFiles(QStringView procSwaps)
     return files;
 }
 
-qint64 parseDuTotal(QStringView duOutput)
-{
-    qint64 blocks = 0;
-    for (const QStringView line : duOutput.split(u'\n')) {
-        bool ok = false;
-        const qint64 count = line.left(line.indexOf(u'\t') < 0 ? line.size() : line.indexOf(u'\t')).trimmed().toLongLong(&ok);
-        // Counts beyond what fits in bytes cannot come from du; they are read as nothing.
-        if (ok && count > 0 && count <= (std::numeric_limits<qint64>::max() >> 10) - blocks)
-            blocks += count;
-    }
-    return blocks * 1024;
-}
-
 QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category)
 {
     QStringList existing;
@@ -203,11 +190,9 @@ QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category)
         category.bytes = 0;
         co_return category;
     }
-    const QString du = QStringLiteral("/usr/bin/du");
-    const QStringList args = QStringList{QStringLiteral("-skx")} + existing;
-    const ToolResult result = co_await runner.run(du, args);
-    category.bytes = parseDuTotal(result.out);
-    category.partial = result.exitCode != 0;
+    const DiskUsage usage = co_await diskUsage(runner, existing);
+    category.bytes = usage.bytes;
+    category.partial = !usage.complete;
     co_return category;
 }
 

@@ -63,9 +63,6 @@ QStringList findInstallers(const QString &applications = QStringLiteral("/Applic
 // The swap files (not partitions) of the text of /proc/swaps.
 QStringList parseSwapFiles(QStringView procSwaps);
 
-// The sum of the first column of every line of `du -sk` output, in bytes; a line that does not
-// begin with a number counts as 0.
-qint64 parseDuTotal(QStringView duOutput);
 // Measures `category` with `/usr/bin/du -skx` over its existing paths and returns it measured;
 // 0 bytes without running du when none exists. Throws Error when du cannot start.
 QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category);

@@ -1,5 +1,6 @@
 #include "app/history/foldermonitor.h"
 #include "app/platform/services.h"
+#include "app/reading/tools.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
@@ -42,30 +43,6 @@ QStringList names(const QList<Folder> &folders)
     for (const Folder &folder : folders)
         result.append(folder.name);
     return result;
-}
-
-// du's summary line is read as a count of 1024-byte blocks; anything else measures 0.
-TEST(FolderSize, ReadsTheFirstPieceOfDuOutputAsKibibytes)
-{
-    const struct
-    {
-        QString output;
-        qint64 bytes;
-    } rows[] = {
-        {QStringLiteral("4\t/Users/a/.npm\n"), 4096},
-        {QStringLiteral("2048 /a path with spaces\n"), 2048 * 1024},
-        {QStringLiteral("0\t/empty\n"), 0},
-        {QString(), 0},
-        {QStringLiteral("du: /gone: No such file or directory\n"), 0},
-        {QStringLiteral("\n4\t/x"), 0},
-        {QStringLiteral("12abc\t/x"), 0},
-        {QStringLiteral("-5\t/x"), 0},
-        {QStringLiteral("99999999999999999999\t/x"), 0},
-        {QStringLiteral("9007199254740992\t/x"), 0},
-        {QStringLiteral("7"), 7168},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(parseFolderSize(row.output), row.bytes) << row.output.toStdString();
 }
 
 TEST(FolderChooser, TurnsTheAnswerIntoAPath)
@@ -274,7 +251,7 @@ TEST(MeasureFolders, HandsAwkwardPathsToDuAsOneArgument)
     ToolRoot tools;
     tools.addScript(du, QStringLiteral("printf '%s' \"$2\" > '%1/seen'; echo $#\n").arg(tools.path()));
     const QString path = QStringLiteral("/data/a b \"c\" 'd'\nline; $(rm -rf x) *");
-    EXPECT_EQ(await(folderSize(Runner(tools.path()), path)), 2 * 1024); // du saw exactly two arguments
+    EXPECT_EQ(await(diskUsage(Runner(tools.path()), {path})).bytes, 2 * 1024); // du saw exactly two arguments
     QFile seen(tools.path() + QStringLiteral("/seen"));
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(seen.readAll()), path);
@@ -334,7 +311,7 @@ TEST(MeasureFolders, RealDuCountsSpaceReallyOccupied)
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
     ASSERT_TRUE(sparse.resize(qint64(1) << 30));
     sparse.close();
-    const qint64 bytes = await(folderSize(Runner(), folder));
+    const qint64 bytes = await(diskUsage(Runner(), {folder})).bytes;
     EXPECT_GE(bytes, 512 * 1024);
     EXPECT_LT(bytes, 2 * 512 * 1024);
 }

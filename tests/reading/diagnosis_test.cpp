@@ -38,7 +38,7 @@ Reading recordedMac()
                 group.ports.insert(port);
         }
     }
-    reading.stats = parseStats(macos(u"sysctl.txt"_s), macos(u"df.txt"_s));
+    reading.stats = test::macStats(macos(u"sysctl.txt"_s), macos(u"df.txt"_s));
     return reading;
 }
 

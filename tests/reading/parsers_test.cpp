@@ -166,21 +166,21 @@ TEST(Size, RejectsUnreadableOrTooLargeNumbers)
     expectError([] { _size(u"", u'K'); }, QStringLiteral("dimensione"));
 }
 
-TEST(ParseStats, ReadsTheRecordedOutputs)
+TEST(MacStats, ReadsTheRecordedOutputs)
 {
-    EXPECT_EQ(row(parseStats(macos("sysctl.txt"), macos("df.txt"))),
+    EXPECT_EQ(row(test::macStats(macos("sysctl.txt"), macos("df.txt"))),
               (test::StatsRow{.memTotal = 17179869184, .swapUsed = 9234284544, .swapTotal = 10737418240,
                               .diskFree = 71234560LL * 1024, .diskTotal = 488245288LL * 1024, .cpus = 10, .load = 6.42}));
 }
 
-TEST(ParseStats, NoSwapAndNoTrailingNewline)
+TEST(MacStats, NoSwapAndNoTrailingNewline)
 {
-    EXPECT_EQ(row(parseStats(macos("sysctl_noswap.txt"), u"/dev/disk1 100 20 80 20% /")),
+    EXPECT_EQ(row(test::macStats(macos("sysctl_noswap.txt"), u"/dev/disk1 100 20 80 20% /")),
               (test::StatsRow{.memTotal = 8589934592, .swapUsed = 0, .swapTotal = 0, .diskFree = 80 * 1024,
                               .diskTotal = 100 * 1024, .cpus = 8, .load = 0.52}));
 }
 
-TEST(ParseStats, FailsNamingTheToolAndWhatWasExpected)
+TEST(MacStats, FailsNamingTheToolAndWhatWasExpected)
 {
     const QString sysctl = macos("sysctl.txt");
     const QString df = macos("df.txt");
@@ -209,7 +209,7 @@ TEST(ParseStats, FailsNamingTheToolAndWhatWasExpected)
         {sysctl, u"/dev/disk1 9007199254740992 1 2"_s, u"df:"_s},
     };
     for (const auto &c : cases)
-        expectError([&] { parseStats(c.sysctl, c.df); }, c.message);
+        expectError([&] { test::macStats(c.sysctl, c.df); }, c.message);
 }
 
 TEST(ParseLsof, PortsPerPidInFirstAppearanceOrderWithoutRepeats)
@@ -328,7 +328,7 @@ TEST(Parsers, AreTotalOnArbitraryText)
         };
         total([&] { parsePs(QString(u"  "_s + a)); });
         total([&] { parseEtime(b); });
-        total([&] { parseStats(lines, a); });
+        total([&] { test::macStats(lines, a); });
         total([&] { parseLsof(lines); });
         total([&] { parseTopMem(QString(u"12 "_s + b)); });
         total([&] { _size(b, b.isEmpty() ? QChar(u'K') : b.back()); });

@@ -11,6 +11,16 @@
 // and a failing row prints what differs.
 namespace zoradoza::test {
 
+// The figures a Mac reading takes from sysctl and df, as the probe puts them together.
+inline Stats macStats(QStringView sysctl, QStringView df)
+{
+    Stats stats = parseSysctl(sysctl);
+    const DiskSpace disk = parseDf(df);
+    stats.diskFree = disk.free;
+    stats.diskTotal = disk.total;
+    return stats;
+}
+
 struct ProcRow
 {
     qint64 pid = 0;

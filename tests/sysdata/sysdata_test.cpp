@@ -26,27 +26,6 @@ void makeDirs(const QString &root, const QStringList &relative)
 
 using test::writeFile;
 
-TEST(ParseDuTotal, SumsTheFirstColumnOfEveryLine)
-{
-    const struct
-    {
-        QString output;
-        qint64 bytes;
-    } rows[] = {
-        {QStringLiteral("2048\t/a\n10\t/b\n"), (2048 + 10) * 1024},
-        {QStringLiteral("  7 \t/with leading blanks\n"), 7 * 1024},
-        {QStringLiteral("du: /private/var/db/diagnostics: Permission denied\n5\t/x\n"), 5 * 1024},
-        {QStringLiteral("12\n"), 12 * 1024},
-        {QStringLiteral("abc\t/a\n"), 0},
-        {QStringLiteral("3 /no tab\n"), 0},
-        {QStringLiteral("-4\t/a\n1\t/b"), 1024},
-        {QStringLiteral("9007199254740991\t/a\n9007199254740991\t/b\n"), 9007199254740991LL * 1024},
-        {QString(), 0},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(parseDuTotal(row.output), row.bytes) << row.output.toStdString();
-}
-
 TEST(Snapshots, ParsesNamesAndLabelsThem)
 {
     const QString output = QStringLiteral(

@@ -4,6 +4,7 @@
 
 #include "app/platform/error.h"
 #include "app/reading/linux/sockdiag.h"
+#include "app/reading/tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace zoradoza {
@@ -142,9 +142,7 @@ Records ProcReader::read()
     const auto load = procfs::parseFirstNumber(readOrThrow("loadavg"));
     if (!load)
         throw Error(m_root + QStringLiteral("/loadavg: atteso il carico medio"));
-    struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(m_home).constData(), &disk) != 0)
-        throw Error(m_home + QStringLiteral(": spazio su disco non leggibile"));
+    const DiskSpace disk = fileSystemSpace(m_home);
     // The sockets are listed before the processes, so whoever holds a listed socket already
     // existed when the process list was taken.
     const QList<procfs::ListeningSocket> sockets = readListeningSockets();
@@ -161,8 +159,8 @@ Records ProcReader::read()
         .memTotal = memInfo->memTotal,
         .swapUsed = std::max<qint64>(0, memInfo->swapTotal - memInfo->swapFree),
         .swapTotal = memInfo->swapTotal,
-        .diskFree = qint64(disk.f_bavail) * qint64(disk.f_frsize),
-        .diskTotal = qint64(disk.f_blocks) * qint64(disk.f_frsize),
+        .diskFree = disk.free,
+        .diskTotal = disk.total,
         .cpus = kernel->cpus,
         .load = *load,
     };

@@ -29,9 +29,6 @@ Stats parseSysctl(QStringView text);
 // The last line of `df -k`: total and available 1024-byte blocks, in bytes.
 DiskSpace parseDf(QStringView text);
 
-// parseSysctl with the disk figures of parseDf.
-Stats parseStats(QStringView sysctl, QStringView df);
-
 // `lsof -nP -iTCP -sTCP:LISTEN -Fpn`.
 PortMap parseLsof(QStringView text);
 

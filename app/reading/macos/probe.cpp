@@ -3,8 +3,7 @@
 #include "app/reading/assembly.h"
 #include "app/reading/macos/livemem.h"
 #include "app/reading/macos/parsers.h"
-
-#include <QDateTime>
+#include "app/reading/tools.h"
 
 #include <array>
 #include <exception>
@@ -13,31 +12,17 @@ namespace zoradoza {
 
 namespace {
 
-// Waits for every command; the first start error (in command order) fails the probe only once
-// all of them have finished, so no child is left running behind a failed reading.
-QCoro::Task<std::array<ToolResult, 4>> runAll(std::array<QCoro::Task<ToolResult>, 4> tasks)
+// Waits for `task`; its failure is kept in `failure` instead of thrown, so that a failed
+// reading still waits for every tool and leaves no child running behind it.
+template <typename T>
+QCoro::Task<T> settle(QCoro::Task<T> task, std::exception_ptr &failure)
 {
-    std::array<ToolResult, 4> results;
-    std::exception_ptr failure;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        try {
-            results[i] = co_await std::move(tasks[i]);
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+        co_return T{};
     }
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return results;
-}
-
-// `task`, noting in `finishedAt` the wall-clock time at which it finished.
-QCoro::Task<ToolResult> stamped(QCoro::Task<ToolResult> task, qint64 &finishedAt)
-{
-    ToolResult result = co_await std::move(task);
-    finishedAt = QDateTime::currentMSecsSinceEpoch();
-    co_return result;
 }
 
 class MacProbe final : public Probe
@@ -54,32 +39,34 @@ public:
         const std::shared_ptr<State> state = m_state;
         const Runner &runner = state->runner;
         co_await state->liveMem->start();
-        qint64 psFinished = 0;
-        // Tasks start eagerly: the four tools run at the same time. (GCC 12 cannot take a braced
-        // list inside a co_await expression, hence the named array.)
-        std::array<QCoro::Task<ToolResult>, 4> tasks{
-            stamped(runner.run(QStringLiteral("/bin/ps"),
-                               {QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")}),
-                    psFinished),
-            runner.run(QStringLiteral("/usr/sbin/sysctl"),
-                       {QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
-                        QStringLiteral("vm.loadavg"), QStringLiteral("vm.swapusage")}),
-            runner.run(QStringLiteral("/bin/df"), {QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")}),
-            runner.run(QStringLiteral("/usr/sbin/lsof"), {QStringLiteral("-nP"), QStringLiteral("-iTCP"),
-                                                          QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-Fpn")}),
-        };
-        const auto results = co_await runAll(std::move(tasks));
+        // Tasks start eagerly: the four tools run at the same time. The first failure in this
+        // order fails the reading once all of them have finished.
+        std::array<std::exception_ptr, 4> failures;
+        auto ps = settle(listProcesses(runner, &state->memory), failures[0]);
+        auto sysctl = settle(runner.run(QStringLiteral("/usr/sbin/sysctl"),
+                                        {QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
+                                         QStringLiteral("vm.loadavg"), QStringLiteral("vm.swapusage")}),
+                             failures[1]);
+        auto df = settle(dataVolumeSpace(runner), failures[2]);
+        auto lsof = settle(runner.run(QStringLiteral("/usr/sbin/lsof"), {QStringLiteral("-nP"), QStringLiteral("-iTCP"),
+                                                                         QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-Fpn")}),
+                           failures[3]);
         Records records;
-        records.procs = parsePs(results[0].out, state->memory);
-        const MemMap &latest = state->liveMem->latest();
-        for (Proc &proc : records.procs) {
-            proc.mem = latest.value(proc.pid, 0);
-            // ps measured the elapsed time while it ran, not when the slowest of the four tools
-            // (often lsof) finished; the time ps finished is the nearest to it that is known.
-            proc.started = psFinished - proc.elapsed * 1000;
+        records.procs = co_await std::move(ps);
+        const ToolResult sysctlResult = co_await std::move(sysctl);
+        const DiskSpace disk = co_await std::move(df);
+        const ToolResult lsofResult = co_await std::move(lsof);
+        for (const std::exception_ptr &failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
         }
-        records.ports = parseLsof(results[3].out);
-        records.stats = parseStats(results[1].out, results[2].out);
+        const MemMap &latest = state->liveMem->latest();
+        for (Proc &proc : records.procs)
+            proc.mem = latest.value(proc.pid, 0);
+        records.ports = parseLsof(lsofResult.out);
+        records.stats = parseSysctl(sysctlResult.out);
+        records.stats.diskFree = disk.free;
+        records.stats.diskTotal = disk.total;
         co_return std::make_shared<const Reading>(assembleReading(std::move(records), state->memory, state->containers.get()));
     }
 

@@ -43,13 +43,4 @@ Stats parseSysctl(QStringView text)
     };
 }
 
-Stats parseStats(QStringView sysctl, QStringView df)
-{
-    Stats stats = parseSysctl(sysctl);
-    const DiskSpace disk = parseDf(df);
-    stats.diskFree = disk.free;
-    stats.diskTotal = disk.total;
-    return stats;
-}
-
 } // namespace zoradoza
