@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/reading/probe.h"
+#include "host/command.h"
 
 #include <QString>
 
@@ -17,8 +18,7 @@ struct CleanupCommandOptions
 
 // `Zoradoza cleanup`: scans the home with the platform's catalog and prints the candidates,
 // largest first, with their real sizes and risks, then the total; `json` prints them for
-// scripts. It never cleans anything. Returns 0, or 3 after one line on the standard error when
-// the catalog does not load or the scan fails.
-int runCleanupCommand(const CleanupCommandOptions &options);
+// scripts. It never cleans anything. Fails when the catalog does not load or the scan fails.
+QCoro::Task<CommandOutput> cleanupCommand(CleanupCommandOptions options);
 
 } // namespace zoradoza

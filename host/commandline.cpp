@@ -2,13 +2,13 @@
 
 #include "host/cleanupcommand.h"
 #include "host/diskcommand.h"
+#include "host/loginitem.h"
 #include "host/loginitemcommand.h"
 #include "host/metricscommand.h"
 #include "host/reportcommand.h"
 #include "host/startupcommand.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -19,28 +19,36 @@ const QList<Subcommand> &subcommands()
     static const QList<Subcommand> table = {
         {.name = QStringLiteral("report"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "la diagnosi di questa macchina: verdetto, app e problemi"),
-         .run = runReport},
+         .run = reportCommand},
         {.name = QStringLiteral("disk"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "il disco: cartelle che crescono, previsione, dati di sistema"),
-         .run = runDisk},
+         .run = [](const CommandLine &options) {
+             return diskCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+         }},
         {.name = QStringLiteral("startup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa parte da solo all'accensione e quanto pesa adesso"),
-         .run = runStartupCommand},
+         .run = [](const CommandLine &options) {
+             return startupCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+         }},
         {.name = QStringLiteral("cleanup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
          .run = [](const CommandLine &options) {
-             return runCleanupCommand({.json = options.json,
-                                       .platform = options.platform,
-                                       .toolRoot = options.toolRoot,
-                                       .catalog = options.catalog});
+             return cleanupCommand({.json = options.json,
+                                    .platform = options.platform,
+                                    .toolRoot = options.toolRoot,
+                                    .catalog = options.catalog});
          }},
         {.name = QStringLiteral("metrics"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "una lettura nel formato di testo di Prometheus"),
-         .run = runMetricsCommand},
+         .run = [](const CommandLine &options) {
+             return metricsCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+         }},
         {.name = QStringLiteral("start-at-login"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),
          .arguments = {QStringLiteral("on"), QStringLiteral("off")},
-         .run = runStartAtLogin},
+         .run = [](const CommandLine &options) {
+             return startAtLoginCommand(systemLoginItem(), options.argument, options.json);
+         }},
     };
     return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/reading/probe.h"
+#include "host/command.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace zoradoza {
 
 struct CommandLine;
 
-// A headless subcommand (`Zoradoza report`, ...): prints what it finds and returns the exit
+// A headless subcommand (`Zoradoza report`, ...): a coroutine giving what it prints and its exit
 // status. It runs inside a QCoreApplication, with the common options of the command line.
 struct Subcommand
 {
@@ -19,7 +20,7 @@ struct Subcommand
     const char *description = nullptr; // source text of the help line, translated where shown
     // The values of its one optional argument (`start-at-login on|off`); empty: it takes none.
     QStringList arguments{};
-    std::function<int(const CommandLine &options)> run;
+    std::function<QCoro::Task<CommandOutput>(const CommandLine &options)> run;
 };
 
 // Every subcommand of the program, in the order the help lists them. Adding a subcommand is

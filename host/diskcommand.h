@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/history/history.h"
-#include "host/commandline.h"
+#include "host/command.h"
 #include "app/reading/probe.h"
 #include "app/sysdata/sysdata.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <functional>
 
 namespace zoradoza {
@@ -25,17 +24,13 @@ struct DiskCommandOptions
     QString historyFile = zoradoza::historyFile();
     // The folders the user added ("watched" in the preferences store).
     std::function<QStringList()> watched;
-    std::FILE *out = stdout;
-    std::FILE *err = stderr;
 };
 
 // `Zoradoza disk [--json] [--platform macos|linux] [--tool-root DIR]`: measures the known and
 // watched folders now (one du at a time) and the system categories, lists the local snapshots
 // (macOS) and prints them with the stored history's rates; the history is only read, since the
 // running app owns that file. Returns 0, or 3 with one line on the error stream when the disk
-// itself cannot be read. Needs a QCoreApplication.
-int runDiskCommand(const DiskCommandOptions &options);
-// The same for the command line's `Zoradoza disk`, on this user's folders.
-int runDisk(const CommandLine &options);
+// itself cannot be read.
+QCoro::Task<CommandOutput> diskCommand(DiskCommandOptions options);
 
 } // namespace zoradoza

@@ -1,4 +1,5 @@
 #include "app/platform/error.h"
+#include "host/command.h"
 #include "host/commandline.h"
 #include "host/display.h"
 #include "host/gui.h"
@@ -48,7 +49,7 @@ int main(int argc, char **argv)
                            .toLocal8Bit()
                            .constData(),
                        stderr);
-        return subcommand->run(options);
+        return zoradoza::printCommand(subcommand->run(options));
     }
     try {
         return zoradoza::runGui(options);

@@ -3,8 +3,7 @@
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/reading/probe.h"
-#include "host/commandline.h"
-#include "host/startupcommand.h"
+#include "host/command.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -26,13 +25,9 @@ struct MetricsCommandOptions
     std::function<QStringList()> watched{};
 };
 
-// One reading in the Prometheus text format (or, with --json, the same series as JSON), with
-// the folders' sizes and the disk forecast of the stored history, which is only read: the
-// running app owns that file. Status 0, or 3 with one line when the reading fails.
+// `Zoradoza metrics [--json] [--platform macos|linux] [--tool-root DIR]`: one reading in the
+// Prometheus text format (or, with --json, the same series as JSON), with the folders' sizes and
+// the disk forecast of the stored history, which is only read: the running app owns that file.
 QCoro::Task<CommandOutput> metricsCommand(MetricsCommandOptions options);
-
-// `Zoradoza metrics [--json] [--platform macos|linux] [--tool-root DIR]`: runs metricsCommand
-// for this user in the application's event loop, prints its output and returns its status.
-int runMetricsCommand(const CommandLine &options);
 
 } // namespace zoradoza

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "app/reading/probe.h"
-#include "app/startup/autostart.h"
 #include "app/startup/sources.h"
-#include "host/commandline.h"
+#include "host/command.h"
 
-#include <QByteArray>
-#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace zoradoza {
@@ -23,20 +20,8 @@ struct StartupCommandOptions
     StartupPlaces places = startupPlacesFromEnvironment();
 };
 
-// What `Zoradoza startup` prints and its exit status.
-struct CommandOutput
-{
-    int status = 0;
-    QByteArray out{};
-    QByteArray err{};
-};
-
-// Makes the startup list, as text or JSON: status 0, or 3 with a one-line message when the
-// list cannot be made. Lists only; nothing is switched.
+// `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: the startup list, as
+// text or JSON. Lists only; nothing is switched.
 QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options);
-
-// `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: runs startupCommand
-// for this user in the application's event loop, prints its output and returns its status.
-int runStartupCommand(const CommandLine &options);
 
 } // namespace zoradoza

@@ -588,10 +588,6 @@ Commands without a window:</translation>
         <translation>can&apos;t write %1: %2</translation>
     </message>
     <message>
-        <source>Zoradoza: avvio all&apos;accesso non riuscito: %1</source>
-        <translation>Zoradoza: couldn&apos;t switch start at login: %1</translation>
-    </message>
-    <message>
         <source>il sistema non ha accettato: %1</source>
         <translation>the system refused: %1</translation>
     </message>
@@ -602,6 +598,10 @@ Commands without a window:</translation>
 </context>
 <context>
     <name>Main</name>
+    <message>
+        <source>avvio all&apos;accesso non riuscito: %1</source>
+        <translation>couldn&apos;t switch start at login: %1</translation>
+    </message>
     <message>
         <source>analisi della pulizia non riuscita: %1</source>
         <translation>cleanup scan failed: %1</translation>
@@ -634,10 +634,6 @@ Commands without a window:</translation>
     <message>
         <source>non riesco a scrivere le metriche in %1: %2</source>
         <translation>can&apos;t write the metrics to %1: %2</translation>
-    </message>
-    <message>
-        <source>Zoradoza: lettura non riuscita: %1</source>
-        <translation>Zoradoza: reading failed: %1</translation>
     </message>
 </context>
 <context>

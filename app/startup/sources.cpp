@@ -93,8 +93,8 @@ StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem>
     places = replayedPlaces(std::move(places), runner.toolRoot());
     StartupEnv env{.runner = runner, .home = places.home, .platform = platform, .xdg = places.xdg, .session = places.session};
     if (platform == Platform::Mac) {
-        if (liveMem)
-            env.memory = liveMemSampler(std::move(liveMem));
+        // Without the app's live sampler (the headless command), one `top` sample.
+        env.memory = liveMem ? liveMemSampler(std::move(liveMem)) : topSample(std::move(runner));
     } else {
         env.processes = probeTable(makeProbe(Platform::Linux, std::move(runner)));
     }

@@ -30,9 +30,10 @@ struct StartupPlaces
 // switching its items reads and writes only inside the replay. No root: the places unchanged.
 StartupPlaces replayedPlaces(StartupPlaces places, const QString &toolRoot);
 
-// This user's startup list on `platform`, tools through `runner` and the places as a replay
-// through its tool root sees them; the usage from `liveMem` on the macOS path (none: no memory
-// figures), from a native reading of its own on Linux.
+// This user's startup list on `platform`, for the app's tab and the headless command alike: tools
+// through `runner` and the places as a replay through its tool root sees them; the usage on the
+// macOS path from `liveMem`, the app's live sampler, or without one from a `top` sample; on
+// Linux from a native reading of its own.
 StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem, StartupPlaces places);
 
 } // namespace zoradoza

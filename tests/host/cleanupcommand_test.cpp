@@ -1,6 +1,7 @@
 #include "app/cleanup/catalog.h"
 #include "app/platform/error.h"
 #include "host/cleanupcommand.h"
+#include "tests/support/async.h"
 #include "tests/support/tools.h"
 
 #include <QDateTime>
@@ -29,13 +30,8 @@ struct Printed
 
 Printed run(const CleanupCommandOptions &options)
 {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Printed printed;
-    printed.status = runCleanupCommand(options);
-    printed.out = QString::fromStdString(testing::internal::GetCapturedStdout());
-    printed.err = QString::fromStdString(testing::internal::GetCapturedStderr());
-    return printed;
+    const CommandOutput output = test::await(cleanupCommand(options));
+    return {.status = output.status, .out = QString::fromUtf8(output.out), .err = QString::fromUtf8(output.err)};
 }
 
 void write(const QString &path, const QByteArray &content, const QDateTime &modified = {})

@@ -1,4 +1,5 @@
 #include "host/diskcommand.h"
+#include "tests/support/async.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -10,40 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 
 namespace zoradoza {
 namespace {
 
-struct Captured
+CommandOutput run(DiskCommandOptions options)
 {
-    int status = 0;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray readAll(std::FILE *file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, qsizetype(n));
-    return bytes;
-}
-
-Captured run(DiskCommandOptions options)
-{
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::tmpfile(), &std::fclose);
-    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> err(std::tmpfile(), &std::fclose);
-    options.out = out.get();
-    options.err = err.get();
-    Captured captured;
-    captured.status = runDiskCommand(options);
-    captured.out = readAll(out.get());
-    captured.err = readAll(err.get());
-    return captured;
+    return test::await(diskCommand(std::move(options)));
 }
 
 void writeFile(const QString &path, qsizetype size)
@@ -80,7 +54,7 @@ TEST(DiskCommand, JsonOnATemporaryLinuxHome)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
 
-    const Captured result = run({
+    const CommandOutput result = run({
         .json = true,
         .platform = Platform::Linux,
         .home = home,
@@ -144,7 +118,7 @@ TEST(DiskCommand, TextOnTheMacPathAndAFailedDisk)
         .historyFile = home.path() + QStringLiteral("/none.json"),
         .watched = [] { return QStringList{}; },
     };
-    const Captured result = run(options);
+    const CommandOutput result = run(options);
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(QString::fromUtf8(result.out),
               QStringLiteral("Disco: 150,0 GB liberi su 500,0 GB\n"
@@ -168,7 +142,7 @@ TEST(DiskCommand, TextOnTheMacPathAndAFailedDisk)
 
     QTemporaryDir noTools;
     options.toolRoot = noTools.path();
-    const Captured failed = run(options);
+    const CommandOutput failed = run(options);
     EXPECT_EQ(failed.status, 3);
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_TRUE(failed.err.startsWith("Zoradoza: disco non leggibile: /bin/df"));
