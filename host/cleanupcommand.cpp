@@ -1,8 +1,7 @@
 #include "host/cleanupcommand.h"
 
 #include "app/cleanup/cleanupreport.h"
-#include "app/platform/places.h"
-#include "app/platform/runner.h"
+#include "app/cleanup/setup.h"
 
 namespace zoradoza {
 
@@ -11,10 +10,11 @@ namespace {
 QCoro::Task<CommandOutput> listCandidates(CleanupCommandOptions options)
 {
     // The places of the user whose home is scanned, read from the environment like the app's.
-    Places places = placesFrom(options.platform, [&options](const char *name) {
+    const Places places = placesFrom(options.platform, [&options](const char *name) {
         return qstrcmp(name, "HOME") == 0 ? options.home : qEnvironmentVariable(name);
     });
-    const cleanup::ScanResult result = co_await cleanup::scanHome(std::move(places), Runner(options.toolRoot), options.catalog);
+    const CleanupSetup setup = userCleanupSetup(places, {}, Runner(options.toolRoot), options.catalog);
+    const cleanup::ScanResult result = co_await setup.scan();
     co_return CommandOutput{.out = options.json
                                 ? cleanup::cleanupJson(result.candidates, result.notes).toJson(Json::Format::Indented)
                                 : cleanup::cleanupText(result.candidates, result.notes).toUtf8()};

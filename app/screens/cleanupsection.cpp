@@ -1,7 +1,6 @@
 #include "app/screens/cleanupsection.h"
 
 #include "app/cleanup/cleanupreport.h"
-#include "app/platform/reveal.h"
 #include "app/platform/words.h"
 #include "app/reading/format.h"
 #include "app/screens/dialogs.h"
@@ -110,16 +109,6 @@ private:
 };
 
 } // namespace
-
-CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile)
-{
-    return {
-        .clean = {.places = places, .reread = std::move(reread), .runner = runner},
-        // The coroutine gets its own copies: the section may go while the scan runs.
-        .scan = [=] { return cleanup::scanHome(places, runner, catalogFile); },
-        .reveal = [runner](const QString &path) { reveal(runner, path); },
-    };
-}
 
 CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     : QWidget(parent)

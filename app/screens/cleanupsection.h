@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/cleanup/clean.h"
-#include "app/cleanup/scan.h"
-#include "app/platform/places.h"
-#include "app/platform/runner.h"
+#include "app/cleanup/setup.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -21,22 +18,6 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace zoradoza {
-
-// What the "Pulizia" tab works on.
-struct CleanupSetup
-{
-    cleanup::CleanInput clean; // the user's places, how to read them again, and the runner
-    // Reads the catalog and scans with it, away from the interface thread. Throws Error.
-    std::function<QCoro::Task<cleanup::ScanResult>()> scan;
-    // Shows one item selected in the file manager.
-    std::function<void(const QString &path)> reveal;
-    // Why cleaning is switched off, shown to the user; none: the ticked items can be cleaned.
-    std::optional<QString> cleaningOff;
-};
-
-// The setup for the user's `places`: the platform's packaged catalog, or the one in
-// `catalogFile`.
-CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile = {});
 
 // The body of the "Pulizia" tab: "Cosa posso cancellare?" answered with the candidates of a scan,
 // their real sizes and risks; the user ticks some, confirms, and they go to the Trash (or to
