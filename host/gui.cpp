@@ -12,7 +12,7 @@
 #include "app/startup/sources.h"
 #include "host/loginitem.h"
 #include "host/mainwindow.h"
-#include "host/menubar.h"
+#include "host/statusicon.h"
 #include "host/platformservices.h"
 #include "host/quitsignals.h"
 #include "host/reopen.h"
@@ -61,17 +61,17 @@ void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, 
 
 } // namespace
 
-void connectWindow(MainWindow &window, MenuBar &menuBar, ReopenWatch &reopen)
+void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen)
 {
-    menuBar.attach(&window);
-    QObject::connect(&reopen, &ReopenWatch::reopened, &window, [&window, &menuBar] {
+    statusIcon.attach(&window);
+    QObject::connect(&reopen, &ReopenWatch::reopened, &window, [&window, &statusIcon] {
         if (window.isHidden())
-            menuBar.showWindow();
+            statusIcon.showWindow();
     });
-    window.setKeepRunning([bar = QPointer<MenuBar>(&menuBar)] { return bar && bar->hasStatusItem(); });
-    QObject::connect(&menuBar, &MenuBar::statusItemChanged, &window, [&window, &menuBar](bool shown) {
+    window.setKeepRunning([bar = QPointer<StatusIcon>(&statusIcon)] { return bar && bar->hasStatusItem(); });
+    QObject::connect(&statusIcon, &StatusIcon::statusItemChanged, &window, [&window, &statusIcon](bool shown) {
         if (!shown && window.isHidden())
-            menuBar.showWindow();
+            statusIcon.showWindow();
     });
 }
 
@@ -94,8 +94,8 @@ int runGui(const CommandLine &options)
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
 
     const std::unique_ptr<LoginItem> loginItem = systemLoginItem();
-    MenuBar menuBar(systemStatusItem, desktop);
-    menuBar.setLoginItem(loginItem.get());
+    StatusIcon statusIcon(systemStatusItem, desktop);
+    statusIcon.setLoginItem(loginItem.get());
     ReopenWatch reopen;
     watchReopen(*qApp, reopen);
     const Services services = platformServices();
@@ -112,7 +112,7 @@ int runGui(const CommandLine &options)
     stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem, stateOptions.containers);
     stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlacesFromEnvironment());
     stateOptions.services = services;
-    stateOptions.statusItem = &menuBar;
+    stateOptions.statusItem = &statusIcon;
     stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };
     // The home screen owns the state and starts it when first shown; closing the program
     // deletes the window, and with it the state, whose destructor saves the history.
@@ -135,12 +135,12 @@ int runGui(const CommandLine &options)
             std::fprintf(stderr, "Zoradoza: %s\n", message.toLocal8Bit().constData());
         });
     }
-    connectWindow(window, menuBar, reopen);
+    connectWindow(window, statusIcon, reopen);
 
     const auto quit = [] { QCoreApplication::quit(); };
     QObject::connect(&window, &MainWindow::quitRequested, qApp, quit, Qt::QueuedConnection);
-    QObject::connect(&menuBar, &MenuBar::quitRequested, qApp, quit, Qt::QueuedConnection);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &menuBar, &MenuBar::showWindow);
+    QObject::connect(&statusIcon, &StatusIcon::quitRequested, qApp, quit, Qt::QueuedConnection);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &statusIcon, &StatusIcon::showWindow);
 
     state.selectTab(options.tab);
     if (screenshot)

@@ -5,14 +5,14 @@
 namespace zoradoza {
 
 class MainWindow;
-class MenuBar;
+class StatusIcon;
 class ReopenWatch;
 
 // Ties the window's lifetime to the status item: closing the window only hides it while the
 // item is shown; when the item goes away while the window is hidden, the window comes back,
 // since nothing else would let the user reach the running program. Re-opening the application
 // brings a hidden window back as well.
-void connectWindow(MainWindow &window, MenuBar &menuBar, ReopenWatch &reopen);
+void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen);
 
 // The windowed program; needs a QApplication. Returns the exit status.
 int runGui(const CommandLine &options);

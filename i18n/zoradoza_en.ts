@@ -1213,7 +1213,7 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
-    <name>zoradoza::MenuBar</name>
+    <name>zoradoza::StatusIcon</name>
     <message>
         <source>Apri Zoradoza</source>
         <translation>Open Zoradoza</translation>

@@ -1,6 +1,6 @@
 #include "host/gui.h"
 #include "host/mainwindow.h"
-#include "host/menubar.h"
+#include "host/statusicon.h"
 #include "host/reopen.h"
 
 #include <QCoreApplication>
@@ -85,28 +85,28 @@ class WindowLifetimeTest : public ::testing::TestWithParam<LifetimeCase>
 
 TEST_P(WindowLifetimeTest, FollowsTheStatusItem)
 {
-    MenuBar menuBar([](QObject *parent) { return new QSystemTrayIcon(parent); });
+    StatusIcon statusIcon([](QObject *parent) { return new QSystemTrayIcon(parent); });
     MainWindow window(new QWidget);
     // The application's activation events, as the platform delivers them on a Dock click.
     QObject application;
     ReopenWatch reopen;
     application.installEventFilter(&reopen);
-    connectWindow(window, menuBar, reopen);
+    connectWindow(window, statusIcon, reopen);
     QSignalSpy quit(&window, &MainWindow::quitRequested);
     window.show();
     for (const Step step : GetParam().steps) {
         switch (step) {
         case Step::Update:
-            menuBar.update(1, QStringLiteral("t"), {});
+            statusIcon.update(1, QStringLiteral("t"), {});
             break;
         case Step::Hide:
-            menuBar.hide();
+            statusIcon.hide();
             break;
         case Step::Close:
             window.close();
             break;
         case Step::Open:
-            menuBar.menu()->actions().at(2)->trigger();
+            statusIcon.menu()->actions().at(2)->trigger();
             break;
         case Step::Reopen: {
             QEvent activate(QEvent::ApplicationActivate);

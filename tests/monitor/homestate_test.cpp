@@ -82,7 +82,7 @@ Stats diskFull()
     return s;
 }
 
-struct MenuBarCall
+struct StatusItemCall
 {
     qint64 severity;
     QString title;
@@ -92,7 +92,7 @@ struct MenuBarCall
 // Records what the home state shows on the status item.
 struct RecordingStatusItem final : StatusItem
 {
-    QList<MenuBarCall> calls;
+    QList<StatusItemCall> calls;
     void update(qint64 severity, const QString &title, const QStringList &lines) override
     {
         calls.append({severity, title, lines});
@@ -107,7 +107,7 @@ struct HomeStateTest : ::testing::Test
     QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
     QList<std::pair<QString, QString>> notifications;
     RecordingStatusItem statusItem;
-    QList<MenuBarCall> &menuBar = statusItem.calls;
+    QList<StatusItemCall> &statusCalls = statusItem.calls;
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::optional<Update> nextUpdate;
     int updateChecks = 0;
@@ -168,11 +168,11 @@ TEST_F(HomeStateTest, AFailedRefreshKeepsTheLastReadingAndTheNextSuccessClearsTh
     EXPECT_EQ(state.reading(), good);
     EXPECT_FALSE(state.error());
 
-    const int menuCalls = menuBar.size();
+    const int menuCalls = statusCalls.size();
     refresh(state, {QStringLiteral("sysctl: attese 4 righe, lette 2")});
     EXPECT_EQ(state.reading(), good);
     EXPECT_EQ(state.error(), QStringLiteral("sysctl: attese 4 righe, lette 2"));
-    EXPECT_EQ(menuBar.size(), menuCalls);
+    EXPECT_EQ(statusCalls.size(), menuCalls);
     EXPECT_EQ(state.swapHistory().size(), 1);
     ASSERT_NE(state.history().find(QStringLiteral("__disk_used__")), nullptr);
     EXPECT_EQ(state.history().find(QStringLiteral("__disk_used__"))->size(), 1);
@@ -205,20 +205,20 @@ TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
     EXPECT_EQ(notifications.size(), 3);
 }
 
-TEST_F(HomeStateTest, MenuBarGetsTheSeverityTitleAndTheThreeHeaviestApps)
+TEST_F(HomeStateTest, StatusItemGetsTheSeverityTitleAndTheThreeHeaviestApps)
 {
     HomeState state(options());
     refresh(state, {reading(diskFull(), {group(QStringLiteral("Xcode"), 4 * GiB), group(QStringLiteral("Safari"), GiB + GiB / 2),
                                          group(QStringLiteral("Slack"), GiB), group(QStringLiteral("Mail"), GiB / 2)})});
-    ASSERT_EQ(menuBar.size(), 1);
-    EXPECT_EQ(menuBar[0].severity, 2);
-    EXPECT_EQ(menuBar[0].title, QStringLiteral("Il disco è quasi pieno"));
-    EXPECT_EQ(menuBar[0].lines, (QStringList{QStringLiteral("Xcode · 4,0 GB"), QStringLiteral("Safari · 1,5 GB"),
+    ASSERT_EQ(statusCalls.size(), 1);
+    EXPECT_EQ(statusCalls[0].severity, 2);
+    EXPECT_EQ(statusCalls[0].title, QStringLiteral("Il disco è quasi pieno"));
+    EXPECT_EQ(statusCalls[0].lines, (QStringList{QStringLiteral("Xcode · 4,0 GB"), QStringLiteral("Safari · 1,5 GB"),
                                              QStringLiteral("Slack · 1,0 GB")}));
 
     refresh(state, {reading(calm, {group(QStringLiteral("Xcode"), GiB)})});
-    EXPECT_EQ(menuBar[1].severity, 0);
-    EXPECT_EQ(menuBar[1].lines, (QStringList{QStringLiteral("Xcode · 1,0 GB")}));
+    EXPECT_EQ(statusCalls[1].severity, 0);
+    EXPECT_EQ(statusCalls[1].lines, (QStringList{QStringLiteral("Xcode · 1,0 GB")}));
 }
 
 TEST_F(HomeStateTest, EachReadingIsDiagnosedWithTheSwapSamplesUpToIt)
@@ -244,8 +244,8 @@ TEST_F(HomeStateTest, EachReadingIsDiagnosedWithTheSwapSamplesUpToIt)
     const Diagnosis &diagnosis = state.diagnosis();
     EXPECT_EQ(diagnosis.verdict.area, QStringLiteral("memoria"));
     EXPECT_EQ(diagnosis.areas, (AreaSeverities{.memory = Severity::bad}));
-    EXPECT_EQ(menuBar.last().severity, 2);
-    EXPECT_EQ(menuBar.last().title, diagnosis.verdict.title);
+    EXPECT_EQ(statusCalls.last().severity, 2);
+    EXPECT_EQ(statusCalls.last().title, diagnosis.verdict.title);
     ASSERT_EQ(notifications.size(), 1);
     EXPECT_EQ(notifications[0], std::make_pair(diagnosis.verdict.title, diagnosis.verdict.detail));
 
@@ -304,7 +304,7 @@ TEST_F(HomeStateTest, AResultArrivingAfterTheStateWentAwayIsDropped)
     state.reset();
     test::await(std::move(pending));
     EXPECT_TRUE(notifications.isEmpty());
-    EXPECT_TRUE(menuBar.isEmpty());
+    EXPECT_TRUE(statusCalls.isEmpty());
 }
 
 TEST_F(HomeStateTest, StartRunsTheLoopAndTheStartupDutiesAndDisposalStopsThem)
@@ -475,7 +475,7 @@ TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
     ASSERT_TRUE(state.reading()) << state.error().value_or(QString()).toStdString();
     EXPECT_FALSE(state.reading()->groups.isEmpty());
     EXPECT_GT(state.reading()->stats.memTotal, 0);
-    ASSERT_EQ(menuBar.size(), 1);
+    ASSERT_EQ(statusCalls.size(), 1);
 }
 
 } // namespace

@@ -39,16 +39,16 @@ QSystemTrayIcon *systemStatusItem(QObject *parent);
 // severity and whose menu lists the headline and the heaviest apps. It holds the main window
 // weakly. Its bars are drawn in the text colour of the desktop's palette, so they stay visible
 // on a light or a dark panel; the dot keeps the severity's colour.
-class MenuBar final : public QObject, public StatusItem
+class StatusIcon final : public QObject, public StatusItem
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MenuBar)
+    Q_DISABLE_COPY_MOVE(StatusIcon)
 
 public:
     // `desktop`: the desktop's palette, as it was before the app applied its own theme.
-    explicit MenuBar(StatusItemFactory factory = systemStatusItem, QPalette desktop = QGuiApplication::palette(),
+    explicit StatusIcon(StatusItemFactory factory = systemStatusItem, QPalette desktop = QGuiApplication::palette(),
                      QObject *parent = nullptr);
-    ~MenuBar() override;
+    ~StatusIcon() override;
 
     // Remembers the window that "Apri Zoradoza" brings back.
     void attach(QWidget *window);

@@ -1,4 +1,4 @@
-#include "host/menubar.h"
+#include "host/statusicon.h"
 
 #include "app/platform/error.h"
 #include "app/startup/loginitem.h"
@@ -176,12 +176,12 @@ TEST(StatusImage, BarsTakeTheGivenInkAndTheDotTheSeverityColour)
 
 // ---- the status item ----
 
-struct MenuBarTest : ::testing::Test
+struct StatusIconTest : ::testing::Test
 {
     Trays trays;
     QWidget window;
-    MenuBar menuBar{trays.factory(), QPalette()};
-    MenuBarTest() { menuBar.attach(&window); }
+    StatusIcon statusIcon{trays.factory(), QPalette()};
+    StatusIconTest() { statusIcon.attach(&window); }
 };
 
 struct DotCase
@@ -196,114 +196,114 @@ void PrintTo(const DotCase &row, std::ostream *os)
     *os << row.name;
 }
 
-class MenuBarDotTest : public MenuBarTest, public ::testing::WithParamInterface<DotCase>
+class StatusIconDotTest : public StatusIconTest, public ::testing::WithParamInterface<DotCase>
 {
 };
 
-TEST_P(MenuBarDotTest, ColoursTheDotBySeverity)
+TEST_P(StatusIconDotTest, ColoursTheDotBySeverity)
 {
-    menuBar.update(GetParam().severity, QStringLiteral("t"), {});
-    ASSERT_TRUE(menuBar.hasStatusItem());
-    EXPECT_EQ(dotOf(menuBar.statusItem()), GetParam().dot);
+    statusIcon.update(GetParam().severity, QStringLiteral("t"), {});
+    ASSERT_TRUE(statusIcon.hasStatusItem());
+    EXPECT_EQ(dotOf(statusIcon.statusItem()), GetParam().dot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Severities, MenuBarDotTest,
+    Severities, StatusIconDotTest,
     ::testing::Values(DotCase{"ok", 0, green}, DotCase{"warn", 1, yellow}, DotCase{"bad", 2, red},
                       DotCase{"five", 5, red}, DotCase{"minusThree", -3, green}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(MenuBarTest, NoLinesGiveTitleSeparatorOpenAndQuit)
+TEST_F(StatusIconTest, NoLinesGiveTitleSeparatorOpenAndQuit)
 {
-    menuBar.update(1, QStringLiteral("Processore sotto sforzo"), {});
-    ASSERT_TRUE(menuBar.hasStatusItem());
-    EXPECT_EQ(menuBar.statusItem()->contextMenu(), menuBar.menu());
-    EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Processore sotto sforzo")}}));
+    statusIcon.update(1, QStringLiteral("Processore sotto sforzo"), {});
+    ASSERT_TRUE(statusIcon.hasStatusItem());
+    EXPECT_EQ(statusIcon.statusItem()->contextMenu(), statusIcon.menu());
+    EXPECT_EQ(rows(statusIcon.menu()), withFixedRows({{.text = QStringLiteral("Processore sotto sforzo")}}));
 }
 
-TEST_F(MenuBarTest, EmptyTitleStillHasItsRow)
+TEST_F(StatusIconTest, EmptyTitleStillHasItsRow)
 {
-    menuBar.update(0, QString(), {});
-    EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QString()}}));
+    statusIcon.update(0, QString(), {});
+    EXPECT_EQ(rows(statusIcon.menu()), withFixedRows({{.text = QString()}}));
 }
 
-TEST_F(MenuBarTest, LinesFollowTheTitleDisabledAndInOrder)
+TEST_F(StatusIconTest, LinesFollowTheTitleDisabledAndInOrder)
 {
-    menuBar.update(2, QStringLiteral("Memoria piena"),
+    statusIcon.update(2, QStringLiteral("Memoria piena"),
                                    {QStringLiteral("Chrome · 3,1 GB"), QStringLiteral("Xcode · 2,4 GB"),
                                     QStringLiteral("Docker · 1,0 GB")});
-    EXPECT_EQ(rows(menuBar.menu()), withFixedRows({{.text = QStringLiteral("Memoria piena")},
+    EXPECT_EQ(rows(statusIcon.menu()), withFixedRows({{.text = QStringLiteral("Memoria piena")},
                                                    {.text = QStringLiteral("Chrome · 3,1 GB")},
                                                    {.text = QStringLiteral("Xcode · 2,4 GB")},
                                                    {.text = QStringLiteral("Docker · 1,0 GB")}}));
 }
 
-TEST_F(MenuBarTest, NamesAreShownAsTheyAre)
+TEST_F(StatusIconTest, NamesAreShownAsTheyAre)
 {
-    menuBar.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")});
-    EXPECT_EQ(rows(menuBar.menu()),
+    statusIcon.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")});
+    EXPECT_EQ(rows(statusIcon.menu()),
               withFixedRows({{.text = QStringLiteral("R&D")}, {.text = QStringLiteral("Tom & Jerry && co · 1,0 GB")}}));
 }
 
-TEST_F(MenuBarTest, ATabInANameDoesNotBecomeAShortcut)
+TEST_F(StatusIconTest, ATabInANameDoesNotBecomeAShortcut)
 {
-    menuBar.update(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")});
-    const QAction *line = menuBar.menu()->actions().at(1);
+    statusIcon.update(0, QStringLiteral("t"), {QStringLiteral("a\tCtrl+X")});
+    const QAction *line = statusIcon.menu()->actions().at(1);
     EXPECT_TRUE(line->shortcut().isEmpty());
     EXPECT_FALSE(line->text().contains(u'\t'));
 }
 
-TEST_F(MenuBarTest, HideWithoutAnItemChangesNothing)
+TEST_F(StatusIconTest, HideWithoutAnItemChangesNothing)
 {
-    QSignalSpy changed(&menuBar, &MenuBar::statusItemChanged);
-    menuBar.hide();
-    EXPECT_FALSE(menuBar.hasStatusItem());
+    QSignalSpy changed(&statusIcon, &StatusIcon::statusItemChanged);
+    statusIcon.hide();
+    EXPECT_FALSE(statusIcon.hasStatusItem());
     EXPECT_EQ(trays.created, 0);
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(MenuBarTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
+TEST_F(StatusIconTest, TwoUpdatesLeaveOneItemWithTheSecondMenu)
 {
-    menuBar.update(2, QStringLiteral("Memoria piena"),
+    statusIcon.update(2, QStringLiteral("Memoria piena"),
                                    {QStringLiteral("a · 1,0 GB"), QStringLiteral("b · 1,0 GB"), QStringLiteral("c · 1,0 GB")});
-    const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
-    menuBar.update(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")});
+    const QPointer<QSystemTrayIcon> first = statusIcon.statusItem();
+    statusIcon.update(0, QStringLiteral("Tutto bene"), {QStringLiteral("d · 0,5 GB")});
     EXPECT_EQ(trays.created, 1);
-    EXPECT_EQ(menuBar.statusItem(), first.data());
-    EXPECT_EQ(menuBar.statusItem()->contextMenu(), menuBar.menu());
-    EXPECT_EQ(rows(menuBar.menu()),
+    EXPECT_EQ(statusIcon.statusItem(), first.data());
+    EXPECT_EQ(statusIcon.statusItem()->contextMenu(), statusIcon.menu());
+    EXPECT_EQ(rows(statusIcon.menu()),
               withFixedRows({{.text = QStringLiteral("Tutto bene")}, {.text = QStringLiteral("d · 0,5 GB")}}));
-    EXPECT_EQ(dotOf(menuBar.statusItem()), green);
+    EXPECT_EQ(dotOf(statusIcon.statusItem()), green);
 }
 
-TEST_F(MenuBarTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
+TEST_F(StatusIconTest, HideRemovesTheItemAndTheNextUpdateMakesANewOne)
 {
-    QSignalSpy changed(&menuBar, &MenuBar::statusItemChanged);
-    menuBar.update(1, QStringLiteral("t"), {});
-    const QPointer<QSystemTrayIcon> first = menuBar.statusItem();
-    menuBar.hide();
-    EXPECT_FALSE(menuBar.hasStatusItem());
+    QSignalSpy changed(&statusIcon, &StatusIcon::statusItemChanged);
+    statusIcon.update(1, QStringLiteral("t"), {});
+    const QPointer<QSystemTrayIcon> first = statusIcon.statusItem();
+    statusIcon.hide();
+    EXPECT_FALSE(statusIcon.hasStatusItem());
     EXPECT_TRUE(first.isNull());
-    menuBar.update(1, QStringLiteral("t"), {});
-    ASSERT_TRUE(menuBar.hasStatusItem());
+    statusIcon.update(1, QStringLiteral("t"), {});
+    ASSERT_TRUE(statusIcon.hasStatusItem());
     EXPECT_EQ(trays.created, 2);
-    EXPECT_FALSE(menuBar.statusItem()->icon().isNull());
-    EXPECT_EQ(dotOf(menuBar.statusItem()), yellow);
+    EXPECT_FALSE(statusIcon.statusItem()->icon().isNull());
+    EXPECT_EQ(dotOf(statusIcon.statusItem()), yellow);
     ASSERT_EQ(changed.count(), 3);
     EXPECT_EQ(changed.at(0).at(0).toBool(), true);
     EXPECT_EQ(changed.at(1).at(0).toBool(), false);
     EXPECT_EQ(changed.at(2).at(0).toBool(), true);
 }
 
-TEST_F(MenuBarTest, WithoutATrayThereIsNoItem)
+TEST_F(StatusIconTest, WithoutATrayThereIsNoItem)
 {
     trays.available = false;
-    menuBar.update(2, QStringLiteral("t"), {QStringLiteral("a")});
-    EXPECT_FALSE(menuBar.hasStatusItem());
-    EXPECT_EQ(menuBar.menu(), nullptr);
+    statusIcon.update(2, QStringLiteral("t"), {QStringLiteral("a")});
+    EXPECT_FALSE(statusIcon.hasStatusItem());
+    EXPECT_EQ(statusIcon.menu(), nullptr);
 }
 
-TEST(MenuBarInk, BarsFollowTheDesktopPaletteAndTheDotKeepsItsColour)
+TEST(StatusIconInk, BarsFollowTheDesktopPaletteAndTheDotKeepsItsColour)
 {
     struct Row
     {
@@ -319,44 +319,44 @@ TEST(MenuBarInk, BarsFollowTheDesktopPaletteAndTheDotKeepsItsColour)
         QPalette desktop;
         desktop.setColor(QPalette::WindowText, row.desktopText);
         Trays trays;
-        MenuBar menuBar(trays.factory(), desktop);
-        menuBar.update(row.severity, QStringLiteral("t"), {});
-        ASSERT_TRUE(menuBar.hasStatusItem());
-        const QImage icon = menuBar.statusItem()->icon().pixmap(QSize(36, 36)).toImage();
+        StatusIcon statusIcon(trays.factory(), desktop);
+        statusIcon.update(row.severity, QStringLiteral("t"), {});
+        ASSERT_TRUE(statusIcon.hasStatusItem());
+        const QImage icon = statusIcon.statusItem()->icon().pixmap(QSize(36, 36)).toImage();
         EXPECT_EQ(icon.pixelColor(21, 18), row.desktopText); // the tall third bar
         EXPECT_EQ(icon.pixelColor(30, 5), row.dot);
     }
 }
 
-TEST_F(MenuBarTest, OpenBringsTheSameWindowBack)
+TEST_F(StatusIconTest, OpenBringsTheSameWindowBack)
 {
     window.show();
     window.close();
     ASSERT_TRUE(window.isHidden());
-    menuBar.update(0, QStringLiteral("t"), {});
-    menuBar.menu()->actions().at(2)->trigger();
+    statusIcon.update(0, QStringLiteral("t"), {});
+    statusIcon.menu()->actions().at(2)->trigger();
     EXPECT_TRUE(window.isVisible());
 }
 
-TEST_F(MenuBarTest, QuitAsksToQuit)
+TEST_F(StatusIconTest, QuitAsksToQuit)
 {
-    QSignalSpy quit(&menuBar, &MenuBar::quitRequested);
-    menuBar.update(0, QStringLiteral("t"), {});
-    menuBar.menu()->actions().at(3)->trigger();
+    QSignalSpy quit(&statusIcon, &StatusIcon::quitRequested);
+    statusIcon.update(0, QStringLiteral("t"), {});
+    statusIcon.menu()->actions().at(3)->trigger();
     EXPECT_EQ(quit.count(), 1);
 }
 
-TEST(MenuBarWindow, OpenWithoutAWindowDoesNothing)
+TEST(StatusIconWindow, OpenWithoutAWindowDoesNothing)
 {
     Trays trays;
-    MenuBar menuBar(trays.factory(), QPalette());
+    StatusIcon statusIcon(trays.factory(), QPalette());
     {
         QWidget window;
-        menuBar.attach(&window);
+        statusIcon.attach(&window);
     }
-    menuBar.update(0, QStringLiteral("t"), {});
-    menuBar.menu()->actions().at(2)->trigger();
-    EXPECT_TRUE(menuBar.hasStatusItem());
+    statusIcon.update(0, QStringLiteral("t"), {});
+    statusIcon.menu()->actions().at(2)->trigger();
+    EXPECT_TRUE(statusIcon.hasStatusItem());
 }
 
 // A login item in memory; `refuse` makes every switch fail as a read-only folder would.
@@ -375,15 +375,15 @@ struct MemoryLoginItem final : LoginItem
     }
 };
 
-struct MenuBarLoginTest : ::testing::Test
+struct StatusIconLoginTest : ::testing::Test
 {
     Trays trays;
     MemoryLoginItem login;
-    MenuBar menuBar{trays.factory(), QPalette()};
+    StatusIcon statusIcon{trays.factory(), QPalette()};
 
     QAction *loginRow()
     {
-        for (QAction *action : menuBar.menu()->actions()) {
+        for (QAction *action : statusIcon.menu()->actions()) {
             if (action->text() == u"Avvia all'accesso")
                 return action;
         }
@@ -391,24 +391,24 @@ struct MenuBarLoginTest : ::testing::Test
     }
 };
 
-TEST_F(MenuBarLoginTest, ACheckableRowBetweenOpenAndQuitShowsTheState)
+TEST_F(StatusIconLoginTest, ACheckableRowBetweenOpenAndQuitShowsTheState)
 {
     login.on = true;
-    menuBar.setLoginItem(&login);
-    menuBar.update(0, QStringLiteral("t"), {});
+    statusIcon.setLoginItem(&login);
+    statusIcon.update(0, QStringLiteral("t"), {});
     QList<Row> expected = withFixedRows({{.text = QStringLiteral("t")}});
     expected.insert(3, {.text = QStringLiteral("Avvia all'accesso"), .enabled = true});
-    EXPECT_EQ(rows(menuBar.menu()), expected);
+    EXPECT_EQ(rows(statusIcon.menu()), expected);
     ASSERT_TRUE(loginRow());
     EXPECT_TRUE(loginRow()->isCheckable());
     EXPECT_TRUE(loginRow()->isChecked());
     EXPECT_TRUE(login.switches.isEmpty()) << "showing the state switched it";
 }
 
-TEST_F(MenuBarLoginTest, TickingSwitchesAndOpeningTheMenuReadsTheStateAgain)
+TEST_F(StatusIconLoginTest, TickingSwitchesAndOpeningTheMenuReadsTheStateAgain)
 {
-    menuBar.setLoginItem(&login);
-    menuBar.update(0, QStringLiteral("t"), {});
+    statusIcon.setLoginItem(&login);
+    statusIcon.update(0, QStringLiteral("t"), {});
     ASSERT_TRUE(loginRow());
     loginRow()->trigger();
     EXPECT_EQ(login.switches, QList<bool>{true});
@@ -417,16 +417,16 @@ TEST_F(MenuBarLoginTest, TickingSwitchesAndOpeningTheMenuReadsTheStateAgain)
     EXPECT_EQ(login.switches, (QList<bool>{true, false}));
     // Switched on elsewhere (the command line) while the menu was closed.
     login.on = true;
-    Q_EMIT menuBar.menu()->aboutToShow();
+    Q_EMIT statusIcon.menu()->aboutToShow();
     EXPECT_TRUE(loginRow()->isChecked());
     EXPECT_EQ(login.switches.size(), 2);
 }
 
-TEST_F(MenuBarLoginTest, AFailedSwitchLeavesTheRowAsTheItemStands)
+TEST_F(StatusIconLoginTest, AFailedSwitchLeavesTheRowAsTheItemStands)
 {
     login.refuse = true;
-    menuBar.setLoginItem(&login);
-    menuBar.update(0, QStringLiteral("t"), {});
+    statusIcon.setLoginItem(&login);
+    statusIcon.update(0, QStringLiteral("t"), {});
     ASSERT_TRUE(loginRow());
     loginRow()->trigger();
     EXPECT_EQ(login.switches, QList<bool>{true});

@@ -1,4 +1,4 @@
-#include "host/menubar.h"
+#include "host/statusicon.h"
 
 #include "app/platform/error.h"
 #include "app/startup/loginitem.h"
@@ -60,7 +60,7 @@ QString rowText(QString text)
     return text;
 }
 
-QIcon statusIcon(int severity, const QColor &barInk)
+QIcon trayIcon(int severity, const QColor &barInk)
 {
     QIcon icon;
     for (const int pixels : {18, 36, 72})
@@ -102,30 +102,30 @@ QSystemTrayIcon *systemStatusItem(QObject *parent)
     return new QSystemTrayIcon(parent);
 }
 
-MenuBar::MenuBar(StatusItemFactory factory, QPalette desktop, QObject *parent)
+StatusIcon::StatusIcon(StatusItemFactory factory, QPalette desktop, QObject *parent)
     : QObject(parent)
     , m_factory(std::move(factory))
     , m_desktop(std::move(desktop))
 {
 }
 
-MenuBar::~MenuBar()
+StatusIcon::~StatusIcon()
 {
     // The tray goes first: it must not outlive the menu it shows.
     delete m_item.data();
 }
 
-void MenuBar::attach(QWidget *window)
+void StatusIcon::attach(QWidget *window)
 {
     m_window = window;
 }
 
-void MenuBar::setLoginItem(LoginItem *item)
+void StatusIcon::setLoginItem(LoginItem *item)
 {
     m_loginItem = item;
 }
 
-void MenuBar::showLoginState()
+void StatusIcon::showLoginState()
 {
     if (!m_loginRow)
         return;
@@ -139,7 +139,7 @@ void MenuBar::showLoginState()
     m_loginRow->setChecked(on);
 }
 
-void MenuBar::switchLogin(bool enable)
+void StatusIcon::switchLogin(bool enable)
 {
     try {
         m_loginItem->setEnabled(enable);
@@ -150,7 +150,7 @@ void MenuBar::switchLogin(bool enable)
     showLoginState();
 }
 
-void MenuBar::showWindow()
+void StatusIcon::showWindow()
 {
     if (!m_window)
         return;
@@ -160,7 +160,7 @@ void MenuBar::showWindow()
     m_window->activateWindow();
 }
 
-void MenuBar::createItem()
+void StatusIcon::createItem()
 {
     m_item = m_factory ? m_factory(this) : nullptr;
     if (!m_item)
@@ -171,19 +171,19 @@ void MenuBar::createItem()
     m_separator = m_menu->addSeparator();
     QAction *open = m_menu->addAction(tr("Apri Zoradoza"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(open, &QAction::triggered, this, &MenuBar::showWindow);
+    connect(open, &QAction::triggered, this, &StatusIcon::showWindow);
     if (m_loginItem) {
         m_loginRow = m_menu->addAction(tr("Avvia all'accesso"));
         m_loginRow->setCheckable(true);
-        connect(m_loginRow, &QAction::toggled, this, &MenuBar::switchLogin);
+        connect(m_loginRow, &QAction::toggled, this, &StatusIcon::switchLogin);
         // Read again each time the menu opens: the command line or the startup list may have
         // switched it meanwhile.
-        connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBar::showLoginState);
+        connect(m_menu.get(), &QMenu::aboutToShow, this, &StatusIcon::showLoginState);
         showLoginState();
     }
     QAction *quit = m_menu->addAction(tr("Esci da Zoradoza"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, &MenuBar::quitRequested);
+    connect(quit, &QAction::triggered, this, &StatusIcon::quitRequested);
     m_item->setContextMenu(m_menu.get());
     // A click opens the menu, as the context click does.
     connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -193,7 +193,7 @@ void MenuBar::createItem()
     m_iconSeverity = -1;
 }
 
-void MenuBar::update(qint64 severityIndex, const QString &title, const QStringList &lines)
+void StatusIcon::update(qint64 severityIndex, const QString &title, const QStringList &lines)
 {
     const int severity = dotSeverity(severityIndex);
     const bool created = !m_item;
@@ -204,7 +204,7 @@ void MenuBar::update(qint64 severityIndex, const QString &title, const QStringLi
     }
     // The tray is told only about changes: the app sends the same state every two seconds.
     if (severity != m_iconSeverity) {
-        m_item->setIcon(statusIcon(severity, m_desktop.color(QPalette::WindowText)));
+        m_item->setIcon(trayIcon(severity, m_desktop.color(QPalette::WindowText)));
         m_iconSeverity = severity;
     }
     const QString tip = title.isEmpty() ? QStringLiteral("Zoradoza") : title;
@@ -230,7 +230,7 @@ void MenuBar::update(qint64 severityIndex, const QString &title, const QStringLi
     }
 }
 
-void MenuBar::hide()
+void StatusIcon::hide()
 {
     if (!m_item)
         return;
