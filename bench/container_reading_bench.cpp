@@ -41,8 +41,8 @@ int main(int argc, char **argv)
 
     ProcReader without(QStringLiteral("/proc"), QDir::homePath());
     ProcReader with(QStringLiteral("/proc"), QDir::homePath());
-    ProcessMemory memoryWithout;
-    ProcessMemory memoryWith;
+    CommandLineCache memoryWithout;
+    CommandLineCache memoryWith;
     for (int i = 0; i < 2; ++i) {
         assembleReading(without.read(), memoryWithout);
         assembleReading(with.read(), memoryWith, &engine);

@@ -126,8 +126,8 @@ struct Outcome
 // parsed and grouped, and the overview's of those it ran the detectors on.
 struct Memories
 {
-    ProcessMemory probe;
-    ProcessMemory overview;
+    CommandLineCache probe;
+    CommandLineCache overview;
 };
 
 // One reading's diagnosis, as the probe and the overview do it. Not inlined, so that a profiler

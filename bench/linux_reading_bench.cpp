@@ -120,7 +120,7 @@ void measure(const char *machine)
 {
     // A reader of its own, as the app starts one: the first readings fill what it remembers.
     ProcReader reader(QStringLiteral("/proc"), QDir::homePath());
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (int i = 0; i < 10; ++i)
         assembleReading(reader.read(), memory);
     const double cpuBefore = cpuMs(RUSAGE_SELF);

@@ -9,7 +9,7 @@
 #include "app/platform/services.h"
 #include "app/reading/actions.h"
 #include "app/reading/probe.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "app/reading/records.h"
 #include "app/remote/remote.h"
 #include "app/startup/inventory.h"
@@ -163,7 +163,7 @@ private:
     ReadingPtr m_reading;
     Diagnosis m_diagnosis;
     // What the detectors made of each command line, for the next reading.
-    ProcessMemory m_detectorMemory;
+    CommandLineCache m_detectorMemory;
     std::optional<QString> m_error;
     int m_tab = 0;
     QSet<int> m_visited;

@@ -6,7 +6,7 @@
 
 namespace zoradoza {
 
-Reading assembleReading(Records records, ProcessMemory &memory, ContainerView *containers)
+Reading assembleReading(Records records, CommandLineCache &memory, ContainerView *containers)
 {
     Reading reading{.stats = records.stats, .procs = std::move(records.procs), .groups = {}};
     reading.groups = containers ? groupByApp(reading.procs, memory, containers->containersOf(reading.procs))
@@ -25,7 +25,7 @@ Reading assembleReading(Records records, ProcessMemory &memory, ContainerView *c
 
 Reading assembleReading(Records records)
 {
-    ProcessMemory memory;
+    CommandLineCache memory;
     return assembleReading(std::move(records), memory);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/containerview.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "app/reading/records.h"
 
 #include <QHash>
@@ -24,7 +24,7 @@ struct Records
 // of its processes. Both probes build their readings with it. `memory` keeps what grouping made
 // of each command line for the next reading; the overload without it keeps nothing. With
 // `containers`, each container's processes form one group named after the container.
-Reading assembleReading(Records records, ProcessMemory &memory, ContainerView *containers = nullptr);
+Reading assembleReading(Records records, CommandLineCache &memory, ContainerView *containers = nullptr);
 Reading assembleReading(Records records);
 
 } // namespace zoradoza

@@ -76,7 +76,7 @@ bool matches(const QRegularExpression &re, QStringView args)
     return re.match(args).hasMatch();
 }
 
-CommandFacts::Kinds kindsOf(const Proc &proc, ProcessMemory &memory)
+CommandFacts::Kinds kindsOf(const Proc &proc, CommandLineCache &memory)
 {
     std::optional<CommandFacts::Kinds> &kinds = memory.factsOf(proc).kinds;
     if (!kinds) {
@@ -94,7 +94,7 @@ CommandFacts::Kinds kindsOf(const Proc &proc, ProcessMemory &memory)
 }
 
 // Test runners and builds, looked at only for the few processes at full processor.
-bool isShortLived(const Proc &proc, ProcessMemory &memory)
+bool isShortLived(const Proc &proc, CommandLineCache &memory)
 {
     std::optional<bool> &shortLivedRun = memory.factsOf(proc).shortLived;
     if (!shortLivedRun)
@@ -126,7 +126,7 @@ struct Context
     const QList<Proc> &procs;
     const QList<Group> &groups;
     PidMap byPid;
-    ProcessMemory &memory;
+    CommandLineCache &memory;
     QHash<qint64, const Group *> groupOf;
     // kindsOf each process, in the order of `procs`: one look-up per process.
     QList<CommandFacts::Kinds> kinds;
@@ -343,12 +343,12 @@ void forgottenServer(const Context &ctx, QList<Finding> &out)
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
                       const QList<qint64> &swapHistory)
 {
-    ProcessMemory memory;
+    CommandLineCache memory;
     return detect(procs, groups, stats, swapHistory, memory);
 }
 
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
-                      const QList<qint64> &swapHistory, ProcessMemory &memory, const AppMemory &apps, qint64 now)
+                      const QList<qint64> &swapHistory, CommandLineCache &memory, const AppMemory &apps, qint64 now)
 {
     Context ctx{.procs = procs, .groups = groups, .byPid = memory.pidMap(procs), .memory = memory, .groupOf = {},
                 .kinds = {}};

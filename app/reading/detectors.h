@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/growth.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "app/reading/records.h"
 
 namespace zoradoza {
@@ -11,7 +11,7 @@ namespace zoradoza {
 // command line for the next reading. `apps` is the history's memory of the heaviest apps, for
 // the apps that keep growing, with `now` the reading's time in seconds since the epoch.
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,
-                      const QList<qint64> &swapHistory, ProcessMemory &memory, const AppMemory &apps = {},
+                      const QList<qint64> &swapHistory, CommandLineCache &memory, const AppMemory &apps = {},
                       qint64 now = 0);
 // The same with nothing kept for later.
 QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, const Stats &stats,

@@ -5,7 +5,7 @@
 
 namespace zoradoza {
 
-Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
+Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, CommandLineCache &memory,
                    const AppMemory &apps, qint64 now)
 {
     QList<qint64> swap;

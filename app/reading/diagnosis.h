@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/growth.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "app/reading/records.h"
 
 namespace zoradoza {
@@ -10,7 +10,7 @@ namespace zoradoza {
 // recent swap-used samples, oldest first, cut to whole bytes for the detectors; `memory` keeps
 // what the detectors made of each command line for the next reading; `apps` the history's memory
 // of the heaviest apps, at `now` in seconds since the epoch.
-Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, ProcessMemory &memory,
+Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, CommandLineCache &memory,
                    const AppMemory &apps = {}, qint64 now = 0);
 
 } // namespace zoradoza

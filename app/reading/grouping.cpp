@@ -179,7 +179,7 @@ QString nameOf(QStringView args)
 }
 
 // appName of the process, kept with its command line's facts. The reference is factsOf's.
-const QString &rememberedName(const Proc &proc, ProcessMemory &memory)
+const QString &rememberedName(const Proc &proc, CommandLineCache &memory)
 {
     std::optional<QString> &name = memory.factsOf(proc).name;
     if (!name)
@@ -239,12 +239,12 @@ QString appName(QStringView args)
     return nameOf(args);
 }
 
-QString appName(const Proc &proc, ProcessMemory &memory)
+QString appName(const Proc &proc, CommandLineCache &memory)
 {
     return rememberedName(proc, memory);
 }
 
-std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, ProcessMemory &memory)
+std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, CommandLineCache &memory)
 {
     static const QList<CompiledRow> rows = compile(launcherRows);
     static const QRegularExpression any = anyOf(launcherRows);
@@ -272,16 +272,16 @@ PidMap pidMap(const QList<Proc> &procs)
 
 QList<Group> groupByApp(const QList<Proc> &procs)
 {
-    ProcessMemory memory;
+    CommandLineCache memory;
     return groupByApp(procs, memory);
 }
 
-QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory)
+QList<Group> groupByApp(const QList<Proc> &procs, CommandLineCache &memory)
 {
     return groupByApp(procs, memory, {});
 }
 
-QList<Group> groupByApp(const QList<Proc> &procs, ProcessMemory &memory, const QHash<qint64, Container> &containers)
+QList<Group> groupByApp(const QList<Proc> &procs, CommandLineCache &memory, const QHash<qint64, Container> &containers)
 {
     const PidMap byPid = memory.pidMap(procs);
     QList<Group> groups;

@@ -14,7 +14,7 @@ Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory, const Ap
     Report report{.reading = std::move(reading)};
     const Reading &r = *report.reading;
     report.verdict = verdict(r.stats, r.groups);
-    ProcessMemory memory;
+    CommandLineCache memory;
     report.findings = detect(r.procs, r.groups, r.stats, swapHistory, memory, apps, now);
     return report;
 }

@@ -12,14 +12,14 @@
 
 namespace zoradoza {
 
-QCoro::Task<QList<Proc>> listProcesses(Runner runner, ProcessMemory *memory)
+QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory)
 {
     const QStringList args{QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")};
     const ToolResult ps = co_await runner.run(QStringLiteral("/bin/ps"), args);
     // ps measured the elapsed times while it ran; the moment it finished is the nearest to
     // that which is known.
     const qint64 finished = QDateTime::currentMSecsSinceEpoch();
-    ProcessMemory own;
+    CommandLineCache own;
     QList<Proc> procs = parsePs(ps.out, memory ? *memory : own);
     for (Proc &proc : procs)
         proc.started = finished - proc.elapsed * 1000;

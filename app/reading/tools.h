@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/runner.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "app/reading/records.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +19,7 @@ namespace zoradoza {
 // time counted back from the moment ps finished. `memory`, when given, lets readings share the
 // copy of a command line that is the same as in the last reading; it must outlive the task.
 // Throws Error when ps cannot be started or its text cannot be read.
-QCoro::Task<QList<Proc>> listProcesses(Runner runner, ProcessMemory *memory = nullptr);
+QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory = nullptr);
 
 // `/bin/df -k /System/Volumes/Data`: the space of a Mac's data volume. Throws Error when df
 // cannot be started or its text cannot be read.

@@ -2,13 +2,13 @@
 // twice with one memory, as consecutive readings are, so the remembered command lines are used too.
 #include "app/platform/error.h"
 #include "app/reading/macos/parsers.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "bench/fuzz/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString text = zoradoza::fuzz::text(data, size);
-    zoradoza::ProcessMemory memory;
+    zoradoza::CommandLineCache memory;
     try {
         zoradoza::parsePs(text, memory);
         zoradoza::parsePs(text, memory);

@@ -101,7 +101,7 @@ TEST_F(EngineTest, ContainerProcessesFormOneGroupNamedAfterTheirContainer)
         // A container the engine does not list (stopped meanwhile) leaves its process as it was.
         proc(300, QStringLiteral("sh"), 50, 0, "0::/system.slice/docker-" + webId.toLatin1() + ".scope\n"),
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     const Reading reading = assembleReading(records, memory, engine.get());
     ASSERT_EQ(reading.groups.size(), 2);
     const Group &host = reading.groups[0];

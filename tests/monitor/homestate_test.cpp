@@ -515,7 +515,7 @@ TEST_F(HomeStateTest, TheHeaviestAppsAreSampledOnceAnHourAndTheirGrowthIsFound)
     HomeState again(options());
     EXPECT_EQ(again.appMemory().value(QStringLiteral("code")).size(), 6);
     refresh(again, {appsReading(4 * GiB, started)});
-    ProcessMemory memory;
+    CommandLineCache memory;
     const QList<Finding> findings = detect(again.reading()->procs, again.reading()->groups, calm, {}, memory,
                                            again.appMemory(), again.now().toSecsSinceEpoch());
     ASSERT_EQ(findings.size(), 1);

@@ -82,7 +82,7 @@ TEST(Diagnosis, SwapSamplesAreCutToWholeBytes)
                                     .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 8, .load = 1},
                           .procs = {},
                           .groups = {Group{.name = u"Xcode"_s, .mem = 3 * GiB, .cpu = 12}}};
-    ProcessMemory memory;
+    CommandLineCache memory;
     // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
     EXPECT_TRUE(diagnose(reading, {0.9, 0.9, GiB + 0.95}, memory).findings.isEmpty());
     const QList<Finding> growing = diagnose(reading, {0, 0, GiB + 1.0}, memory).findings;

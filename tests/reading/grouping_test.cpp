@@ -220,7 +220,7 @@ TEST(LauncherOf, WalksUpToThirtyAncestors)
         {31, std::nullopt},
         {0, std::nullopt},
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (const auto &c : cases) {
         const QList<Proc> procs = chain(c.matchAt);
         EXPECT_EQ(launcherOf(procs.first(), pidMap(procs), memory), c.launcher) << c.matchAt;
@@ -258,7 +258,7 @@ TEST(LauncherOf, StopsAtTheRootAMissingParentOrACycle)
           {.pid = 51, .ppid = 1, .args = u"/Applications/Xcode.app/Contents/Developer/usr/bin/xcodebuild"_s}},
          std::nullopt},
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (const auto &c : cases)
         EXPECT_EQ(launcherOf(c.procs.first(), pidMap(c.procs), memory), c.launcher) << c.what;
 }

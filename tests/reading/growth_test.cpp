@@ -75,7 +75,7 @@ TEST(MemoryGrowth, AFindingNamesTheAppAndOffersClose)
     const QList<Group> groups = groupByApp(procs);
     const AppMemory apps{{QStringLiteral("Node.js"), hourly({0.9, 1.4, 2.0, 2.6, 3.2})},
                          {QStringLiteral("Python"), hourly({1, 1.1, 1.1, 1.1, 1.1})}};
-    ProcessMemory memory;
+    CommandLineCache memory;
     const QList<Finding> findings = detect(procs, groups, {}, {}, memory, apps, start + 5 * hour);
     ASSERT_EQ(findings.size(), 1);
     const Finding &f = findings.first();

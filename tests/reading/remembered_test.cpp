@@ -5,7 +5,7 @@
 #include "app/reading/detectors.h"
 #include "app/reading/grouping.h"
 #include "app/reading/macos/parsers.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 #include "tests/reading/records.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ struct Diagnosis
 
 // One reading as the probe makes it from the ps text, grouped and diagnosed, with what `memory`
 // remembers from the readings before.
-Diagnosis diagnose(const QString &ps, ProcessMemory &memory)
+Diagnosis diagnose(const QString &ps, CommandLineCache &memory)
 {
     const QList<Proc> procs = parsePs(ps, memory);
     const QList<Group> groups = groupByApp(procs, memory);
@@ -100,7 +100,7 @@ TEST(Remembered, APidBackWithAnotherCommandLineIsDiagnosedAfresh)
         {"pids reused, again", pidsReused, reused},
         {"first command lines back", agentAtWork, atWork},
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (const auto &reading : readings)
         EXPECT_EQ(diagnose(reading.ps, memory), reading.expected) << reading.what;
 }
@@ -120,7 +120,7 @@ TEST(Remembered, ProcessesSharingACommandLine)
          {{30, 32}, {31}}},
         {u"31 1 0.0 00:01 claude\n32 1 0.0 00:01 /usr/bin/vim\n"_s, {u"Claude Code"_s, u"vim"_s}, {{31}, {32}}},
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (const auto &reading : readings) {
         const QList<Group> groups = groupByApp(parsePs(reading.ps, memory), memory);
         QStringList names;
@@ -147,7 +147,7 @@ TEST(Remembered, ParsedCommandLinesFollowThePid)
         {u"7 1 0.0 00:01 claude --resume  \n"_s, u"claude --resume  "_s},
         {u"7 1 0.0 00:01 \n"_s, u""_s},
     };
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (const auto &reading : readings) {
         const QList<Proc> procs = parsePs(reading.ps, memory);
         ASSERT_EQ(procs.size(), 1);
@@ -159,7 +159,7 @@ TEST(Remembered, ParsedCommandLinesFollowThePid)
 
 TEST(Remembered, PidMapOfATableChangedInPlace)
 {
-    ProcessMemory memory;
+    CommandLineCache memory;
     QList<Proc> procs{{.pid = 5, .args = u"a"_s}, {.pid = 6, .args = u"b"_s}};
     const PidMap first = memory.pidMap(procs);
     EXPECT_EQ(first.value(5), &procs[0]);
@@ -183,7 +183,7 @@ TEST(Remembered, MoreProcessesThanRemembered)
     QList<Proc> procs;
     for (int i = 0; i < count; ++i)
         procs.append({.pid = 100000 + i, .ppid = 1, .args = u"/opt/tools/tool"_s + QString::number(i)});
-    ProcessMemory memory;
+    CommandLineCache memory;
     for (int round = 0; round < 2; ++round) {
         const QList<Group> groups = groupByApp(procs, memory);
         ASSERT_EQ(groups.size(), count);

@@ -47,7 +47,7 @@ private:
     {
         ProcReader reader;
         std::optional<std::chrono::steady_clock::time_point> readyAt;
-        ProcessMemory memory;
+        CommandLineCache memory;
         std::shared_ptr<ContainerView> containers;
     };
     std::shared_ptr<State> m_state;

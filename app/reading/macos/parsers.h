@@ -17,7 +17,7 @@ using MemMap = QHash<qint64, qint64>;
 
 // `ps -axo pid=,ppid=,%cpu=,etime=,args=`. `memory` lets readings share the copy of a command
 // line that is the same as in the last reading.
-QList<Proc> parsePs(QStringView text, ProcessMemory &memory);
+QList<Proc> parsePs(QStringView text, CommandLineCache &memory);
 QList<Proc> parsePs(QStringView text);
 // An elapsed time as ps prints it, [[dd-]hh:]mm:ss, in seconds.
 qint64 parseEtime(QStringView text);

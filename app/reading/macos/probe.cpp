@@ -81,7 +81,7 @@ private:
         }
         Runner runner;
         std::shared_ptr<LiveMem> liveMem;
-        ProcessMemory memory;
+        CommandLineCache memory;
         std::shared_ptr<ContainerView> containers;
     };
     std::shared_ptr<State> m_state;

@@ -2,7 +2,7 @@
 
 #include "app/platform/error.h"
 #include "app/reading/macos/tooltext.h"
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 
 namespace zoradoza {
 
@@ -120,11 +120,11 @@ qint64 parseEtime(QStringView text)
 
 QList<Proc> parsePs(QStringView text)
 {
-    ProcessMemory memory;
+    CommandLineCache memory;
     return parsePs(text, memory);
 }
 
-QList<Proc> parsePs(QStringView text, ProcessMemory &memory)
+QList<Proc> parsePs(QStringView text, CommandLineCache &memory)
 {
     QList<Proc> procs;
     for (const QStringView line : lines(text)) {

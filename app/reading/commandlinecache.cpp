@@ -1,4 +1,4 @@
-#include "app/reading/processmemory.h"
+#include "app/reading/commandlinecache.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ constexpr std::size_t bound = 8192;
 
 } // namespace
 
-QString ProcessMemory::sharedArgs(qint64 pid, QStringView args)
+QString CommandLineCache::sharedArgs(qint64 pid, QStringView args)
 {
     if (const Process *known = find(pid); known && QStringView(m_lines[known->line].args) == args)
         return m_lines[known->line].args;
@@ -19,7 +19,7 @@ QString ProcessMemory::sharedArgs(qint64 pid, QStringView args)
     return args.toString();
 }
 
-CommandFacts &ProcessMemory::factsOf(const Proc &proc)
+CommandFacts &CommandLineCache::factsOf(const Proc &proc)
 {
     Process *known = find(proc.pid);
     if (known && QStringView(m_lines[known->line].args) == QStringView(proc.args))
@@ -42,7 +42,7 @@ CommandFacts &ProcessMemory::factsOf(const Proc &proc)
     return m_lines[line].facts;
 }
 
-ProcessMemory::Process *ProcessMemory::find(qint64 pid)
+CommandLineCache::Process *CommandLineCache::find(qint64 pid)
 {
     std::size_t at = m_next;
     if (at >= m_processes.size() || m_processes[at].pid != pid) {
@@ -55,7 +55,7 @@ ProcessMemory::Process *ProcessMemory::find(qint64 pid)
     return &m_processes[at];
 }
 
-std::size_t ProcessMemory::lineOf(const QString &args)
+std::size_t CommandLineCache::lineOf(const QString &args)
 {
     const auto [found, added] = m_lineIndex.try_emplace(args, m_lines.size());
     if (added)
@@ -63,7 +63,7 @@ std::size_t ProcessMemory::lineOf(const QString &args)
     return found->second;
 }
 
-PidMap ProcessMemory::pidMap(const QList<Proc> &procs)
+PidMap CommandLineCache::pidMap(const QList<Proc> &procs)
 {
     const auto samePids = [&] {
         return std::equal(procs.begin(), procs.end(), m_mappedPids.begin(), m_mappedPids.end(),

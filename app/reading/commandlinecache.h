@@ -66,7 +66,7 @@ struct TextEqual
 // memory starts afresh. Whoever reads the machine again and again owns one (a probe, a screen
 // that runs the detectors) and hands it to the parsers, grouping and detectors it calls; one
 // that is made for a single call remembers nothing for later, with the same results.
-class ProcessMemory
+class CommandLineCache
 {
 public:
     // `args`, read for `pid`, as a string: a remembered one when it reads the same. The readings
