@@ -3,6 +3,7 @@
 #include "app/platform/runner.h"
 #include "app/reading/probe.h"
 #include "app/startup/autostart.h"
+#include "app/startup/launchd.h"
 #include "app/startup/startup.h"
 
 #include <QCoro/QCoroTask>

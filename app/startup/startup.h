@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -50,27 +49,8 @@ struct StartupItem
     friend bool operator==(const StartupItem &, const StartupItem &) = default;
 };
 
-// Property-list file path -> its content, in reading order.
-using PlistMap = QList<std::pair<QString, QVariantMap>>;
 // Job label -> process id.
 using LabelPids = QHash<QString, qint64>;
-
-// --- launchd listings (macOS) -------------------------------------------------------------
-
-// `launchctl list`: the running jobs of the user's domain.
-LabelPids parseLaunchctlList(QStringView text);
-// `launchctl print system`: the running jobs of the services block.
-LabelPids parseLaunchctlPrint(QStringView text);
-// `launchctl print-disabled DOMAIN`: the labels shown as disabled.
-QSet<QString> parseDisabled(QStringView text);
-
-// The user's LaunchAgents, then the system's LaunchAgents and LaunchDaemons under `systemRoot`
-// (empty on a real Mac; a recorded machine's folder when replaying one).
-QStringList launchDirs(const QString &home, const QString &systemRoot = {});
-
-// The items of the property lists; `systemRoot` as for launchDirs, to tell the system's files.
-QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &plists,
-                                const QString &systemRoot = {});
 
 // --- naming -------------------------------------------------------------------------------
 
@@ -103,12 +83,5 @@ QString usageText(const StartupItem &item);
 // True when `label` is nothing but ASCII letters, digits, dots, underscores and hyphens, so it
 // can stand in a command line; a line break at its end is not allowed either.
 bool safeLabel(QStringView label);
-// The launchctl argument lists that switch `item` in `domain` ("system" or "gui/UID").
-QList<QStringList> launchctlSteps(const QString &domain, const StartupItem &item, bool enable);
-// The one shell line that runs the steps of a daemon with administrator rights. Only for a
-// label that passed safeLabel and a path without a single quote.
-QString privilegedCommandLine(const QList<QStringList> &steps);
-// The osascript program that runs `commandLine` behind the administrator prompt.
-QString administratorScript(const QString &commandLine);
 
 } // namespace zoradoza

@@ -1,4 +1,5 @@
 #include "app/startup/autostart.h"
+#include "app/startup/launchd.h"
 #include "app/startup/launchtarget.h"
 #include "app/startup/startup.h"
 #include "tests/startup/printers.h"

@@ -1,4 +1,5 @@
 #include "app/startup/autostart.h"
+#include "app/startup/launchd.h"
 #include "app/startup/systemd.h"
 #include "tests/startup/printers.h"
 

@@ -1,5 +1,6 @@
 #include "app/platform/runner.h"
 #include "app/startup/autostart.h"
+#include "app/startup/launchd.h"
 #include "app/startup/systemd.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
