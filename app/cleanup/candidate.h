@@ -25,11 +25,11 @@ struct Candidate
     // "projects": the project counted as inactive because nothing in it was newer than this.
     QDateTime staleBefore;
 
-    const QString &mode() const { return entry.mode; }
+    Mode mode() const { return entry.mode; }
     Risk risk() const { return entry.risk; }
     const QString &after() const { return entry.after; }
     // "report" candidates are only shown: never selectable, cleaned or counted.
-    bool cleanable() const { return entry.mode != u"report"; }
+    bool cleanable() const { return entry.mode != Mode::report; }
 };
 
 // The sum of sizeBytes over the cleanable candidates: every total the user sees.

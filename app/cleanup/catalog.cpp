@@ -26,6 +26,16 @@ namespace {
 // The folders a path in the catalog may start from: the home folder and the XDG base folders.
 constexpr std::array kPathStarts{u"~", u"$XDG_DATA_HOME", u"$XDG_CACHE_HOME", u"$XDG_CONFIG_HOME", u"$XDG_STATE_HOME"};
 
+constexpr std::array<std::pair<char16_t const *, Mode>, 7> kModes{{
+    {u"projects", Mode::projects},
+    {u"worktrees", Mode::worktrees},
+    {u"trash", Mode::trash},
+    {u"report", Mode::report},
+    {u"simctl", Mode::simctl},
+    {u"simruntime", Mode::simruntime},
+    {u"docker", Mode::docker},
+}};
+
 constexpr std::array<std::pair<char16_t const *, Risk>, 3> kRisks{{
     {u"green", Risk::green},
     {u"yellow", Risk::yellow},
@@ -147,13 +157,22 @@ void requireInsideHome(const QStringList &patterns, const QString &owner)
 
 } // namespace
 
+QString modeName(Mode mode)
+{
+    const auto known = std::find_if(kModes.begin(), kModes.end(), [mode](const auto &row) { return row.second == mode; });
+    return known == kModes.end() ? QStringLiteral("other") : QString::fromUtf16(known->first);
+}
+
 Entry Entry::fromJson(const QJsonObject &object)
 {
     const QString id = requiredString(object, u"id");
     Entry entry;
     entry.name = requiredString(object, u"name");
     entry.after = requiredString(object, u"after");
-    entry.mode = requiredString(object, u"mode");
+    const QString mode = requiredString(object, u"mode");
+    const auto knownMode = std::find_if(kModes.begin(), kModes.end(),
+                                        [&mode](const auto &row) { return mode == QStringView(row.first); });
+    entry.mode = knownMode == kModes.end() ? Mode::other : knownMode->second;
     const QString risk = requiredString(object, u"risk");
     const auto known = std::find_if(kRisks.begin(), kRisks.end(),
                                     [&risk](const auto &row) { return risk == QStringView(row.first); });

@@ -16,14 +16,17 @@ namespace zoradoza::cleanup {
 // ("si rigenera", "da valutare", "dati tuoi").
 enum class Risk { green = 0, yellow = 1, red = 2 };
 
+// How an entry's candidates are found and cleaned: the catalog's "mode" ("projects",
+// "worktrees", "trash", "report", "simctl", "simruntime", "docker"). Any other name is accepted
+// as `other` and yields nothing.
+enum class Mode { projects, worktrees, trash, report, simctl, simruntime, docker, other };
+
 // One kind of regenerable or reportable data the catalog describes.
 struct Entry
 {
     QString name;
     QString after; // shown under each candidate: what follows its removal
-    // "projects", "worktrees", "trash", "report", "simctl", "simruntime", "docker"; any other
-    // mode is accepted and yields nothing.
-    QString mode;
+    Mode mode = Mode::other;
     Risk risk = Risk::green;
     // Patterns of "trash" and "report", kept unexpanded: a leading "~" (the home folder) or
     // "$XDG_DATA_HOME", "$XDG_CACHE_HOME", "$XDG_CONFIG_HOME", "$XDG_STATE_HOME", and "*" and
@@ -37,6 +40,9 @@ struct Entry
     // Error naming it.
     static Entry fromJson(const QJsonObject &object);
 };
+
+// The catalog's name of `mode`; "other" for a mode it does not know.
+QString modeName(Mode mode);
 
 // The parsed catalog. Parsing is all-or-nothing: any violation rejects the whole document.
 struct Catalog

@@ -42,16 +42,16 @@ struct ToolCall
 std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanInput &in)
 {
     const QString xcrun = QStringLiteral("/usr/bin/xcrun");
-    const QString &mode = candidate.mode();
-    if (mode == u"simctl")
+    const Mode mode = candidate.mode();
+    if (mode == Mode::simctl)
         return ToolCall{in.runner, xcrun, {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}};
-    if (mode == u"simruntime") {
+    if (mode == Mode::simruntime) {
         if (!candidate.identifier)
             throw Error(tr("il runtime non ha un identificativo"));
         return ToolCall{in.runner, xcrun,
                         {QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), *candidate.identifier}};
     }
-    if (mode == u"docker") {
+    if (mode == Mode::docker) {
         // Looked up again: the tool may have gone since the scan.
         std::optional<ToolAt> docker = _docker(in.runner, in.places.home, in.places.platform);
         if (!docker)
@@ -91,12 +91,12 @@ public:
 
     QCoro::Task<> clean(const Candidate &candidate)
     {
-        const QString &mode = candidate.mode();
-        if (mode == u"trash" || mode == u"projects") {
-            if (mode == u"projects")
+        const Mode mode = candidate.mode();
+        if (mode == Mode::trash || mode == Mode::projects) {
+            if (mode == Mode::projects)
                 checkStillStale(candidate);
             moveAll(candidate);
-        } else if (mode == u"worktrees") {
+        } else if (mode == Mode::worktrees) {
             co_await removeWorktree(candidate);
         } else if (const std::optional<ToolCall> call = toolCall(candidate, m_in)) {
             co_await _ok(call->runner, call->tool, call->args, m_in.toolTimeout);

@@ -81,7 +81,7 @@ Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes)
             paths.append(path);
         rows.append(Json::object({
             {QStringLiteral("label"), candidate.label},
-            {QStringLiteral("mode"), candidate.mode()},
+            {QStringLiteral("mode"), modeName(candidate.mode())},
             {QStringLiteral("risk"), riskName(candidate.risk())},
             {QStringLiteral("sizeBytes"), candidate.sizeBytes},
             {QStringLiteral("paths"), Json::array(paths)},

@@ -103,8 +103,8 @@ QStringList realRoots(const Catalog &catalog, const Places &places)
 void recordChains(QList<Candidate> &candidates, const QString &home)
 {
     for (Candidate &candidate : candidates) {
-        const QString &mode = candidate.mode();
-        if (mode != u"trash" && mode != u"projects" && mode != u"worktrees")
+        const Mode mode = candidate.mode();
+        if (mode != Mode::trash && mode != Mode::projects && mode != Mode::worktrees)
             continue;
         for (const QString &path : std::as_const(candidate.paths)) {
             const std::optional<IdChain> chain = recordChain(home, path);
@@ -136,12 +136,12 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     QSet<QString> kinds;
     bool worktrees = false;
     for (const Entry &entry : catalog.items) {
-        if (entry.mode == u"projects") {
+        if (entry.mode == Mode::projects) {
             if (!entry.kind)
                 throw Error(u"catalogo: la voce \""_s + entry.name + u"\" non ha \"kind\""_s);
             kinds.insert(*entry.kind);
         }
-        worktrees = worktrees || entry.mode == u"worktrees";
+        worktrees = worktrees || entry.mode == Mode::worktrees;
     }
     QList<Found> found;
     if (!kinds.isEmpty() || worktrees)
@@ -150,7 +150,7 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     QList<Candidate> candidates;
     QStringList notes;
     for (const Entry &entry : catalog.items) {
-        if (entry.mode == u"trash" || entry.mode == u"report") {
+        if (entry.mode == Mode::trash || entry.mode == Mode::report) {
             QStringList matches;
             try {
                 for (const QString &pattern : entry.paths)
@@ -166,7 +166,7 @@ QCoro::Task<ScanResult> scan(ScanInput input)
             } else if (!matches.isEmpty()) {
                 candidates.append({.entry = entry, .label = entry.name, .paths = matches});
             }
-        } else if (entry.mode == u"projects") {
+        } else if (entry.mode == Mode::projects) {
             for (const Found &pair : std::as_const(found)) {
                 if (pair.kind != *entry.kind || protectedPath(pair.folder))
                     continue;
@@ -181,7 +181,7 @@ QCoro::Task<ScanResult> scan(ScanInput input)
                                    .paths = {pair.folder},
                                    .staleBefore = cutoff});
             }
-        } else if (entry.mode == u"worktrees") {
+        } else if (entry.mode == Mode::worktrees) {
             for (const Found &pair : std::as_const(found)) {
                 if (pair.kind != u"worktree" || protectedPath(pair.folder))
                     continue;
@@ -190,11 +190,11 @@ QCoro::Task<ScanResult> scan(ScanInput input)
                                        .label = entry.name + u": "_s + shortened(pair.folder, home),
                                        .paths = {pair.folder}});
             }
-        } else if (entry.mode == u"simctl") {
+        } else if (entry.mode == Mode::simctl) {
             candidates += co_await _simctl(input.runner, entry, home, places.platform);
-        } else if (entry.mode == u"simruntime") {
+        } else if (entry.mode == Mode::simruntime) {
             candidates += co_await _simRuntimes(input.runner, entry, places.platform);
-        } else if (entry.mode == u"docker") {
+        } else if (entry.mode == Mode::docker) {
             candidates += co_await _dockerScan(input.runner, entry, home, places.platform);
         }
     }

@@ -101,7 +101,7 @@ TEST(Catalog, DefaultsAndNullsAreAccepted)
     EXPECT_TRUE(catalog.projectRoots.isEmpty());
     ASSERT_EQ(catalog.items.size(), 1);
     const Entry &entry = catalog.items[0];
-    EXPECT_EQ(entry.mode, u"odd");
+    EXPECT_EQ(entry.mode, Mode::other);
     EXPECT_EQ(entry.risk, Risk::yellow);
     EXPECT_TRUE(entry.paths.isEmpty());
     EXPECT_FALSE(entry.kind.has_value());
@@ -132,20 +132,21 @@ TEST(Catalog, PackagedCatalogsAreSound)
     for (const Platform platform : {Platform::Mac, Platform::Linux}) {
         const Catalog catalog = loadCatalog(platform);
         EXPECT_FALSE(catalog.projectRoots.isEmpty());
-        QStringList modes;
+        QList<Mode> modes;
         for (const Entry &entry : catalog.items) {
             modes.append(entry.mode);
-            if (entry.mode == u"projects") {
+            if (entry.mode == Mode::projects) {
                 EXPECT_TRUE(entry.kind.has_value()) << entry.name.toStdString();
                 EXPECT_FALSE(entry.marker.isEmpty()) << entry.name.toStdString();
             }
-            if (entry.mode == u"trash" || entry.mode == u"report") {
+            if (entry.mode == Mode::trash || entry.mode == Mode::report) {
                 EXPECT_FALSE(entry.paths.isEmpty()) << entry.name.toStdString();
             }
         }
-        for (const char16_t *mode : {u"projects", u"worktrees", u"docker", u"trash", u"report"})
-            EXPECT_TRUE(modes.contains(QString::fromUtf16(mode)));
-        EXPECT_EQ(modes.contains(u"simctl"_s), platform == Platform::Mac);
+        for (const Mode mode : {Mode::projects, Mode::worktrees, Mode::docker, Mode::trash, Mode::report})
+            EXPECT_TRUE(modes.contains(mode));
+        EXPECT_FALSE(modes.contains(Mode::other));
+        EXPECT_EQ(modes.contains(Mode::simctl), platform == Platform::Mac);
     }
 }
 

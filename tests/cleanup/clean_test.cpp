@@ -71,7 +71,7 @@ Tree moved(Tree before, const QString &from, const QString &to)
     return after;
 }
 
-Candidate candidate(const QString &mode, const QStringList &paths, const QString &label = QStringLiteral("voce"),
+Candidate candidate(Mode mode, const QStringList &paths, const QString &label = QStringLiteral("voce"),
                     std::optional<QString> identifier = std::nullopt)
 {
     return {
@@ -146,8 +146,8 @@ TEST_F(MacCleaning, MovesOnlyTheTickedPathsIntoTheTrashByRenaming)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/node_modules"))}),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/Homebrew")), at(QStringLiteral("Library/Caches/pip"))}),
+        candidate(Mode::projects, {at(QStringLiteral("dev/old/node_modules"))}),
+        candidate(Mode::trash, {at(QStringLiteral("Library/Caches/Homebrew")), at(QStringLiteral("Library/Caches/pip"))}),
     });
 
     EXPECT_TRUE(untouched.isEmpty()) << labels(untouched).join(u',').toStdString();
@@ -171,10 +171,10 @@ TEST_F(MacCleaning, ANameTakenInTheTrashGetsTheNextFreeMillisecond)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/a/node_modules"))}),
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/b/node_modules"))}),
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/c/node_modules"))}),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/cache"))}),
+        candidate(Mode::projects, {at(QStringLiteral("dev/a/node_modules"))}),
+        candidate(Mode::projects, {at(QStringLiteral("dev/b/node_modules"))}),
+        candidate(Mode::projects, {at(QStringLiteral("dev/c/node_modules"))}),
+        candidate(Mode::trash, {at(QStringLiteral("Library/cache"))}),
     });
 
     EXPECT_TRUE(untouched.isEmpty());
@@ -199,8 +199,8 @@ TEST_F(MacCleaning, LinksMoveAsThemselvesAndAwkwardNamesAreJustNames)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/node_modules"))}),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/linked")), at(awkward)}),
+        candidate(Mode::projects, {at(QStringLiteral("dev/old/node_modules"))}),
+        candidate(Mode::trash, {at(QStringLiteral("Library/Caches/linked")), at(awkward)}),
     });
 
     EXPECT_TRUE(untouched.isEmpty()) << labels(untouched).join(u',').toStdString();
@@ -251,7 +251,7 @@ TEST_F(MacCleaning, TheTrashIsUsedOnlyWhenItIsTheUsersOwnFolder)
         writeFile(path + QStringLiteral("/blob"));
         const Tree before = tree(t.home);
 
-        const QList<Untouched> untouched = t.run({candidate(QStringLiteral("trash"), {path})});
+        const QList<Untouched> untouched = t.run({candidate(Mode::trash, {path})});
 
         EXPECT_EQ(untouched.size(), row.moves ? 0 : 1);
         if (row.moves) {
@@ -281,15 +281,15 @@ TEST_F(MacCleaning, AProtectedPathKeepsItsWholeCandidate)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("trash"),
+        candidate(Mode::trash,
                   {at(QStringLiteral("Library/Caches/first")), at(QStringLiteral("Pictures/Vacanze")),
                    at(QStringLiteral("Library/Caches/last"))},
                   QStringLiteral("cache e foto")),
-        candidate(QStringLiteral("trash"), {home}, QStringLiteral("la home")),
-        candidate(QStringLiteral("trash"), {home + u'/'}, QStringLiteral("la home con la barra")),
-        candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/app/.git/objects"))}, QStringLiteral("git")),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library"))}, QStringLiteral("contiene la posta")),
-        candidate(QStringLiteral("trash"), {QString()}, QStringLiteral("vuoto")),
+        candidate(Mode::trash, {home}, QStringLiteral("la home")),
+        candidate(Mode::trash, {home + u'/'}, QStringLiteral("la home con la barra")),
+        candidate(Mode::projects, {at(QStringLiteral("dev/app/.git/objects"))}, QStringLiteral("git")),
+        candidate(Mode::trash, {at(QStringLiteral("Library"))}, QStringLiteral("contiene la posta")),
+        candidate(Mode::trash, {QString()}, QStringLiteral("vuoto")),
     });
 
     EXPECT_EQ(labels(untouched), (QStringList{QStringLiteral("cache e foto"), QStringLiteral("la home"),
@@ -307,9 +307,9 @@ TEST_F(MacCleaning, ReportedCandidatesAndUnknownModesAreNeverTouched)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("report"), {at(QStringLiteral(".Trash"))}),
-        candidate(QStringLiteral("report"), {at(QStringLiteral("Downloads/Xcode.xip"))}),
-        candidate(QStringLiteral("Trash"), {at(QStringLiteral("Downloads/Xcode.xip"))}),
+        candidate(Mode::report, {at(QStringLiteral(".Trash"))}),
+        candidate(Mode::report, {at(QStringLiteral("Downloads/Xcode.xip"))}),
+        candidate(Mode::other, {at(QStringLiteral("Downloads/Xcode.xip"))}),
     });
 
     EXPECT_TRUE(untouched.isEmpty());
@@ -323,10 +323,10 @@ TEST_F(MacCleaning, AFailureIsConfinedToItsCandidateAndTheRestGoOnInOrder)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run({
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/gone"))}, QStringLiteral("sparito")),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/one"))}, QStringLiteral("uno")),
-        candidate(QStringLiteral("simruntime"), {}, QStringLiteral("senza id")),
-        candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/two"))}, QStringLiteral("due")),
+        candidate(Mode::trash, {at(QStringLiteral("Library/Caches/gone"))}, QStringLiteral("sparito")),
+        candidate(Mode::trash, {at(QStringLiteral("Library/Caches/one"))}, QStringLiteral("uno")),
+        candidate(Mode::simruntime, {}, QStringLiteral("senza id")),
+        candidate(Mode::trash, {at(QStringLiteral("Library/Caches/two"))}, QStringLiteral("due")),
     });
 
     EXPECT_EQ(labels(untouched), (QStringList{QStringLiteral("sparito"), QStringLiteral("senza id")}));
@@ -342,30 +342,30 @@ TEST(ToolCleaning, RunsEachToolsOwnDeleteCommand)
     const struct
     {
         const char *name;
-        QString mode;
+        Mode mode;
         std::optional<QString> identifier;
         QString tool;    // the substitute installed, none when empty
         int exitCode;
         QList<QStringList> calls;
         bool untouched;
     } rows[] = {
-        {"simctl", QStringLiteral("simctl"), {}, QStringLiteral("/usr/bin/xcrun"), 0,
+        {"simctl", Mode::simctl, {}, QStringLiteral("/usr/bin/xcrun"), 0,
          {{QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}}, false},
-        {"simctl failing", QStringLiteral("simctl"), {}, QStringLiteral("/usr/bin/xcrun"), 1,
+        {"simctl failing", Mode::simctl, {}, QStringLiteral("/usr/bin/xcrun"), 1,
          {{QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}}, true},
-        {"no xcrun", QStringLiteral("simctl"), {}, QString(), 0, {}, true},
-        {"runtime", QStringLiteral("simruntime"), runtime, QStringLiteral("/usr/bin/xcrun"), 0,
+        {"no xcrun", Mode::simctl, {}, QString(), 0, {}, true},
+        {"runtime", Mode::simruntime, runtime, QStringLiteral("/usr/bin/xcrun"), 0,
          {{QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), runtime}}, false},
-        {"runtime failing", QStringLiteral("simruntime"), runtime, QStringLiteral("/usr/bin/xcrun"), 72,
+        {"runtime failing", Mode::simruntime, runtime, QStringLiteral("/usr/bin/xcrun"), 72,
          {{QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), runtime}}, true},
-        {"runtime without identifier", QStringLiteral("simruntime"), {}, QStringLiteral("/usr/bin/xcrun"), 0, {}, true},
-        {"docker", QStringLiteral("docker"), {}, QStringLiteral("/usr/local/bin/docker"), 0,
+        {"runtime without identifier", Mode::simruntime, {}, QStringLiteral("/usr/bin/xcrun"), 0, {}, true},
+        {"docker", Mode::docker, {}, QStringLiteral("/usr/local/bin/docker"), 0,
          {{QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}}, false},
-        {"docker from Homebrew", QStringLiteral("docker"), {}, QStringLiteral("/opt/homebrew/bin/docker"), 0,
+        {"docker from Homebrew", Mode::docker, {}, QStringLiteral("/opt/homebrew/bin/docker"), 0,
          {{QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}}, false},
-        {"docker failing", QStringLiteral("docker"), {}, QStringLiteral("/usr/local/bin/docker"), 1,
+        {"docker failing", Mode::docker, {}, QStringLiteral("/usr/local/bin/docker"), 1,
          {{QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}}, true},
-        {"docker removed since the scan", QStringLiteral("docker"), {}, QString(), 0, {}, true},
+        {"docker removed since the scan", Mode::docker, {}, QString(), 0, {}, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -452,7 +452,7 @@ TEST_F(WorktreeCleaning, AMergedCleanWorktreeGoesToTheTrashAndItsRecordIsPruned)
     ASSERT_TRUE(worktrees().contains(folder));
     const Tree before = tree(folder);
 
-    const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {folder})});
+    const QList<Untouched> untouched = cleanWithGit({candidate(Mode::worktrees, {folder})});
 
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder));
@@ -484,7 +484,7 @@ TEST_F(WorktreeCleaning, AWorktreeThatChangedSinceTheScanIsLeftAlone)
         row.change(*this, folder);
         const Tree before = tree(folder);
 
-        const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {folder})});
+        const QList<Untouched> untouched = cleanWithGit({candidate(Mode::worktrees, {folder})});
 
         EXPECT_EQ(untouched.size(), 1);
         EXPECT_EQ(tree(folder), before);
@@ -500,7 +500,7 @@ TEST_F(WorktreeCleaning, AWorktreeCandidateIsExactlyOneFolder)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = cleanWithGit(
-        {candidate(QStringLiteral("worktrees"), {first, second}), candidate(QStringLiteral("worktrees"), {})});
+        {candidate(Mode::worktrees, {first, second}), candidate(Mode::worktrees, {})});
 
     EXPECT_EQ(untouched.size(), 2);
     EXPECT_EQ(tree(home), before);
@@ -557,8 +557,8 @@ TEST_F(LinuxCleaning, MovesToTheHomeTrashRestorablyEvenBeforeTheTrashExists)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run(
-        {candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/pip"))}),
-         candidate(QStringLiteral("projects"), {at(QStringLiteral("dev/old/target"))})});
+        {candidate(Mode::trash, {at(QStringLiteral(".cache/pip"))}),
+         candidate(Mode::projects, {at(QStringLiteral("dev/old/target"))})});
 
     EXPECT_TRUE(untouched.isEmpty());
     Tree after = tree(home);
@@ -589,7 +589,7 @@ TEST_F(LinuxCleaning, ALinkGoesToTheTrashWithoutWhatItPointsTo)
     ASSERT_TRUE(QFile::link(at(QStringLiteral("Documents")), at(QStringLiteral(".cache/linked"))));
 
     const QList<Untouched> untouched
-        = run({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/linked"))})});
+        = run({candidate(Mode::trash, {at(QStringLiteral(".cache/linked"))})});
 
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(QFileInfo(at(QStringLiteral(".cache/linked"))).isSymLink());
@@ -608,7 +608,7 @@ TEST_F(LinuxCleaning, AnItemThatCannotReachATrashStaysWhereItIs)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched
-        = run({candidate(QStringLiteral("trash"), {at(QStringLiteral(".cache/yarn"))})});
+        = run({candidate(Mode::trash, {at(QStringLiteral(".cache/yarn"))})});
 
     EXPECT_EQ(untouched.size(), 1);
     EXPECT_EQ(tree(home), before);
@@ -624,11 +624,11 @@ TEST_F(LinuxCleaning, ProtectedFoldersAreNeverMoved)
     const Tree before = tree(home);
 
     const QList<Untouched> untouched = run(
-        {candidate(QStringLiteral("trash"), {at(QStringLiteral(".ssh"))}),
-         candidate(QStringLiteral("trash"), {at(QStringLiteral("Immagini"))}),
-         candidate(QStringLiteral("trash"), {dataHome + QStringLiteral("/keyrings")}),
-         candidate(QStringLiteral("trash"), {dataHome}),
-         candidate(QStringLiteral("projects"), {at(QStringLiteral(".gnupg/pubring.kbx"))})});
+        {candidate(Mode::trash, {at(QStringLiteral(".ssh"))}),
+         candidate(Mode::trash, {at(QStringLiteral("Immagini"))}),
+         candidate(Mode::trash, {dataHome + QStringLiteral("/keyrings")}),
+         candidate(Mode::trash, {dataHome}),
+         candidate(Mode::projects, {at(QStringLiteral(".gnupg/pubring.kbx"))})});
 
     EXPECT_EQ(untouched.size(), 5);
     EXPECT_EQ(tree(home), before);
@@ -678,7 +678,7 @@ TEST(CleaningByIdentity, WhatChangedSinceTheScanStaysUntouched)
             writeFile(home + QStringLiteral("/Documents/app/tesi.tex"), "my thesis");
             const Places places = Places::under(home, platform);
             QDir().mkpath(places.trash);
-            const Candidate found = scanned(candidate(QStringLiteral("trash"), {home + QStringLiteral("/.cache/app")}), home);
+            const Candidate found = scanned(candidate(Mode::trash, {home + QStringLiteral("/.cache/app")}), home);
             row.change(home);
             const Tree before = tree(dir.path());
 
@@ -697,7 +697,7 @@ TEST_F(MacCleaning, ACandidateOfSeveralPathsMovesWholeOrStaysWhole)
 {
     writeFile(at(QStringLiteral("logs/a/x")), "a");
     writeFile(at(QStringLiteral("logs/b/y")), "b");
-    const Candidate found = scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("logs/a")), at(QStringLiteral("logs/b"))}), home);
+    const Candidate found = scanned(candidate(Mode::trash, {at(QStringLiteral("logs/a")), at(QStringLiteral("logs/b"))}), home);
     QDir(at(QStringLiteral("logs/b"))).removeRecursively();
     writeFile(at(QStringLiteral("logs/b/new")), "new");
     const Tree before = tree(home);
@@ -716,7 +716,7 @@ TEST(CleaningByIdentity, AnXdgFolderRepointedIntoTheItemProtectsIt)
     const QString home = dir.path();
     writeFile(home + QStringLiteral("/.cache/export/Foto/gatto.jpg"), "cat");
     const Places atScan = Places::under(home, Platform::Linux);
-    const Candidate found = scanned(candidate(QStringLiteral("trash"), {home + QStringLiteral("/.cache/export")}), home);
+    const Candidate found = scanned(candidate(Mode::trash, {home + QStringLiteral("/.cache/export")}), home);
     const Tree before = tree(home);
     const PlacesReader now = [atScan] {
         Places places = atScan;
@@ -741,7 +741,7 @@ TEST(CleaningByIdentity, AProjectThatBecameActiveIsLeft)
     QDirIterator it(home + QStringLiteral("/code"), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         test::touch(it.next(), scanCutoff.addDays(-30));
-    Candidate found = scanned(candidate(QStringLiteral("projects"), {home + QStringLiteral("/code/app/node_modules")}), home);
+    Candidate found = scanned(candidate(Mode::projects, {home + QStringLiteral("/code/app/node_modules")}), home);
     found.staleBefore = scanCutoff;
     const CleanInput in{.places = Places::under(home, Platform::Linux), .runner = Runner()};
     writeFile(home + QStringLiteral("/code/app/src/main.js"), "today's work");
@@ -796,7 +796,7 @@ TEST_F(LinuxCleaning, ATrashThatIsALinkOrNotTheUsersReceivesNothing)
         writeFile(t.at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
         const Tree before = tree(t.dir.path());
 
-        const QList<Untouched> untouched = t.run({candidate(QStringLiteral("trash"), {t.at(QStringLiteral(".cache/yarn"))})});
+        const QList<Untouched> untouched = t.run({candidate(Mode::trash, {t.at(QStringLiteral(".cache/yarn"))})});
 
         ASSERT_EQ(untouched.size(), 1);
         EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("Cestino"))) << untouched.first().reason.toStdString();
@@ -818,7 +818,7 @@ TEST_F(LinuxCleaning, EveryNameCanBeRestoredAndTakenNamesAreNeverReplaced)
 
     CleanInput in = input();
     in.clock = [when] { return when; };
-    const QList<Untouched> untouched = run({candidate(QStringLiteral("trash"), {odd, at(QStringLiteral(".cache/pip"))})}, in);
+    const QList<Untouched> untouched = run({candidate(Mode::trash, {odd, at(QStringLiteral(".cache/pip"))})}, in);
 
     EXPECT_TRUE(untouched.isEmpty());
     const Tree trash = tree(dataHome + QStringLiteral("/Trash"));
@@ -840,7 +840,7 @@ TEST(ToolCleaning, AToolThatNeverEndsFailsInsteadOfHanging)
     CleanInput in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
     in.toolTimeout = std::chrono::milliseconds(300);
 
-    const QList<Untouched> untouched = await(clean({candidate(QStringLiteral("docker"), {})}, in));
+    const QList<Untouched> untouched = await(clean({candidate(Mode::docker, {})}, in));
 
     ASSERT_EQ(untouched.size(), 1);
     EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("non ha finito"))) << untouched.first().reason.toStdString();
@@ -852,9 +852,9 @@ TEST_F(MacCleaning, CleaningOffThreadReportsProgressFromItsWorker)
 {
     writeFile(at(QStringLiteral("Library/Caches/a/x")), "a");
     writeFile(at(QStringLiteral("Library/Caches/b/y")), "b");
-    QList<Candidate> candidates{scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/a"))}), home),
-                                candidate(QStringLiteral("report"), {at(QStringLiteral("Library"))}),
-                                scanned(candidate(QStringLiteral("trash"), {at(QStringLiteral("Library/Caches/b"))}), home)};
+    QList<Candidate> candidates{scanned(candidate(Mode::trash, {at(QStringLiteral("Library/Caches/a"))}), home),
+                                candidate(Mode::report, {at(QStringLiteral("Library"))}),
+                                scanned(candidate(Mode::trash, {at(QStringLiteral("Library/Caches/b"))}), home)};
     QList<std::pair<int, int>> steps;
     bool elsewhere = true;
     QThread *const waiting = QThread::currentThread();
@@ -881,7 +881,7 @@ TEST_F(WorktreeCleaning, OnlyTheMovedWorktreesRecordIsRemoved)
     const QString away = at(QStringLiteral("unmounted-disk"));
     ASSERT_TRUE(QDir().rename(absent, away));
 
-    const QList<Untouched> untouched = cleanWithGit({candidate(QStringLiteral("worktrees"), {gone})});
+    const QList<Untouched> untouched = cleanWithGit({candidate(Mode::worktrees, {gone})});
 
     EXPECT_TRUE(untouched.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(repo + QStringLiteral("/.git/worktrees/gone")));

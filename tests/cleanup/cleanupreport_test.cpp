@@ -8,7 +8,7 @@ namespace {
 
 using test::GiB;
 
-Candidate candidate(const QString &mode, Risk risk, const QString &label, qint64 size, QStringList paths = {},
+Candidate candidate(Mode mode, Risk risk, const QString &label, qint64 size, QStringList paths = {},
                     std::optional<QString> identifier = std::nullopt)
 {
     return {
@@ -24,16 +24,16 @@ TEST(RiskText, NamesTheRiskAndMarksWhatIsOnlyReported)
 {
     const struct
     {
-        QString mode;
+        Mode mode;
         Risk risk;
         QString text;
         QString name;
     } rows[] = {
-        {QStringLiteral("projects"), Risk::green, QStringLiteral("si rigenera"), QStringLiteral("green")},
-        {QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("da valutare"), QStringLiteral("yellow")},
-        {QStringLiteral("trash"), Risk::red, QStringLiteral("dati tuoi"), QStringLiteral("red")},
-        {QStringLiteral("report"), Risk::green, QStringLiteral("si rigenera · solo segnalato"), QStringLiteral("green")},
-        {QStringLiteral("report"), Risk::yellow, QStringLiteral("da valutare · solo segnalato"), QStringLiteral("yellow")},
+        {Mode::projects, Risk::green, QStringLiteral("si rigenera"), QStringLiteral("green")},
+        {Mode::simruntime, Risk::yellow, QStringLiteral("da valutare"), QStringLiteral("yellow")},
+        {Mode::trash, Risk::red, QStringLiteral("dati tuoi"), QStringLiteral("red")},
+        {Mode::report, Risk::green, QStringLiteral("si rigenera · solo segnalato"), QStringLiteral("green")},
+        {Mode::report, Risk::yellow, QStringLiteral("da valutare · solo segnalato"), QStringLiteral("yellow")},
     };
     for (const auto &row : rows) {
         const Candidate c = candidate(row.mode, row.risk, QStringLiteral("x"), 1);
@@ -45,9 +45,9 @@ TEST(RiskText, NamesTheRiskAndMarksWhatIsOnlyReported)
 TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
 {
     const QList<Candidate> candidates = {
-        candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/dev/vecchio"), 12 * GiB + GiB / 2),
-        candidate(QStringLiteral("report"), Risk::yellow, QStringLiteral("Cestino"), 3 * GiB),
-        candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime: iOS 17.0 (21A328)"), GiB),
+        candidate(Mode::projects, Risk::green, QStringLiteral("node_modules · ~/dev/vecchio"), 12 * GiB + GiB / 2),
+        candidate(Mode::report, Risk::yellow, QStringLiteral("Cestino"), 3 * GiB),
+        candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime: iOS 17.0 (21A328)"), GiB),
     };
     EXPECT_EQ(cleanupText(candidates), QStringLiteral("12,5 GB  si rigenera                   node_modules · ~/dev/vecchio\n"
                                                       " 3,0 GB  da valutare · solo segnalato  Cestino\n"
@@ -55,8 +55,8 @@ TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
                                                       "Totale: 13,5 GB reali\n"));
     // Under a gibibyte a line reads in whole mebibytes, never "0,0 GB".
     const QList<Candidate> small = {
-        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di npm"), 9662464),
-        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), 512 * 1024),
+        candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 9662464),
+        candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), 512 * 1024),
     };
     EXPECT_EQ(cleanupText(small), QStringLiteral("9 MB  si rigenera  Cache di npm\n"
                                                  "0 MB  si rigenera  Cache di pip\n"
@@ -67,11 +67,11 @@ TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
 TEST(CleanupJson, EveryCandidateWithItsFieldsInOrderAndTheRealTotal)
 {
     const QList<Candidate> candidates = {
-        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di npm"), 2048,
+        candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 2048,
                   {QStringLiteral("/home/ada/.npm/_cacache"), QStringLiteral("/home/ada/.npm/_logs")}),
-        candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime: iOS 17.0 (21A328)"), 1000,
+        candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime: iOS 17.0 (21A328)"), 1000,
                   {}, QStringLiteral("5C1F-\"id\"")),
-        candidate(QStringLiteral("report"), Risk::green, QStringLiteral("Cestino"), 4096,
+        candidate(Mode::report, Risk::green, QStringLiteral("Cestino"), 4096,
                   {QStringLiteral("/home/ada/.local/share/Trash")}),
     };
     EXPECT_EQ(QString::fromUtf8(cleanupJson(candidates).toJson()),

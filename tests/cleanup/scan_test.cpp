@@ -125,7 +125,7 @@ TEST_F(Scan, PackagedMacCatalogEndToEnd)
     EXPECT_EQ(realTotal(found), [&found] {
         qint64 sum = 0;
         for (const Candidate &c : found)
-            sum += c.mode() == u"report" ? 0 : c.sizeBytes;
+            sum += c.mode() == Mode::report ? 0 : c.sizeBytes;
         return sum;
     }());
     EXPECT_EQ(tools.calls(u"/usr/local/bin/docker"_s).size(), 1);

@@ -39,9 +39,9 @@ void addXcrun(test::ToolRoot &tools, const QString &unavailable, const QString &
                                 u"*) exit 2;;\nesac\n"_s);
 }
 
-Entry entry(const char *name, const char *mode)
+Entry entry(const char *name, Mode mode)
 {
-    return Entry{.name = QString::fromUtf8(name), .after = u"dopo"_s, .mode = QString::fromUtf8(mode)};
+    return Entry{.name = QString::fromUtf8(name), .after = u"dopo"_s, .mode = mode};
 }
 
 class Simulators : public testing::Test
@@ -61,10 +61,10 @@ protected:
 TEST_F(Simulators, UnavailableSimulatorsMakeOneCandidate)
 {
     addXcrun(tools, fixturePath("simctl-unavailable.json"), {}, {});
-    const auto found = test::await(_simctl(runner, entry("Simulatori", "simctl"), home.path(), Platform::Mac));
+    const auto found = test::await(_simctl(runner, entry("Simulatori", Mode::simctl), home.path(), Platform::Mac));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"Simulatori (3)"_s);
-    EXPECT_EQ(found[0].mode(), u"simctl"_s);
+    EXPECT_EQ(found[0].mode(), Mode::simctl);
     EXPECT_EQ(found[0].sizeBytes, 0);
     QStringList paths = found[0].paths;
     paths.sort();
@@ -90,10 +90,10 @@ TEST_F(Simulators, NothingWhenNoneOrTheToolFails)
     for (const Row &row : rows) {
         test::ToolRoot own;
         addXcrun(own, row.output.isEmpty() ? QString() : writeJson("u.json", row.output), {}, {});
-        EXPECT_TRUE(test::await(_simctl(Runner(own.path()), entry("S", "simctl"), home.path(), Platform::Mac)).isEmpty())
+        EXPECT_TRUE(test::await(_simctl(Runner(own.path()), entry("S", Mode::simctl), home.path(), Platform::Mac)).isEmpty())
             << row.what;
     }
-    EXPECT_TRUE(test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Mac)).isEmpty())
         << "no xcrun at all";
 }
 
@@ -104,7 +104,7 @@ TEST_F(Simulators, UnexpectedShapeFailsTheScan)
                                    QByteArray(R"({"devices":{"a":{"udid":"x"}}})"), QByteArray("[1]")}) {
         test::ToolRoot own;
         addXcrun(own, writeJson("u.json", json), {}, {});
-        EXPECT_THROW(test::await(_simctl(Runner(own.path()), entry("S", "simctl"), home.path(), Platform::Mac)), Error)
+        EXPECT_THROW(test::await(_simctl(Runner(own.path()), entry("S", Mode::simctl), home.path(), Platform::Mac)), Error)
             << json.toStdString();
     }
 }
@@ -113,7 +113,7 @@ TEST_F(Simulators, UnexpectedShapeFailsTheScan)
 TEST_F(Simulators, DeviceIdCannotLeaveTheDevicesFolder)
 {
     addXcrun(tools, writeJson("u.json", R"({"devices":{"a":[{"udid":"../../../Documents"},{"udid":".."},{"udid":"OK-1"}]}})"), {}, {});
-    const auto found = test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Mac));
+    const auto found = test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Mac));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"S (3)"_s);
     EXPECT_EQ(found[0].paths, QStringList{home.path() + u"/Library/Developer/CoreSimulator/Devices/OK-1"_s});
@@ -122,7 +122,7 @@ TEST_F(Simulators, DeviceIdCannotLeaveTheDevicesFolder)
 TEST_F(Simulators, RuntimesNoSimulatorUses)
 {
     addXcrun(tools, {}, fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
-    auto found = test::await(_simRuntimes(runner, entry("Runtime", "simruntime"), Platform::Mac));
+    auto found = test::await(_simRuntimes(runner, entry("Runtime", Mode::simruntime), Platform::Mac));
     std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.label < b.label; });
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0].label, u"Runtime: com.apple.platform.watchsimulator 10.5 (21R355)"_s);
@@ -157,10 +157,10 @@ TEST_F(Simulators, RuntimeRules)
         test::ToolRoot own;
         addXcrun(own, {}, writeJson("r.json", row.runtimes), devices);
         if (row.throws) {
-            EXPECT_THROW(test::await(_simRuntimes(Runner(own.path()), entry("R", "simruntime"), Platform::Mac)), Error) << row.what;
+            EXPECT_THROW(test::await(_simRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Platform::Mac)), Error) << row.what;
             continue;
         }
-        const auto found = test::await(_simRuntimes(Runner(own.path()), entry("R", "simruntime"), Platform::Mac));
+        const auto found = test::await(_simRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Platform::Mac));
         ASSERT_EQ(found.size(), row.candidates) << row.what;
         if (row.candidates) {
             EXPECT_FALSE(found[0].identifier.has_value());
@@ -168,15 +168,15 @@ TEST_F(Simulators, RuntimeRules)
     }
     test::ToolRoot failing;
     addXcrun(failing, {}, writeJson("r.json", R"({"k":{"deletable":true,"sizeBytes":5}})"), {});
-    EXPECT_TRUE(test::await(_simRuntimes(Runner(failing.path()), entry("R", "simruntime"), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(_simRuntimes(Runner(failing.path()), entry("R", Mode::simruntime), Platform::Mac)).isEmpty())
         << "device list fails";
 }
 
 TEST_F(Simulators, LinuxHasNoSimulatorTool)
 {
     addXcrun(tools, fixturePath("simctl-unavailable.json"), fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
-    EXPECT_TRUE(test::await(_simctl(runner, entry("S", "simctl"), home.path(), Platform::Linux)).isEmpty());
-    EXPECT_TRUE(test::await(_simRuntimes(runner, entry("R", "simruntime"), Platform::Linux)).isEmpty());
+    EXPECT_TRUE(test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Linux)).isEmpty());
+    EXPECT_TRUE(test::await(_simRuntimes(runner, entry("R", Mode::simruntime), Platform::Linux)).isEmpty());
     EXPECT_TRUE(tools.calls(kXcrun).isEmpty());
 }
 
@@ -212,7 +212,7 @@ protected:
 TEST_F(Docker, ReclaimableDataWithoutVolumes)
 {
     tools.add(u"/usr/local/bin/docker"_s, test::fixture(u"cleanup/docker-df.txt"_s));
-    const auto found = test::await(_dockerScan(runner, entry("Docker", "docker"), home.path(), Platform::Mac));
+    const auto found = test::await(_dockerScan(runner, entry("Docker", Mode::docker), home.path(), Platform::Mac));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"Docker"_s);
     EXPECT_EQ(found[0].sizeBytes, 2'345'512'000);
@@ -236,10 +236,10 @@ TEST_F(Docker, NothingToOffer)
     for (const Row &row : rows) {
         test::ToolRoot own;
         own.add(u"/opt/homebrew/bin/docker"_s, row.output, row.exitCode);
-        EXPECT_TRUE(test::await(_dockerScan(Runner(own.path()), entry("D", "docker"), home.path(), Platform::Mac)).isEmpty())
+        EXPECT_TRUE(test::await(_dockerScan(Runner(own.path()), entry("D", Mode::docker), home.path(), Platform::Mac)).isEmpty())
             << row.what;
     }
-    EXPECT_TRUE(test::await(_dockerScan(runner, entry("D", "docker"), home.path(), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(_dockerScan(runner, entry("D", Mode::docker), home.path(), Platform::Mac)).isEmpty())
         << "no container tool";
 }
 
@@ -270,7 +270,7 @@ TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
     ASSERT_TRUE(tool.has_value());
     EXPECT_EQ(tool->path, fakeHome + u"/.docker/bin/docker"_s);
     EXPECT_TRUE(tool->runner.toolRoot().isEmpty());
-    const auto found = test::await(_dockerScan(runner, entry("D", "docker"), fakeHome, Platform::Mac));
+    const auto found = test::await(_dockerScan(runner, entry("D", Mode::docker), fakeHome, Platform::Mac));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].sizeBytes, 5'000'000);
     EXPECT_EQ(homeTools.calls(inHome), QList<QStringList>{kDockerDf});
@@ -279,7 +279,7 @@ TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
 TEST_F(Docker, ToolThatCannotStartFailsTheScan)
 {
     test::writeFile(tools.path() + u"/usr/local/bin/docker"_s, "not executable");
-    EXPECT_THROW(test::await(_dockerScan(runner, entry("D", "docker"), home.path(), Platform::Mac)), Error);
+    EXPECT_THROW(test::await(_dockerScan(runner, entry("D", Mode::docker), home.path(), Platform::Mac)), Error);
 }
 
 } // namespace

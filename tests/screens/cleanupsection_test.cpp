@@ -31,6 +31,7 @@ namespace {
 using test::writeFile;
 
 using cleanup::Candidate;
+using cleanup::Mode;
 using cleanup::Risk;
 using cleanup::ScanResult;
 using test::GiB;
@@ -59,13 +60,13 @@ Q_SIGNALS:
     void released();
 };
 
-Candidate candidate(const QString &mode, Risk risk, const QString &label, qint64 size, QStringList paths = {})
+Candidate candidate(Mode mode, Risk risk, const QString &label, qint64 size, QStringList paths = {})
 {
     return {
         .entry = {.name = label, .after = QStringLiteral("Si rigenera da solo quando serve."), .mode = mode, .risk = risk},
         .label = label,
         .paths = std::move(paths),
-        .identifier = mode == u"simruntime" ? std::optional<QString>(QStringLiteral("7D1C0A42")) : std::nullopt,
+        .identifier = mode == Mode::simruntime ? std::optional<QString>(QStringLiteral("7D1C0A42")) : std::nullopt,
         .sizeBytes = size,
     };
 }
@@ -150,11 +151,11 @@ struct Section : ::testing::Test
 };
 
 const QList<Candidate> kMixed = {
-    candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime del simulatore: iOS 16.4 (20E247)"), 7 * GiB),
-    candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero"),
+    candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime del simulatore: iOS 16.4 (20E247)"), 7 * GiB),
+    candidate(Mode::projects, Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero"),
               GiB, {QStringLiteral("/Users/ada/Progetti/vecchio-sito/node_modules")}),
-    candidate(QStringLiteral("report"), Risk::red, QStringLiteral("Cestino"), GiB / 2 + GiB / 4, {QStringLiteral("/Users/ada/.Trash")}),
-    candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker: immagini, container fermi e cache"), GiB / 2),
+    candidate(Mode::report, Risk::red, QStringLiteral("Cestino"), GiB / 2 + GiB / 4, {QStringLiteral("/Users/ada/.Trash")}),
+    candidate(Mode::docker, Risk::yellow, QStringLiteral("Docker: immagini, container fermi e cache"), GiB / 2),
 };
 
 TEST_F(Section, WhileScanningThereIsNoTotalNoCleanButtonAndNoRescan)
@@ -263,10 +264,10 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     tools.addScript(QStringLiteral("/usr/local/bin/docker"),
                     QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 1\n").arg(gate));
     showListed({
-        candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio"), GiB,
+        candidate(Mode::projects, Risk::green, QStringLiteral("node_modules · ~/Progetti/vecchio"), GiB,
                   {at(QStringLiteral("Progetti/vecchio/node_modules"))}),
-        candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), GiB / 4),
-        candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+        candidate(Mode::docker, Risk::yellow, QStringLiteral("Docker"), GiB / 4),
+        candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
                   {at(QStringLiteral("Library/Caches/pip"))}),
     });
     tick(0)->setChecked(true);
@@ -303,7 +304,7 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
 TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
 {
     writeFile(at(QStringLiteral("Library/Caches/pip/wheel")), "wheel");
-    showListed({candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+    showListed({candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
                           {at(QStringLiteral("Library/Caches/pip"))})});
     tick(0)->setChecked(true);
     cleanButton()->click();
@@ -356,8 +357,8 @@ TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)
     const QString gate = dir.filePath(QStringLiteral("gate"));
     tools.addScript(QStringLiteral("/usr/local/bin/docker"),
                     QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\nexit 0\n").arg(gate));
-    showListed({candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), GiB),
-                candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB,
+    showListed({candidate(Mode::docker, Risk::yellow, QStringLiteral("Docker"), GiB),
+                candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), GiB,
                           {at(QStringLiteral("Library/Caches/pip"))})});
     tick(0)->setChecked(true);
     tick(1)->setChecked(true);

@@ -281,7 +281,7 @@ private:
         for (const Candidate *candidate : cleaned) {
             for (qsizetype i = 0; i < candidate->paths.size(); ++i)
                 moved.append({candidate->paths[i], candidate->seen.value(i).value(candidate->seen.value(i).size() - 1)});
-            if (candidate->mode() == u"worktrees")
+            if (candidate->mode() == cleanup::Mode::worktrees)
                 records.append(at(QStringLiteral("code/repo/.git/worktrees/")) + candidate->paths.first().section(u'/', -1));
         }
         const QString trashFiles = m_home + QStringLiteral("/.local/share/Trash/files");
