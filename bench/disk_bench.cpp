@@ -28,10 +28,9 @@ using bench::finish;
 
 qint64 measureAll(const QList<Folder> &folders)
 {
-    History history;
     QObject owner;
     auto run = [&]() -> QCoro::Task<bool> {
-        co_await measureFolders(Runner(), folders, history, &owner, FolderRunHooks{});
+        co_await measureFolders(Runner(), folders, &owner, FolderRunHooks{});
         co_return true;
     };
     QElapsedTimer clock;

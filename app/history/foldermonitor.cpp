@@ -196,8 +196,8 @@ void openWithOpen(const Runner &runner, const QString &path)
     runner.runDetached(QStringLiteral("/usr/bin/open"), {path});
 }
 
-QCoro::Task<> measureFolders(Runner runner, QList<Folder> folders, History &history,
-                             QPointer<const QObject> owner, FolderRunHooks hooks)
+QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, QPointer<const QObject> owner,
+                                          FolderRunHooks hooks)
 {
     if (hooks.listed)
         hooks.listed(folders);
@@ -206,17 +206,20 @@ QCoro::Task<> measureFolders(Runner runner, QList<Folder> folders, History &hist
             // A folder read only in part counts what du could read.
             const qint64 bytes = (co_await diskUsage(runner, {folders[i].path})).bytes;
             if (!owner)
-                co_return;
+                co_return folders;
             folders[i].bytes = bytes;
-            addSample(history, folders[i].path, hooks.now(), bytes);
             if (hooks.measured)
                 hooks.measured(folders, i);
         }
-        if (hooks.save)
-            hooks.save();
     } catch (const Error &) {
         // Background measuring drops its failures: the next run tries again.
     }
+    co_return folders;
+}
+
+bool allMeasured(const QList<Folder> &folders)
+{
+    return std::all_of(folders.begin(), folders.end(), [](const Folder &folder) { return folder.bytes >= 0; });
 }
 
 DiskForecast diskForecast(const History &history, qint64 diskFree)

@@ -89,20 +89,18 @@ struct FolderRunHooks
 {
     // The run's list, every folder unmeasured: the owner replaces its folders with it.
     std::function<void(const QList<Folder> &)> listed;
-    // The run's list after folder `index` got its size (its sample is already in the history).
+    // The run's list after folder `index` got its size.
     std::function<void(const QList<Folder> &, qsizetype index)> measured;
-    // Saves the history at the end of the run; a throw ends the run silently.
-    std::function<void()> save;
-    // Whole seconds since the epoch.
-    std::function<qint64()> now = [] { return QDateTime::currentSecsSinceEpoch(); };
 };
 
-// One measuring run over `folders`: one du at a time, a sample in `history` after each folder,
-// the history saved at the end. `history` belongs to `owner`; when the owner is gone after a du
-// the run stops without touching anything. A du that cannot start ends the run silently.
-// Runs are not serialised: two runs may measure at the same time.
-QCoro::Task<> measureFolders(Runner runner, QList<Folder> folders, History &history,
-                             QPointer<const QObject> owner, FolderRunHooks hooks);
+// One measuring run over `folders`, one du at a time, the hooks told as it goes. Returns the
+// folders with their sizes; those the run did not reach keep -1: after a du that cannot start,
+// or once `owner` is gone (no hook is called after that). Runs are not serialised: two runs
+// may measure at the same time.
+QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, QPointer<const QObject> owner,
+                                          FolderRunHooks hooks);
+// Whether every folder of a run got its size.
+bool allMeasured(const QList<Folder> &folders);
 
 // Growth of one folder, bytes per day.
 struct FolderGrowth

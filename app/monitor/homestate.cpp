@@ -326,11 +326,21 @@ QCoro::Task<> HomeState::measureFolders()
     };
     FolderRunHooks hooks{
         .listed = show,
-        .measured = [show](const QList<Folder> &list, qsizetype) { show(list); },
-        .save = [self] { saveHistory(self->m_history, self->m_options.historyPath); },
-        .now = [self] { return self->m_options.now().toSecsSinceEpoch(); },
+        // Every run's sizes are samples, a run overtaken by a later one included.
+        .measured = [self, show](const QList<Folder> &list, qsizetype index) {
+            addSample(self->m_history, list[index].path, self->m_options.now().toSecsSinceEpoch(), list[index].bytes);
+            show(list);
+        },
     };
-    co_await zoradoza::measureFolders(m_options.runner, folders, m_history, QPointer<const QObject>(this), std::move(hooks));
+    const QList<Folder> measured
+        = co_await zoradoza::measureFolders(m_options.runner, folders, QPointer<const QObject>(this), std::move(hooks));
+    if (!self || !allMeasured(measured))
+        co_return;
+    try {
+        saveHistory(self->m_history, self->m_options.historyPath);
+    } catch (const Error &) {
+        // Saved again at the next run, or when the state goes away.
+    }
 }
 
 void HomeState::addFolder(const QString &path)

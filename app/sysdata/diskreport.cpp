@@ -52,14 +52,9 @@ QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
 {
     DiskReport report;
     report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.user.home);
-    // Nothing here is saved: the samples only give this run's folders their rates.
     QObject owner;
-    const QPointer<const QObject> guard(&owner);
-    FolderRunHooks hooks;
-    hooks.measured = [&report](const QList<Folder> &folders, qsizetype) { report.folders = folders; };
-    report.folders = foldersToMeasure(inputs.platform, inputs.user, inputs.watched);
-    History scratch = inputs.history;
-    co_await measureFolders(inputs.runner, report.folders, scratch, guard, hooks);
+    report.folders = co_await measureFolders(inputs.runner, foldersToMeasure(inputs.platform, inputs.user, inputs.watched),
+                                             &owner, {});
     report.forecast = diskForecast(inputs.history, report.disk.free);
     report.growth = growthList(inputs.history, report.folders);
 

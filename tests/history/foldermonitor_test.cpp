@@ -196,20 +196,17 @@ struct RunLog
 {
     QList<QList<Folder>> listed;
     QList<std::pair<qsizetype, QList<Folder>>> measured;
-    int saves = 0;
 };
 
-FolderRunHooks recordingHooks(RunLog &log, qint64 now)
+FolderRunHooks recordingHooks(RunLog &log)
 {
     FolderRunHooks hooks;
     hooks.listed = [&log](const QList<Folder> &folders) { log.listed.append(folders); };
     hooks.measured = [&log](const QList<Folder> &folders, qsizetype index) { log.measured.append({index, folders}); };
-    hooks.save = [&log] { ++log.saves; };
-    hooks.now = [now] { return now; };
     return hooks;
 }
 
-TEST(MeasureFolders, MeasuresOneFolderAtATimeAndSavesAtTheEnd)
+TEST(MeasureFolders, MeasuresOneFolderAtATimeAndReturnsTheSizes)
 {
     ToolRoot tools;
     // Each du records whether another one was running meanwhile, then prints a size per path.
@@ -220,10 +217,9 @@ TEST(MeasureFolders, MeasuresOneFolderAtATimeAndSavesAtTheEnd)
     const QList<Folder> folders{{QStringLiteral("A"), QStringLiteral("/data/a")},
                                 {QStringLiteral("B"), QStringLiteral("/data/b")},
                                 {QStringLiteral("Gone"), QStringLiteral("/data/gone")}};
-    History history;
     QObject owner;
     RunLog log;
-    await(measureFolders(Runner(tools.path()), folders, history, &owner, recordingHooks(log, 1000)));
+    const QList<Folder> measured = await(measureFolders(Runner(tools.path()), folders, &owner, recordingHooks(log)));
 
     const QList<QStringList> calls{{QStringLiteral("-skx"), QStringLiteral("/data/a")},
                                    {QStringLiteral("-skx"), QStringLiteral("/data/b")},
@@ -238,12 +234,11 @@ TEST(MeasureFolders, MeasuresOneFolderAtATimeAndSavesAtTheEnd)
     EXPECT_EQ(log.measured[0].second[0].bytes, 4096);
     EXPECT_EQ(log.measured[0].second[1].bytes, -1);
     EXPECT_EQ(log.measured[2].second[2].bytes, 0);
-    // The folder that vanished before its du is recorded as 0.
-    EXPECT_EQ(history.keys, (QStringList{QStringLiteral("/data/a"), QStringLiteral("/data/b"), QStringLiteral("/data/gone")}));
-    EXPECT_EQ(history.series.value(QStringLiteral("/data/a")), (Series{{1000, 4096}}));
-    EXPECT_EQ(history.series.value(QStringLiteral("/data/b")), (Series{{1000, 2048 * 1024}}));
-    EXPECT_EQ(history.series.value(QStringLiteral("/data/gone")), (Series{{1000, 0}}));
-    EXPECT_EQ(log.saves, 1);
+    // The folder that vanished before its du measures 0.
+    EXPECT_EQ(measured, (QList<Folder>{{QStringLiteral("A"), QStringLiteral("/data/a"), 4096},
+                                       {QStringLiteral("B"), QStringLiteral("/data/b"), 2048 * 1024},
+                                       {QStringLiteral("Gone"), QStringLiteral("/data/gone"), 0}}));
+    EXPECT_TRUE(allMeasured(measured));
 }
 
 TEST(MeasureFolders, HandsAwkwardPathsToDuAsOneArgument)
@@ -257,43 +252,28 @@ TEST(MeasureFolders, HandsAwkwardPathsToDuAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(seen.readAll()), path);
 }
 
-TEST(MeasureFolders, SameFolderUnderTwoNamesGoesToOneSeries)
-{
-    ToolRoot tools;
-    tools.add(du, QStringLiteral("8\t/home/anna/Downloads\n"));
-    const QString path = QStringLiteral("/home/anna/Downloads");
-    History history;
-    QObject owner;
-    RunLog log;
-    await(measureFolders(Runner(tools.path()), {{QStringLiteral("Download"), path}, {QStringLiteral("Downloads"), path}},
-                         history, &owner, recordingHooks(log, 5000)));
-    EXPECT_EQ(history.keys, QStringList{path});
-    EXPECT_EQ(history.series.value(path), (Series{{5000, 8192}, {5000, 8192}}));
-}
-
 TEST(MeasureFolders, StopsQuietlyWhenTheOwnerGoesAwayOrDuCannotStart)
 {
     ToolRoot tools;
     tools.add(du, QStringLiteral("4\t/x\n"));
-    History history;
     auto owner = std::make_unique<QObject>();
     RunLog log;
-    FolderRunHooks hooks = recordingHooks(log, 1000);
+    FolderRunHooks hooks = recordingHooks(log);
     // The owner goes away while the first du runs.
     hooks.listed = [&owner](const QList<Folder> &) { QTimer::singleShot(0, [&owner] { owner.reset(); }); };
-    await(measureFolders(Runner(tools.path()), {{QStringLiteral("A"), QStringLiteral("/a")}, {QStringLiteral("B"), QStringLiteral("/b")}},
-                         history, owner.get(), hooks));
+    const QList<Folder> cut = await(measureFolders(
+        Runner(tools.path()), {{QStringLiteral("A"), QStringLiteral("/a")}, {QStringLiteral("B"), QStringLiteral("/b")}}, owner.get(), hooks));
     EXPECT_TRUE(log.measured.isEmpty());
-    EXPECT_EQ(log.saves, 0);
-    EXPECT_TRUE(history.keys.isEmpty());
+    EXPECT_FALSE(allMeasured(cut));
 
     QTemporaryDir empty;
     QObject alive;
     RunLog noDu;
-    await(measureFolders(Runner(empty.path()), {{QStringLiteral("A"), QStringLiteral("/a")}}, history, &alive,
-                         recordingHooks(noDu, 1000)));
+    const QList<Folder> none
+        = await(measureFolders(Runner(empty.path()), {{QStringLiteral("A"), QStringLiteral("/a")}}, &alive, recordingHooks(noDu)));
     EXPECT_EQ(noDu.listed.size(), 1);
-    EXPECT_EQ(noDu.saves, 0);
+    EXPECT_EQ(none, (QList<Folder>{{QStringLiteral("A"), QStringLiteral("/a"), -1}}));
+    EXPECT_FALSE(allMeasured(none));
 }
 
 // Real du on a real tree: hard links count once, a sparse file counts what it occupies.

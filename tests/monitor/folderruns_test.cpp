@@ -117,6 +117,21 @@ TEST_F(FolderRuns, AddingAFolderWatchesItOnceAndTheLaterRunReplacesTheFolders)
     EXPECT_EQ(state.history().find(path(QStringLiteral(".cache")))->last()[1], KiB);
 }
 
+// The known "Download" folder watched once more under its own name is one series.
+TEST_F(FolderRuns, SameFolderUnderTwoNamesGoesToOneSeries)
+{
+    const QString downloads = path(QStringLiteral("Downloads"));
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    preferences->setValue(QStringLiteral("watched"), QStringList{downloads});
+    tools.add(du, QStringLiteral("8\tx\n"));
+    HomeState state(options());
+    test::await(state.measureFolders());
+    EXPECT_EQ(state.folders().size(), 2);
+    ASSERT_NE(state.history().find(downloads), nullptr);
+    EXPECT_EQ(*state.history().find(downloads), (Series{{now.toSecsSinceEpoch(), 8 * KiB}, {now.toSecsSinceEpoch(), 8 * KiB}}));
+    EXPECT_EQ(*loadHistory(historyPath()).find(downloads), *state.history().find(downloads));
+}
+
 TEST_F(FolderRuns, ARunWhoseStateWentAwayStopsAfterItsDu)
 {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".cache"))));
