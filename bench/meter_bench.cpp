@@ -161,7 +161,7 @@ qint64 folderBytes(const QString &tree)
 // The longest time the event loop went without running a 1 ms timer while a scan ran.
 double longestGapMs(const QString &home)
 {
-    ScanInput input{.catalog = loadCatalog(Platform::Linux), .places = Places::under(home, Platform::Linux)};
+    ScanOptions input{.catalog = loadCatalog(Platform::Linux), .places = Places::under(home, Platform::Linux)};
     input.catalog.projectRoots = {u"~/code"_s};
     QEventLoop loop;
     QElapsedTimer sinceTick;

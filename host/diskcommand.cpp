@@ -13,7 +13,7 @@ QCoro::Task<CommandOutput> measureDisk(DiskCommandOptions options)
     if (user.home != options.home)
         user = UserFolders::under(options.home);
     const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
-    DiskReportInputs inputs{
+    DiskReportOptions disk{
         .platform = options.platform,
         .runner = Runner(options.toolRoot),
         .user = user,
@@ -21,7 +21,7 @@ QCoro::Task<CommandOutput> measureDisk(DiskCommandOptions options)
         .watched = watched,
         .history = loadHistory(options.historyFile),
     };
-    const DiskReport report = co_await makeDiskReport(std::move(inputs));
+    const DiskReport report = co_await makeDiskReport(std::move(disk));
     co_return CommandOutput{.out = options.json ? diskReportJson(report).toJson(Json::Format::Indented) : diskReportText(report).toUtf8()};
 }
 

@@ -39,7 +39,7 @@ struct ToolCall
 
 // The delete command of a "simctl", "simruntime" or "docker" candidate; none for any other
 // mode. Throws Error when the command cannot be formed.
-std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanInput &in)
+std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanOptions &in)
 {
     const QString xcrun = QStringLiteral("/usr/bin/xcrun");
     const Mode mode = candidate.mode();
@@ -83,7 +83,7 @@ void forgetWorktree(const QString &record, const QString &realFolder)
 class Cleaner
 {
 public:
-    Cleaner(const CleanInput &input, Places now)
+    Cleaner(const CleanOptions &input, Places now)
         : m_in(input)
         , m_now(std::move(now))
     {
@@ -198,7 +198,7 @@ private:
         forgetWorktree(gitDir.out.trimmed(), realFolder);
     }
 
-    const CleanInput &m_in;
+    const CleanOptions &m_in;
     const Places m_now;
     std::unique_ptr<Trash> m_trash;
     std::optional<QString> m_trashError;
@@ -207,7 +207,7 @@ private:
 struct CleanJob
 {
     QList<Candidate> candidates;
-    CleanInput input;
+    CleanOptions input;
 };
 
 QCoro::Task<QList<Untouched>> cleanJob(CleanJob job)
@@ -217,7 +217,7 @@ QCoro::Task<QList<Untouched>> cleanJob(CleanJob job)
 
 } // namespace
 
-QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanInput input)
+QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanOptions input)
 {
     Cleaner cleaner(input, input.reread ? input.reread() : input.places);
     const auto total = int(std::count_if(candidates.cbegin(), candidates.cend(),
@@ -240,7 +240,7 @@ QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanInput inpu
     co_return untouched;
 }
 
-QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanInput input)
+QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanOptions input)
 {
     // Built before the co_await: GCC 12 destroys a braced temporary of an awaited call twice.
     CleanJob job{std::move(candidates), std::move(input)};

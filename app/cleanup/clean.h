@@ -17,7 +17,7 @@ namespace zoradoza::cleanup {
 
 // What cleaning touches: the user's places as the scan saw them, the runner that starts git,
 // xcrun and docker, and how long each of those may take.
-struct CleanInput
+struct CleanOptions
 {
     Places places;
     // The places as they are when cleaning starts: an XDG folder re-pointed since the scan
@@ -49,11 +49,11 @@ struct Untouched
 // worktree's own record is removed from its repository. A candidate whose cleaning fails at
 // any step is left where it stopped and returned with the reason; "report" candidates are
 // skipped and never returned. Never throws.
-QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanInput input);
+QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanOptions input);
 
 // clean() in a background worker, so the interface stays responsive: `progress` is then
 // called in that worker.
-QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanInput input);
+QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanOptions input);
 
 // Runs `tool` (no shell) and succeeds on exit code 0; otherwise throws Error naming the tool,
 // its arguments and what it printed on its standard error. A tool still running after

@@ -10,7 +10,7 @@ namespace zoradoza::cleanup {
 
 QCoro::Task<ScanResult> scanHome(Places places, Runner runner, QString catalogFile)
 {
-    ScanInput input{
+    ScanOptions input{
         .catalog = loadCatalog(places.platform, catalogFile),
         .places = std::move(places),
         .runner = std::move(runner),

@@ -125,7 +125,7 @@ bool markerFile(const QString &path)
 
 } // namespace
 
-QCoro::Task<ScanResult> scan(ScanInput input)
+QCoro::Task<ScanResult> scan(ScanOptions input)
 {
     const Catalog &catalog = input.catalog;
     const Places &places = input.places;
@@ -223,7 +223,7 @@ QCoro::Task<ScanResult> scan(ScanInput input)
     co_return ScanResult{.candidates = candidates, .notes = notes};
 }
 
-QCoro::Task<ScanResult> scanOffThread(ScanInput input)
+QCoro::Task<ScanResult> scanOffThread(ScanOptions input)
 {
     co_return co_await inWorker(scan, std::move(input));
 }

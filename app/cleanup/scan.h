@@ -14,7 +14,7 @@
 namespace zoradoza::cleanup {
 
 // Everything a scan touches, copied into its worker.
-struct ScanInput
+struct ScanOptions
 {
     Catalog catalog;
     Places places;  // the user's home folder, XDG folders and Trash, and whose rules apply
@@ -35,11 +35,11 @@ struct ScanResult
 // scan (a pattern that cannot be expanded, an unreadable worktree marker, a "projects" entry
 // without kind, a tool that cannot start, unexpected tool JSON); an entry whose folder may not
 // be read is left out with a note instead.
-QCoro::Task<ScanResult> scan(ScanInput input);
+QCoro::Task<ScanResult> scan(ScanOptions input);
 
 // Runs scan(input) in a background worker with its own event loop and hands back its result
 // or rethrows its Error here. Await it from the interface thread.
-QCoro::Task<ScanResult> scanOffThread(ScanInput input);
+QCoro::Task<ScanResult> scanOffThread(ScanOptions input);
 
 // Existing paths matching an absolute pattern ("*" and "?" within one name), sorted. Throws
 // Error when a directory on the way cannot be checked or listed, fs::AccessDenied when that is

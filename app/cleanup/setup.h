@@ -16,7 +16,7 @@ namespace zoradoza {
 // What the "Pulizia" tab and the `cleanup` command work on.
 struct CleanupSetup
 {
-    cleanup::CleanInput clean; // the user's places, how to read them again, and the runner
+    cleanup::CleanOptions clean; // the user's places, how to read them again, and the runner
     // Reads the catalog and scans with it, away from the interface thread. Throws Error.
     std::function<QCoro::Task<cleanup::ScanResult>()> scan;
     // Shows one item selected in the file manager.

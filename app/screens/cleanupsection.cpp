@@ -242,7 +242,7 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     m_busy = true;
     m_cleaning = int(std::count_if(chosen.begin(), chosen.end(), [](const Candidate &c) { return c.cleanable(); }));
     m_done = std::make_shared<std::atomic<int>>(0);
-    cleanup::CleanInput input = m_setup.clean;
+    cleanup::CleanOptions input = m_setup.clean;
     // The worker only counts; the section reads the count on its own thread.
     input.progress = [done = m_done](int count, int) { done->store(count); };
     m_progress->start();

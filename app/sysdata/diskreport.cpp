@@ -48,26 +48,26 @@ QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
     co_return fileSystemSpace(home);
 }
 
-QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
+QCoro::Task<DiskReport> makeDiskReport(DiskReportOptions options)
 {
     DiskReport report;
-    report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.user.home);
+    report.disk = co_await diskSpace(options.platform, options.runner, options.user.home);
     QObject owner;
-    report.folders = co_await measureFolders(inputs.runner, foldersToMeasure(inputs.platform, inputs.user, inputs.watched),
+    report.folders = co_await measureFolders(options.runner, foldersToMeasure(options.platform, options.user, options.watched),
                                              &owner, {});
-    report.forecast = diskForecast(inputs.history, report.disk.free);
-    report.growth = growthList(inputs.history, report.folders);
+    report.forecast = diskForecast(options.history, report.disk.free);
+    report.growth = growthList(options.history, report.folders);
 
     // The four du processes run at the same time: every task starts before any is awaited.
     std::vector<QCoro::Task<SysCategory>> measuring;
-    for (const SysCategory &category : systemCategories(inputs.platform, inputs.places))
-        measuring.push_back(measureCategory(inputs.runner, category));
+    for (const SysCategory &category : systemCategories(options.platform, options.places))
+        measuring.push_back(measureCategory(options.runner, category));
     for (QCoro::Task<SysCategory> &task : measuring)
         report.system.append(co_await std::move(task));
 
-    report.snapshotsShown = hasLocalSnapshots(inputs.platform);
+    report.snapshotsShown = hasLocalSnapshots(options.platform);
     if (report.snapshotsShown)
-        report.snapshots = co_await listSnapshots(inputs.runner);
+        report.snapshots = co_await listSnapshots(options.runner);
     co_return report;
 }
 

@@ -25,7 +25,7 @@ struct DiskReport
     QList<LocalSnapshot> snapshots;
 };
 
-struct DiskReportInputs
+struct DiskReportOptions
 {
     Platform platform = hostPlatform();
     Runner runner;
@@ -37,7 +37,7 @@ struct DiskReportInputs
 
 // Measures the folders one du at a time, the system categories all at once, lists the
 // snapshots (macOS). Throws Error when the disk itself cannot be read.
-QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs);
+QCoro::Task<DiskReport> makeDiskReport(DiskReportOptions options);
 
 // For people: the disk line, the folders, the forecast, the growth rows, the categories and the
 // snapshots.

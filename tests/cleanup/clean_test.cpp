@@ -117,7 +117,7 @@ struct MacHome
 
     QString at(const QString &relative) const { return home + u'/' + relative; }
 
-    CleanInput input() const
+    CleanOptions input() const
     {
         return {.places = Places::under(home, Platform::Mac), .runner = Runner(tools.path()), .clock = [this] { return now; }};
     }
@@ -373,7 +373,7 @@ TEST(ToolCleaning, RunsEachToolsOwnDeleteCommand)
         test::ToolRoot tools;
         if (!row.tool.isEmpty())
             tools.addScript(row.tool, QStringLiteral("echo 'refused' >&2\nexit %1\n").arg(row.exitCode));
-        const CleanInput in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
+        const CleanOptions in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
 
         const QList<Untouched> untouched
             = await(clean({candidate(row.mode, {}, QStringLiteral("voce"), row.identifier)}, in));
@@ -425,9 +425,9 @@ struct WorktreeCleaning : MacCleaning
         return folder;
     }
 
-    CleanInput withGit() const
+    CleanOptions withGit() const
     {
-        CleanInput in = input();
+        CleanOptions in = input();
         in.runner = Runner(); // the real git
         return in;
     }
@@ -533,9 +533,9 @@ struct LinuxHome
         return places;
     }
 
-    CleanInput input() const { return {.places = places(), .runner = Runner()}; }
+    CleanOptions input() const { return {.places = places(), .runner = Runner()}; }
 
-    QList<Untouched> run(QList<Candidate> candidates, CleanInput in)
+    QList<Untouched> run(QList<Candidate> candidates, CleanOptions in)
     {
         for (Candidate &candidate : candidates)
             candidate = scanned(candidate, home);
@@ -743,7 +743,7 @@ TEST(CleaningByIdentity, AProjectThatBecameActiveIsLeft)
         test::touch(it.next(), scanCutoff.addDays(-30));
     Candidate found = scanned(candidate(Mode::projects, {home + QStringLiteral("/code/app/node_modules")}), home);
     found.staleBefore = scanCutoff;
-    const CleanInput in{.places = Places::under(home, Platform::Linux), .runner = Runner()};
+    const CleanOptions in{.places = Places::under(home, Platform::Linux), .runner = Runner()};
     writeFile(home + QStringLiteral("/code/app/src/main.js"), "today's work");
     const Tree before = tree(home);
 
@@ -816,7 +816,7 @@ TEST_F(LinuxCleaning, EveryNameCanBeRestoredAndTakenNamesAreNeverReplaced)
     writeFile(dataHome + QStringLiteral("/Trash/info/pip.2.trashinfo"), "[Trash Info]\n");
     const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
 
-    CleanInput in = input();
+    CleanOptions in = input();
     in.clock = [when] { return when; };
     const QList<Untouched> untouched = run({candidate(Mode::trash, {odd, at(QStringLiteral(".cache/pip"))})}, in);
 
@@ -837,7 +837,7 @@ TEST(ToolCleaning, AToolThatNeverEndsFailsInsteadOfHanging)
     QTemporaryDir home;
     test::ToolRoot tools;
     tools.addScript(QStringLiteral("/usr/local/bin/docker"), QStringLiteral("exec sleep 60\n"));
-    CleanInput in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
+    CleanOptions in{.places = Places::under(home.path(), Platform::Mac), .runner = Runner(tools.path())};
     in.toolTimeout = std::chrono::milliseconds(300);
 
     const QList<Untouched> untouched = await(clean({candidate(Mode::docker, {})}, in));
@@ -858,7 +858,7 @@ TEST_F(MacCleaning, CleaningOffThreadReportsProgressFromItsWorker)
     QList<std::pair<int, int>> steps;
     bool elsewhere = true;
     QThread *const waiting = QThread::currentThread();
-    CleanInput in = input();
+    CleanOptions in = input();
     in.progress = [&](int done, int total) {
         elsewhere = elsewhere && QThread::currentThread() != waiting;
         steps.append({done, total});

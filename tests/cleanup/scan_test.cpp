@@ -41,7 +41,7 @@ class Scan : public testing::Test
 {
 protected:
     QString at(const char *relative) const { return home + u'/' + QString::fromUtf8(relative); }
-    ScanInput input(const QByteArray &catalog, Platform platform = Platform::Mac) const
+    ScanOptions input(const QByteArray &catalog, Platform platform = Platform::Mac) const
     {
         return {.catalog = Catalog::parse(catalog), .places = Places::under(home, platform),
                 .runner = Runner(tools.path()), .now = kNow};
@@ -95,7 +95,7 @@ TEST_F(Scan, PackagedMacCatalogEndToEnd)
     // The recorded Mac's git is the real one, started under the tool root.
     tools.addScript(u"/usr/bin/git"_s, u"exec /usr/bin/git \"$@\"\n"_s);
 
-    ScanInput in = input(R"({"items":[]})");
+    ScanOptions in = input(R"({"items":[]})");
     in.catalog = loadCatalog(Platform::Mac);
     const QList<Candidate> found = test::await(scanOffThread(in)).candidates;
 
@@ -321,7 +321,7 @@ TEST_F(Scan, HuggingFaceCachesWithoutTheToken)
     test::writeBytes(at(".cache/huggingface/hub/models--x/blobs/a"), 10'000);
     test::writeBytes(at(".cache/huggingface/datasets/y/z"), 10'000);
     test::writeFile(at(".cache/huggingface/token"), "hf_secret");
-    ScanInput in = input(R"({"items":[]})", Platform::Linux);
+    ScanOptions in = input(R"({"items":[]})", Platform::Linux);
     in.catalog = loadCatalog(Platform::Linux);
     const QList<Candidate> found = test::await(scan(in)).candidates;
     const auto hf = std::find_if(found.begin(), found.end(), [](const Candidate &c) { return c.label == u"Cache di Hugging Face"; });

@@ -106,7 +106,7 @@ TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
                                                        "/dev/disk3s5 1000 400 600 40% /System/Volumes/Data\n"));
     tools.addScript(QStringLiteral("/usr/bin/du"), QStringLiteral("shift; for p in \"$@\"; do echo \"100\t$p\"; done\n"));
     tools.add(QStringLiteral("/usr/bin/tmutil"), QStringLiteral("Snapshots for disk /:\ncom.apple.TimeMachine.2025-03-14-030405.local\n"));
-    DiskReportInputs inputs{
+    DiskReportOptions inputs{
         .platform = Platform::Mac,
         .runner = Runner(tools.path()),
         .user = UserFolders::under(h),
@@ -148,7 +148,7 @@ TEST(DiskReport, FailsWhenTheDiskCannotBeRead)
 {
     ToolRoot tools;
     tools.add(QStringLiteral("/bin/df"), QStringLiteral("df: /System/Volumes/Data: No such file or directory\n"), 1);
-    DiskReportInputs inputs{.platform = Platform::Mac, .runner = Runner(tools.path())};
+    DiskReportOptions inputs{.platform = Platform::Mac, .runner = Runner(tools.path())};
     EXPECT_THROW(await(makeDiskReport(inputs)), Error);
     inputs.platform = Platform::Linux;
     inputs.user = UserFolders::under(QStringLiteral("/no/such/home"));

@@ -103,7 +103,7 @@ public:
     void run()
     {
         build();
-        const cleanup::ScanInput input{.catalog = cleanup::Catalog::parse(kCatalog), .places = m_places, .runner = Runner()};
+        const cleanup::ScanOptions input{.catalog = cleanup::Catalog::parse(kCatalog), .places = m_places, .runner = Runner()};
         const QList<Candidate> found = await(cleanup::scan(input)).candidates;
         QList<Candidate> ticked;
         for (const Candidate &candidate : found) {
@@ -116,7 +116,7 @@ public:
             change(ticked[m_random.bounded(int(ticked.size()))]);
         const Snapshot before = snapshot(m_dir.path());
 
-        const cleanup::CleanInput clean{.places = m_places, .reread = [now = m_now] { return now; }, .runner = Runner()};
+        const cleanup::CleanOptions clean{.places = m_places, .reread = [now = m_now] { return now; }, .runner = Runner()};
         const QList<Untouched> untouched = await(cleanup::clean(ticked, clean), 60000);
 
         check(ticked, untouched, before, snapshot(m_dir.path()));
