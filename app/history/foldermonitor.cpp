@@ -203,8 +203,10 @@ QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, 
         hooks.listed(folders);
     try {
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            // A folder read only in part counts what du could read.
-            const qint64 bytes = (co_await diskUsage(runner, {folders[i].path})).bytes;
+            // A folder read only in part counts what du could read. (GCC 12 cannot take a
+            // braced list inside a co_await expression.)
+            const QStringList path{folders[i].path};
+            const qint64 bytes = (co_await diskUsage(runner, path)).bytes;
             if (!owner)
                 co_return folders;
             folders[i].bytes = bytes;
