@@ -61,7 +61,8 @@ qint64 parseDu(QStringView output)
 
 QCoro::Task<DiskUsage> diskUsage(Runner runner, QStringList paths)
 {
-    const ToolResult du = co_await runner.run(QStringLiteral("/usr/bin/du"), QStringList{QStringLiteral("-skx")} + paths);
+    const QStringList args = QStringList{QStringLiteral("-skx")} + paths;
+    const ToolResult du = co_await runner.run(QStringLiteral("/usr/bin/du"), args);
     co_return DiskUsage{.bytes = parseDu(du.out), .complete = du.exitCode == 0};
 }
 

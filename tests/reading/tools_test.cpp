@@ -64,7 +64,7 @@ TEST(FileSystemSpace, TellsTheSpaceOrNamesThePath)
     EXPECT_LE(space.free, space.total);
 
     // No path, a missing one, and a file system with no blocks of its own.
-    for (const QString &path : {QString(), home.path() + QStringLiteral("/missing"), QStringLiteral("/proc")}) {
+    for (const QString &path : QStringList{QString(), home.path() + QStringLiteral("/missing"), QStringLiteral("/proc")}) {
         try {
             fileSystemSpace(path);
             ADD_FAILURE() << "no error for " << path.toStdString();
