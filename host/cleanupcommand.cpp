@@ -16,10 +16,7 @@ namespace {
 
 QCoro::Task<int> listCandidates(CleanupCommandOptions options)
 {
-    // The places of the user whose home is scanned, read from the environment like the app's.
-    Places places = placesFrom(options.platform, [&options](const char *name) {
-        return qstrcmp(name, "HOME") == 0 ? options.home : qEnvironmentVariable(name);
-    });
+    Places places = options.places;
     QByteArray out;
     try {
         const cleanup::ScanResult result

@@ -32,7 +32,8 @@ const QList<Subcommand> &subcommands()
              return runCleanupCommand({.json = options.json,
                                        .platform = options.platform,
                                        .toolRoot = options.toolRoot,
-                                       .catalog = options.catalog});
+                                       .catalog = options.catalog,
+                                       .places = options.places});
          }},
         {.name = QStringLiteral("metrics"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "una lettura nel formato di testo di Prometheus"),

@@ -14,14 +14,10 @@ namespace {
 QCoro::Task<int> diskCommand(DiskCommandOptions options)
 {
     try {
-        UserFolders user = UserFolders::fromEnvironment();
-        if (user.home != options.home)
-            user = UserFolders::under(options.home);
         const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
         DiskReportInputs inputs{
             .platform = options.platform,
             .runner = Runner(options.toolRoot),
-            .user = user,
             .places = options.places,
             .watched = watched,
             .history = loadHistory(options.historyFile),
@@ -60,7 +56,11 @@ int runDiskCommand(const DiskCommandOptions &options)
 
 int runDisk(const CommandLine &options)
 {
-    return runDiskCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+    return runDiskCommand({.json = options.json,
+                           .platform = options.platform,
+                           .toolRoot = options.toolRoot,
+                           .places = {.user = options.places},
+                           .historyFile = historyFile(options.places)});
 }
 
 } // namespace zoradoza

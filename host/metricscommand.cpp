@@ -3,6 +3,7 @@
 #include "app/monitor/metrics.h"
 #include "app/platform/error.h"
 #include "app/platform/services.h"
+#include "app/reading/probe.h"
 #include "app/reading/report.h"
 
 #include <QCoreApplication>
@@ -15,12 +16,12 @@ namespace zoradoza {
 QCoro::Task<CommandOutput> metricsCommand(MetricsCommandOptions options)
 {
     try {
-        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot));
+        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home);
         const ReadingPtr reading = co_await probe->read();
-        const Report report = makeReport(reading, {reading->stats.swapUsed});
+        const Report report = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed});
         const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
         const QList<MetricFamily> families = machineMetrics(report, loadHistory(options.historyFile),
-                                                            foldersToMeasure(options.platform, options.user, watched));
+                                                            foldersToMeasure(options.places, watched));
         co_return CommandOutput{.out = options.json ? metricsJson(families).toJson(Json::Format::Indented) : metricsText(families)};
     } catch (const Error &error) {
         co_return CommandOutput{
@@ -46,7 +47,11 @@ QCoro::Task<> printAndQuit(MetricsCommandOptions options)
 
 int runMetricsCommand(const CommandLine &commandLine)
 {
-    const MetricsCommandOptions options{.json = commandLine.json, .platform = commandLine.platform, .toolRoot = commandLine.toolRoot};
+    const MetricsCommandOptions options{.json = commandLine.json,
+                                        .platform = commandLine.platform,
+                                        .toolRoot = commandLine.toolRoot,
+                                        .places = commandLine.places,
+                                        .historyFile = historyFile(commandLine.places)};
     QTimer::singleShot(0, QCoreApplication::instance(), [options] { printAndQuit(options); });
     return QCoreApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "app/history/history.h"
 #include "app/platform/error.h"
 #include "app/platform/runner.h"
+#include "app/reading/probe.h"
 #include "app/reading/report.h"
 #include "host/engine.h"
 
@@ -25,11 +26,11 @@ QCoro::Task<int> report(CommandLine options)
         const std::shared_ptr<ContainerEngine> engine = hostContainerEngine(options);
         if (engine)
             co_await engine->update();
-        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), nullptr, engine);
+        const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home, nullptr, engine);
         const ReadingPtr reading = co_await probe->read();
         // The saved history tells which apps keep growing; the report only reads it.
-        const History history = loadHistory();
-        const Report result = makeReport(reading, {reading->stats.swapUsed}, appMemory(history),
+        const History history = loadHistory(historyFile(options.places));
+        const Report result = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed}, appMemory(history),
                                          QDateTime::currentSecsSinceEpoch());
         const QByteArray out = options.json
             ? QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented)

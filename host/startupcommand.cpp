@@ -11,10 +11,9 @@
 
 namespace zoradoza {
 
-StartupPlaces startupPlacesFromEnvironment()
+StartupPlaces startupPlaces(const Places &places)
 {
-    const QString home = qEnvironmentVariable("HOME");
-    return {.home = home, .xdg = XdgConfig::fromEnvironment(home), .session = DesktopSession::fromEnvironment()};
+    return {.home = places.home, .xdg = XdgConfig::of(places), .session = DesktopSession::fromEnvironment()};
 }
 
 QCoro::Task<CommandOutput> startupCommand(StartupCommandOptions options)
@@ -52,7 +51,10 @@ QCoro::Task<> printAndQuit(StartupCommandOptions options)
 
 int runStartupCommand(const CommandLine &commandLine)
 {
-    const StartupCommandOptions options{.json = commandLine.json, .platform = commandLine.platform, .toolRoot = commandLine.toolRoot};
+    const StartupCommandOptions options{.json = commandLine.json,
+                                        .platform = commandLine.platform,
+                                        .toolRoot = commandLine.toolRoot,
+                                        .places = startupPlaces(commandLine.places)};
     QTimer::singleShot(0, QCoreApplication::instance(), [options] { printAndQuit(options); });
     return QCoreApplication::exec();
 }

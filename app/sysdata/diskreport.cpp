@@ -62,13 +62,13 @@ QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
 QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
 {
     DiskReport report;
-    report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.user.home);
+    report.disk = co_await diskSpace(inputs.platform, inputs.runner, inputs.places.user.home);
     // Nothing here is saved: the samples only give this run's folders their rates.
     QObject owner;
     const QPointer<const QObject> guard(&owner);
     FolderRunHooks hooks;
     hooks.measured = [&report](const QList<Folder> &folders, qsizetype) { report.folders = folders; };
-    report.folders = foldersToMeasure(inputs.platform, inputs.user, inputs.watched);
+    report.folders = foldersToMeasure(inputs.places.user, inputs.watched);
     History scratch = inputs.history;
     co_await measureFolders(inputs.runner, report.folders, scratch, guard, hooks);
     report.forecast = diskForecast(inputs.history, report.disk.free);
@@ -76,6 +76,8 @@ QCoro::Task<DiskReport> makeDiskReport(DiskReportInputs inputs)
 
     // The four du processes run at the same time: every task starts before any is awaited.
     std::vector<QCoro::Task<SysCategory>> measuring;
+    for (const Folder &folder : std::as_const(report.folders))
+        inputs.places.shown.append(folder.path);
     for (const SysCategory &category : systemCategories(inputs.platform, inputs.places))
         measuring.push_back(measureCategory(inputs.runner, category));
     for (QCoro::Task<SysCategory> &task : measuring)
