@@ -145,7 +145,7 @@ struct Memories
     records.stats.diskFree = disk.free;
     records.stats.diskTotal = disk.total;
     const Reading reading = assembleReading(std::move(records), memories.probe);
-    benchmark::DoNotOptimize(verdict(reading.stats, reading.groups));
+    benchmark::DoNotOptimize(verdict(reading.stats, reading.groups, macWords));
     const QList<Finding> findings = detect(reading.procs, reading.groups, reading.stats, swapHistory, memories.overview);
     return {.processes = reading.procs.size(), .groups = reading.groups.size(), .findings = findings.size()};
 }

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     for (const QString &path : app.arguments().mid(1))
         folders.append({path.section(u'/', -1), path});
     if (folders.isEmpty())
-        folders = knownFolders(hostPlatform(), UserFolders::fromEnvironment());
+        folders = knownFolders(readPlaces(hostPlatform()));
     std::printf("folders: %lld\n", static_cast<long long>(folders.size()));
 
     // One warm-up pass fills the file system cache; then the two alternate which goes first, so

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/probe.h"
+#include "app/platform/places.h"
 #include "host/command.h"
 
 #include <QString>
@@ -13,7 +13,8 @@ struct CleanupCommandOptions
     Platform platform = hostPlatform();
     QString toolRoot;
     QString catalog; // --catalog FILE: replaces the platform's packaged catalog
-    QString home = qEnvironmentVariable("HOME");
+    // The user's places, whose home is scanned.
+    Places places{};
 };
 
 // `Zoradoza cleanup`: scans the home with the platform's catalog and prints the candidates,

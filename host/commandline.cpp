@@ -23,12 +23,19 @@ const QList<Subcommand> &subcommands()
         {.name = QStringLiteral("disk"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "il disco: cartelle che crescono, previsione, dati di sistema"),
          .run = [](const CommandLine &options) {
-             return diskCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+             return diskCommand({.json = options.json,
+                                 .platform = options.platform,
+                                 .toolRoot = options.toolRoot,
+                                 .places = {.user = options.places},
+                                 .historyFile = historyFile(options.places)});
          }},
         {.name = QStringLiteral("startup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa parte da solo all'accensione e quanto pesa adesso"),
          .run = [](const CommandLine &options) {
-             return startupCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+             return startupCommand({.json = options.json,
+                                    .platform = options.platform,
+                                    .toolRoot = options.toolRoot,
+                                    .places = startupPlaces(options.places)});
          }},
         {.name = QStringLiteral("cleanup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
@@ -36,12 +43,17 @@ const QList<Subcommand> &subcommands()
              return cleanupCommand({.json = options.json,
                                     .platform = options.platform,
                                     .toolRoot = options.toolRoot,
-                                    .catalog = options.catalog});
+                                    .catalog = options.catalog,
+                                    .places = options.places});
          }},
         {.name = QStringLiteral("metrics"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "una lettura nel formato di testo di Prometheus"),
          .run = [](const CommandLine &options) {
-             return metricsCommand({.json = options.json, .platform = options.platform, .toolRoot = options.toolRoot});
+             return metricsCommand({.json = options.json,
+                                    .platform = options.platform,
+                                    .toolRoot = options.toolRoot,
+                                    .places = options.places,
+                                    .historyFile = historyFile(options.places)});
          }},
         {.name = QStringLiteral("start-at-login"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/probe.h"
+#include "app/platform/places.h"
 #include "host/command.h"
 
 #include <QString>
@@ -37,6 +37,9 @@ struct CommandLine
     bool json = false;
     Platform platform = hostPlatform();
     QString toolRoot;
+    // The user's places, read once by `main` by the rules of `platform`, for every subcommand
+    // and the window.
+    Places places;
     // The subcommand's argument, one of its `arguments`; empty when none was given.
     QString argument;
     // Options of `cleanup`.

@@ -9,14 +9,10 @@ namespace {
 
 QCoro::Task<CommandOutput> measureDisk(DiskCommandOptions options)
 {
-    UserFolders user = UserFolders::fromEnvironment();
-    if (user.home != options.home)
-        user = UserFolders::under(options.home);
     const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
     DiskReportOptions disk{
         .platform = options.platform,
         .runner = Runner(options.toolRoot),
-        .user = user,
         .places = options.places,
         .watched = watched,
         .history = loadHistory(options.historyFile),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/history/history.h"
-#include "host/command.h"
-#include "app/reading/probe.h"
+#include "app/platform/platform.h"
 #include "app/sysdata/sysdata.h"
+#include "host/command.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,11 +17,9 @@ struct DiskCommandOptions
     bool json = false;
     Platform platform = hostPlatform();
     QString toolRoot;
-    // Where the user's folders, the system's folders and the stored history are; the real ones
-    // unless a test points them elsewhere.
-    QString home = qEnvironmentVariable("HOME");
-    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
-    QString historyFile = zoradoza::historyFile();
+    // Where the user's folders, the system's folders and the stored history are.
+    SystemPlaces places;
+    QString historyFile;
     // The folders the user added ("watched" in the preferences store).
     std::function<QStringList()> watched;
 };

@@ -104,13 +104,14 @@ int runGui(const CommandLine &options)
     HomeState::Options stateOptions;
     stateOptions.platform = options.platform;
     stateOptions.runner = Runner(options.toolRoot);
-    stateOptions.places = readPlaces(options.platform);
+    stateOptions.places = options.places;
     stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
+    stateOptions.historyPath = historyFile(options.places);
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
     stateOptions.containers = hostContainerEngine(options);
-    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, liveMem, stateOptions.containers);
-    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlacesFromEnvironment());
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, options.places.home, liveMem, stateOptions.containers);
+    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlaces(options.places));
     stateOptions.services = services;
     stateOptions.statusItem = &statusIcon;
     stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };

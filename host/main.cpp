@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     zoradoza::useLanguage(options.json ? zoradoza::Language::Italian
                                        : zoradoza::languageFor(QLocale::system().uiLanguages()));
     options = zoradoza::parseCommandLine(arguments);
+    options.places = zoradoza::readPlaces(options.platform);
 
     if (options.help) {
         std::fputs(options.usage.toLocal8Bit().constData(), stdout);

@@ -2,6 +2,7 @@
 
 #include "app/monitor/metrics.h"
 #include "app/platform/services.h"
+#include "app/reading/probe.h"
 #include "app/reading/report.h"
 
 namespace zoradoza {
@@ -10,12 +11,12 @@ namespace {
 
 QCoro::Task<CommandOutput> readMetrics(MetricsCommandOptions options)
 {
-    const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot));
+    const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home);
     const ReadingPtr reading = co_await probe->read();
-    const Report report = makeReport(reading, {reading->stats.swapUsed});
+    const Report report = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed});
     const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
     const QList<MetricFamily> families = machineMetrics(report, loadHistory(options.historyFile),
-                                                        foldersToMeasure(options.platform, options.user, watched));
+                                                        foldersToMeasure(options.places, watched));
     co_return CommandOutput{.out = options.json ? metricsJson(families).toJson(Json::Format::Indented) : metricsText(families)};
 }
 

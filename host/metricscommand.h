@@ -2,7 +2,7 @@
 
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
-#include "app/reading/probe.h"
+#include "app/platform/platform.h"
 #include "host/command.h"
 
 #include <QCoro/QCoroTask>
@@ -20,8 +20,8 @@ struct MetricsCommandOptions
     QString toolRoot{};
     // The user's folders, the stored history and the folders the user added; the real ones
     // unless a test points them elsewhere.
-    UserFolders user = UserFolders::fromEnvironment();
-    QString historyFile = zoradoza::historyFile();
+    Places places{};
+    QString historyFile{};
     std::function<QStringList()> watched{};
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/history/history.h"
 #include "app/platform/runner.h"
+#include "app/reading/probe.h"
 #include "app/reading/report.h"
 #include "host/engine.h"
 
@@ -19,11 +20,11 @@ QCoro::Task<CommandOutput> report(CommandLine options)
     const std::shared_ptr<ContainerEngine> engine = hostContainerEngine(options);
     if (engine)
         co_await engine->update();
-    const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), nullptr, engine);
+    const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home, nullptr, engine);
     const ReadingPtr reading = co_await probe->read();
     // The saved history tells which apps keep growing; the report only reads it.
-    const History history = loadHistory();
-    const Report result = makeReport(reading, {reading->stats.swapUsed}, appMemory(history), QDateTime::currentSecsSinceEpoch());
+    const History history = loadHistory(historyFile(options.places));
+    const Report result = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed}, appMemory(history), QDateTime::currentSecsSinceEpoch());
     co_return CommandOutput{
         .status = reportStatus(result),
         .out = options.json ? QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented) : reportText(result).toUtf8(),

@@ -4,10 +4,9 @@
 
 namespace zoradoza {
 
-StartupPlaces startupPlacesFromEnvironment()
+StartupPlaces startupPlaces(const Places &places)
 {
-    const QString home = qEnvironmentVariable("HOME");
-    return {.home = home, .xdg = XdgConfig::fromEnvironment(home), .session = DesktopSession::fromEnvironment()};
+    return {.home = places.home, .xdg = XdgConfig::of(places), .session = DesktopSession::fromEnvironment()};
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/probe.h"
+#include "app/platform/platform.h"
 #include "app/startup/sources.h"
 #include "host/command.h"
 
@@ -8,8 +8,9 @@
 
 namespace zoradoza {
 
-// HOME, the XDG configuration folders and the desktop session of this process.
-StartupPlaces startupPlacesFromEnvironment();
+// The user's home and XDG configuration folders of `places`, and the desktop session of this
+// process.
+StartupPlaces startupPlaces(const Places &places);
 
 struct StartupCommandOptions
 {
@@ -17,7 +18,7 @@ struct StartupCommandOptions
     Platform platform = hostPlatform();
     QString toolRoot{};
     // This machine's; a replay through the tool root finds its own under the root.
-    StartupPlaces places = startupPlacesFromEnvironment();
+    StartupPlaces places{};
 };
 
 // `Zoradoza startup [--json] [--platform macos|linux] [--tool-root DIR]`: the startup list, as

@@ -990,6 +990,14 @@ Commands without a window:</translation>
         <source>Spazio reale: blocchi allocati, hard link contati una volta, dischi montati esclusi.</source>
         <translation>Real space: allocated blocks, hard links counted once, mounted disks left out.</translation>
     </message>
+    <message>
+        <source>Guarda lo stato del Mac dall&apos;iPhone e ricevi una notifica quando diventa critico. Dal Mac parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.</source>
+        <translation>See your Mac&apos;s state from your iPhone and get a notification when it turns critical. Only a summary leaves your Mac: the verdict and the 5 heaviest apps, never your files.</translation>
+    </message>
+    <message>
+        <source>Guarda lo stato del computer dal telefono e ricevi una notifica quando diventa critico. Dal computer parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.</source>
+        <translation>See your computer&apos;s state from your phone and get a notification when it turns critical. Only a summary leaves your computer: the verdict and the 5 heaviest apps, never your files.</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::AppRow</name>
@@ -1243,10 +1251,6 @@ Commands without a window:</translation>
     <message>
         <source>Collega un telefono</source>
         <translation>Link a phone</translation>
-    </message>
-    <message>
-        <source>Guarda lo stato del %1 dall&apos;iPhone e ricevi una notifica quando diventa critico. Dal %1 parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.</source>
-        <translation>See your %1&apos;s state from your iPhone and get a notification when it turns critical. Only a summary leaves your %1: the verdict and the 5 heaviest apps, never your files.</translation>
     </message>
     <message>
         <source>Nuovo codice</source>

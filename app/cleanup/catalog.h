@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/probe.h"
+#include "app/platform/platform.h"
 
 #include <QByteArray>
 #include <QJsonObject>

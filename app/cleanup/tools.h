@@ -2,8 +2,8 @@
 
 #include "app/cleanup/candidate.h"
 #include "app/cleanup/catalog.h"
+#include "app/platform/platform.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

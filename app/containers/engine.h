@@ -2,8 +2,8 @@
 
 #include "app/containers/engineapi.h"
 #include "app/containers/http.h"
+#include "app/platform/platform.h"
 #include "app/reading/containerview.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -31,7 +31,7 @@ public:
         QStringList sockets;
         // Linux sees the containers' processes; on a Mac they run in the engine's virtual
         // machine and get the engine's own figures.
-        Platform platform = hostPlatform();
+        Platform platform = Platform::Linux; // the host hands in its choice
         QString procRoot = QStringLiteral("/proc");
         // Listing the containers and their figures.
         HttpLimits limits{};

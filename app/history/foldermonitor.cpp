@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringBuilder>
@@ -41,25 +40,25 @@ const QList<KnownFolder> &macFolders()
 }
 
 // The same kind of folders on Linux; the cache, download and Trash folders follow the XDG
-// variables, so they are not plain suffixes of the home folder.
-QList<Folder> linuxFolders(const UserFolders &user)
+// variables and user-dirs.dirs, so they are not plain suffixes of the home folder.
+QList<Folder> linuxFolders(const Places &places)
 {
-    QString downloads = user.home + QStringLiteral("/Downloads");
-    QFile dirs(user.configHome + QStringLiteral("/user-dirs.dirs"));
-    if (dirs.open(QIODevice::ReadOnly))
-        downloads = parseDownloadDir(QString::fromUtf8(dirs.readAll()), user.home).value_or(downloads);
     const auto folder = [](const char *name, QString path) { return Folder{QCoreApplication::translate("Folders", name), path}; };
-    return {
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), user.cacheHome),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), user.home + QStringLiteral("/.npm")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), user.home + QStringLiteral("/.gradle/caches")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Maven"), user.home + QStringLiteral("/.m2/repository")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Cargo"), user.home + QStringLiteral("/.cargo/registry")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Moduli Go"), user.home + QStringLiteral("/go/pkg/mod")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Android SDK"), user.home + QStringLiteral("/Android/Sdk")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Download"), downloads),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cestino"), user.dataHome + QStringLiteral("/Trash")),
+    const QString &home = places.home;
+    QList<Folder> folders{
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), places.cacheHome),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), home + QStringLiteral("/.npm")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), home + QStringLiteral("/.gradle/caches")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Maven"), home + QStringLiteral("/.m2/repository")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Cargo"), home + QStringLiteral("/.cargo/registry")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Moduli Go"), home + QStringLiteral("/go/pkg/mod")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Android SDK"), home + QStringLiteral("/Android/Sdk")),
+        folder(QT_TRANSLATE_NOOP("Folders", "Download"), places.download),
+        folder(QT_TRANSLATE_NOOP("Folders", "Cestino"), places.trash),
     };
+    // A download folder the desktop disabled is the home folder itself: it is no download folder.
+    folders.removeIf([&home](const Folder &f) { return f.path == home; });
+    return folders;
 }
 
 bool isDirectory(const QString &path)
@@ -67,75 +66,24 @@ bool isDirectory(const QString &path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-// A relative XDG variable is invalid and ignored, as the freedesktop rule says.
-QString xdg(const char *variable, const QString &fallback)
-{
-    const QString value = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(value) ? value : fallback;
-}
-
 } // namespace
 
-UserFolders UserFolders::fromEnvironment()
-{
-    const UserFolders defaults = under(qEnvironmentVariable("HOME"));
-    return {
-        .home = defaults.home,
-        .cacheHome = xdg("XDG_CACHE_HOME", defaults.cacheHome),
-        .dataHome = xdg("XDG_DATA_HOME", defaults.dataHome),
-        .configHome = xdg("XDG_CONFIG_HOME", defaults.configHome),
-    };
-}
-
-UserFolders UserFolders::under(const QString &home)
-{
-    return {
-        .home = home,
-        .cacheHome = home + QStringLiteral("/.cache"),
-        .dataHome = home + QStringLiteral("/.local/share"),
-        .configHome = home + QStringLiteral("/.config"),
-    };
-}
-
-QList<Folder> knownFolders(Platform platform, const UserFolders &user)
+QList<Folder> knownFolders(const Places &places)
 {
     QList<Folder> all;
-    if (platform == Platform::Mac) {
+    if (places.platform == Platform::Mac) {
         for (const KnownFolder &known : macFolders())
-            all.append({QCoreApplication::translate("Folders", known.name), user.home + known.suffix});
+            all.append({QCoreApplication::translate("Folders", known.name), places.home + known.suffix});
     } else {
-        all = linuxFolders(user);
+        all = linuxFolders(places);
     }
     all.removeIf([](const Folder &folder) { return !isDirectory(folder.path); });
     return all;
 }
 
-std::optional<QString> parseDownloadDir(QStringView userDirs, const QString &home)
+QList<Folder> foldersToMeasure(const Places &places, const QStringList &watched)
 {
-    static const QRegularExpression line(QStringLiteral(R"re(^\s*XDG_DOWNLOAD_DIR\s*=\s*"((?:[^"\\]|\\.)*)"\s*$)re"),
-                                         QRegularExpression::MultilineOption);
-    std::optional<QString> found;
-    // The last assignment wins, as when the file is read by a shell.
-    for (const QRegularExpressionMatch &match : line.globalMatch(userDirs)) {
-        static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
-        QString value = match.captured(1).replace(escape, QStringLiteral("\\1"));
-        if (value.startsWith(u"$HOME/") || value == u"$HOME")
-            value = home + value.mid(5);
-        else if (!value.startsWith(u'/'))
-            continue;
-        while (value.size() > 1 && value.endsWith(u'/'))
-            value.chop(1);
-        found = value;
-    }
-    // A directory set to the home folder itself means "no download folder".
-    if (found && (*found == home || found->isEmpty()))
-        return std::nullopt;
-    return found;
-}
-
-QList<Folder> foldersToMeasure(Platform platform, const UserFolders &user, const QStringList &watched)
-{
-    QList<Folder> folders = knownFolders(platform, user);
+    QList<Folder> folders = knownFolders(places);
     for (const QString &path : watched) {
         // Only absolute paths are measured: du must never read a stored text as an option.
         if (!QDir::isAbsolutePath(path) || !isDirectory(path))
@@ -159,41 +107,6 @@ void addWatchedFolder(Preferences &preferences, const QString &path)
         return;
     watched.append(path);
     preferences.setValue(watchedKey.toString(), watched);
-}
-
-std::optional<QString> chosenFolder(int exitCode, const QString &output)
-{
-    QString path = output.trimmed();
-    if (exitCode != 0 || path.isEmpty())
-        return std::nullopt;
-    // The root folder keeps its slash: without it the path would be empty.
-    if (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
-}
-
-const Words &wordsOf(Platform platform)
-{
-    return platform == Platform::Mac ? macWords : linuxWords;
-}
-
-QString folderChooserPrompt()
-{
-    return QCoreApplication::translate("Folders", "Scegli una cartella da tenere d'occhio");
-}
-
-QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
-{
-    const QString script = u"POSIX path of (choose folder with prompt \"" % folderChooserPrompt() % u"\")";
-    const QString osascript = QStringLiteral("/usr/bin/osascript");
-    const QStringList args{QStringLiteral("-e"), script};
-    const ToolResult result = co_await runner.run(osascript, args);
-    co_return chosenFolder(result.exitCode, result.out);
-}
-
-void openWithOpen(const Runner &runner, const QString &path)
-{
-    runner.runDetached(QStringLiteral("/usr/bin/open"), {path});
 }
 
 QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, QPointer<const QObject> owner,

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/history/history.h"
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
-#include "app/platform/words.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -30,59 +29,21 @@ struct Folder
     friend bool operator==(const Folder &, const Folder &) = default;
 };
 
-// Where a user's folders are, as the environment says; `fromEnvironment` gives the real ones.
-// Tests point every field into a temporary folder.
-struct UserFolders
-{
-    QString home;        // HOME, the empty string when unset
-    QString cacheHome;   // XDG_CACHE_HOME, else home + "/.cache"
-    QString dataHome;    // XDG_DATA_HOME, else home + "/.local/share"
-    QString configHome;  // XDG_CONFIG_HOME, else home + "/.config"
-
-    static UserFolders fromEnvironment();
-    // The XDG defaults below `home`.
-    static UserFolders under(const QString &home);
-};
-
 // The preferences key of the folders the user added, in the order added.
 inline constexpr QStringView watchedKey = u"watched";
 
-// The folders of the platform's table whose path is a directory now, unmeasured, in table order.
-QList<Folder> knownFolders(Platform platform, const UserFolders &user);
-
-// The download folder named by XDG_DOWNLOAD_DIR in the text of "user-dirs.dirs" ("$HOME/..."
-// or an absolute path, in double quotes), or none when the file names none.
-std::optional<QString> parseDownloadDir(QStringView userDirs, const QString &home);
+// The folders of the table of `places`' platform whose path is a directory now, unmeasured, in
+// table order.
+QList<Folder> knownFolders(const Places &places);
 
 // The list one measuring run shows and measures: the known folders, then every watched path that
 // is a directory now, named after its last component. Missing watched paths are skipped.
-QList<Folder> foldersToMeasure(Platform platform, const UserFolders &user, const QStringList &watched);
+QList<Folder> foldersToMeasure(const Places &places, const QStringList &watched);
 
 // The "watched" list of `preferences` (empty when missing).
 QStringList watchedFolders(const Preferences &preferences);
 // Appends `path` to "watched" unless it is already there.
 void addWatchedFolder(Preferences &preferences, const QString &path);
-
-// The folder chooser's answer turned into a path: none when the chooser was cancelled (non-zero
-// status) or printed nothing; otherwise the trimmed text without one trailing "/".
-std::optional<QString> chosenFolder(int exitCode, const QString &output);
-
-// Asks for a folder with the system's chooser; none when the user cancels.
-using FolderChooser = std::function<QCoro::Task<std::optional<QString>>()>;
-// Opens a folder in the file manager; the outcome is not looked at.
-using PathOpener = std::function<void(const QString &path)>;
-
-// The macOS chooser: `osascript -e 'POSIX path of (choose folder with prompt "...")'`.
-QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner);
-// The macOS opener: `/usr/bin/open path`, not waited for.
-void openWithOpen(const Runner &runner, const QString &path);
-
-// The words of `platform`, whose opener and chooser the disk tab uses: the Finder and the Mac on
-// macOS, also when a Mac is replayed elsewhere through substitute tools.
-const Words &wordsOf(Platform platform);
-
-// The prompt of the folder chooser, on every platform.
-QString folderChooserPrompt();
 
 // What a measuring run tells its owner.
 struct FolderRunHooks

@@ -126,6 +126,13 @@ const Series *History::find(const QString &key) const
     return it == series.cend() ? nullptr : &*it;
 }
 
+QString historyFile(const Places &places)
+{
+    const QString folder = places.platform == Platform::Mac ? places.home + QStringLiteral("/Library/Application Support")
+                                                            : places.dataHome;
+    return folder + QStringLiteral("/Zoradoza/history.json");
+}
+
 History loadHistory(const QString &file)
 {
     QFile in(file);

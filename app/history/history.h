@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/places.h"
 #include "app/reading/growth.h"
 
 #include <QByteArray>
@@ -31,21 +32,21 @@ struct History
     friend bool operator==(const History &, const History &) = default;
 };
 
-// Where the history lives between runs. macOS: HOME + "/Library/Application Support/Zoradoza";
-// Linux: the freedesktop data folder ($XDG_DATA_HOME, by default HOME + "/.local/share")
-// + "/Zoradoza". The file is "history.json" in that folder. One file per platform.
-QString historyFile();
+// Where the history of the user of `places` lives between runs. macOS: home +
+// "/Library/Application Support/Zoradoza"; Linux: the freedesktop data folder + "/Zoradoza".
+// The file is "history.json" in that folder.
+QString historyFile(const Places &places);
 
 // The history held by the text of a history file. Never fails: text that is not UTF-8 JSON, or
 // has any malformed member, gives an empty history.
 History parseHistory(const QByteArray &bytes);
 
 // parseHistory of the file's contents; a missing or unreadable file gives an empty history.
-History loadHistory(const QString &file = historyFile());
+History loadHistory(const QString &file);
 
 // Replaces the file atomically, creating its folder; throws Error naming the file on failure.
 // A failed save leaves the previous file as it was.
-void saveHistory(const History &history, const QString &file = historyFile());
+void saveHistory(const History &history, const QString &file);
 
 // Adds [time, value] to the series of `key`, keeping it at about one sample an hour plus a
 // moving last sample, and drops that series' samples older than 30 days before `time`.

@@ -43,7 +43,7 @@ HomeState::HomeState(Options options, QObject *parent)
     , m_lastSavedAt(m_options.now())
 {
     if (!m_options.probe)
-        m_options.probe = makeProbe(m_options.platform, m_options.runner, nullptr, m_options.containers);
+        m_options.probe = makeProbe(m_options.platform, m_options.runner, m_options.places.home, nullptr, m_options.containers);
     if (!m_options.notify) {
         m_options.notify = [runner = m_options.runner](const QString &title, const QString &detail) {
             zoradoza::notify(runner, title, detail);
@@ -51,6 +51,8 @@ HomeState::HomeState(Options options, QObject *parent)
     }
     if (!m_options.checkForUpdate)
         m_options.checkForUpdate = [runner = m_options.runner] { return zoradoza::checkForUpdate(runner); };
+    if (!m_options.rereadPlaces)
+        m_options.rereadPlaces = [places = m_options.places] { return places; };
     if (m_options.ownPid == 0)
         m_options.ownPid = QCoreApplication::applicationPid();
 }
@@ -106,7 +108,7 @@ QCoro::Task<> HomeState::refresh()
         push(m_cpuHistory, r.stats.cpus > 0 ? cpu / static_cast<double>(r.stats.cpus) : 0);
         push(m_swapHistory, static_cast<double>(r.stats.swapUsed));
         push(m_memHistory, mem);
-        m_diagnosis = diagnose(r, m_swapHistory, m_detectorMemory, m_appMemory, m_options.now().toSecsSinceEpoch());
+        m_diagnosis = diagnose(r, words(), m_swapHistory, m_detectorMemory, m_appMemory, m_options.now().toSecsSinceEpoch());
         Q_EMIT changed();
 
         const QDateTime now = m_options.now();
@@ -315,7 +317,7 @@ void HomeState::openUrl(const QString &url)
 QCoro::Task<> HomeState::measureFolders()
 {
     const quint64 run = ++m_folderRun;
-    const QList<Folder> folders = foldersToMeasure(m_options.platform, m_options.userFolders,
+    const QList<Folder> folders = foldersToMeasure(m_options.places,
                                                    watchedFolders(*m_options.services.preferences));
     QPointer<HomeState> self(this);
     const auto show = [self, run](const QList<Folder> &list) {
@@ -391,7 +393,7 @@ QCoro::Task<MachineSummary> HomeState::summary()
     // No reading held yet: take one of our own instead of waiting for the loop.
     const std::shared_ptr<Probe> probe = m_options.probe;
     const ReadingPtr reading = co_await probe->read();
-    co_return MachineSummary::of(verdict(reading->stats, reading->groups), reading->stats, reading->groups);
+    co_return MachineSummary::of(verdict(reading->stats, reading->groups, words()), reading->stats, reading->groups);
 }
 
 } // namespace zoradoza

@@ -7,6 +7,7 @@
 #include "app/platform/places.h"
 #include "app/platform/runner.h"
 #include "app/platform/services.h"
+#include "app/platform/words.h"
 #include "app/reading/actions.h"
 #include "app/reading/probe.h"
 #include "app/reading/commandlinecache.h"
@@ -48,16 +49,16 @@ public:
         std::shared_ptr<Probe> probe;
         // The container engine the containers' groups act through; none: no containers.
         std::shared_ptr<ContainerEngine> containers;
-        // Whose tools and folders are read (the probe made when none is given, the folder
-        // measuring runs, the cleanup scan): this host's, or a recorded Mac's replayed through
-        // `runner`.
-        Platform platform = hostPlatform();
-        // Where the user's known folders are looked for.
-        UserFolders userFolders = UserFolders::fromEnvironment();
-        // The user's places the "Pulizia" tab scans and cleans, and how to read them again when
-        // a cleaning starts.
-        Places places = readPlaces(hostPlatform());
-        PlacesReader rereadPlaces = [] { return readPlaces(hostPlatform()); };
+        // Whose tools, folders and words are used (the probe made when none is given, the
+        // folder measuring runs, the cleanup scan, every text naming the machine): the host's
+        // choice, this system's or a recorded Mac's replayed through `runner`.
+        Platform platform = Platform::Linux;
+        // The user's places, read once by the host by the rules of `platform`: where the known
+        // folders are looked for, what the "Pulizia" tab scans and cleans, the home of the disk
+        // figures; and how to read them again when a cleaning starts (none: they stay as they
+        // are).
+        Places places;
+        PlacesReader rereadPlaces;
         // Runs the tools of the probe made when none is given, of notifications, of revealing a
         // file, of the folder measuring runs, of the update check and of the sections.
         Runner runner;
@@ -65,7 +66,8 @@ public:
         Services services;
         // The host's status item; none when the app runs without one. Outlives the state.
         StatusItem *statusItem = nullptr;
-        QString historyPath = zoradoza::historyFile();
+        // Where the history is kept; the app's is `historyFile(places)`.
+        QString historyPath;
         std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
         // Raises a desktop notification; by default through `runner`.
         std::function<void(const QString &title, const QString &detail)> notify;
@@ -121,6 +123,8 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     // What the tabs and sections are set up with.
     Platform platform() const { return m_options.platform; }
+    // How the texts name the machine and its file manager on that platform.
+    const Words &words() const { return wordsOf(m_options.platform); }
     const Runner &runner() const { return m_options.runner; }
     const Places &places() const { return m_options.places; }
     const PlacesReader &rereadPlaces() const { return m_options.rereadPlaces; }
@@ -128,7 +132,6 @@ public:
     const QSet<int> &visited() const { return m_visited; }
     const std::optional<Update> &update() const { return m_update; }
     const QList<Folder> &folders() const { return m_folders; }
-    const UserFolders &userFolders() const { return m_options.userFolders; }
     const History &history() const { return m_history; }
     // The history's memory of the heaviest apps, for the findings.
     const AppMemory &appMemory() const { return m_appMemory; }

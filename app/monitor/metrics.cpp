@@ -234,7 +234,7 @@ void exportMetrics(HomeState &state, const QString &dir, std::function<void(cons
         QList<qint64> swap;
         for (const double sample : state.swapHistory())
             swap.append(static_cast<qint64>(sample));
-        const Report report = makeReport(reading, swap);
+        const Report report = makeReport(reading, state.words(), swap);
         try {
             writeMetricsFile(dir, metricsText(machineMetrics(report, state.history(), state.folders())));
         } catch (const Error &error) {

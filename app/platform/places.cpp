@@ -27,6 +27,7 @@ Places Places::under(const QString &home, Platform platform)
         .dataHome = below(".local/share"),
         .cacheHome = below(".cache"),
         .stateHome = below(".local/state"),
+        .configDirs = {QStringLiteral("/etc/xdg")},
         .desktop = below("Desktop"),
         .documents = below("Documents"),
         .download = below("Downloads"),
@@ -60,6 +61,13 @@ Places placesFrom(Platform platform, const std::function<QString(const char *)> 
     absolute("XDG_CACHE_HOME", places.cacheHome);
     absolute("XDG_STATE_HOME", places.stateHome);
     places.trash = places.dataHome + QStringLiteral("/Trash");
+    QStringList configDirs;
+    for (const QString &dir : variable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts)) {
+        if (dir.startsWith(u'/'))
+            configDirs.append(dir);
+    }
+    if (!configDirs.isEmpty())
+        places.configDirs = configDirs;
 
     QFile file(places.configHome + QStringLiteral("/user-dirs.dirs"));
     if (!file.open(QIODevice::ReadOnly))
@@ -85,14 +93,19 @@ Places readPlaces(Platform platform)
 
 QHash<QString, QString> parseUserDirs(const QString &text, const QString &home)
 {
-    static const QRegularExpression line(QStringLiteral(R"re(^\s*XDG_([A-Z]+)_DIR\s*=\s*"([^"]*)"\s*$)re"),
+    // A value is a shell word in double quotes, where a backslash keeps the next character as it is.
+    static const QRegularExpression line(QStringLiteral(R"re(^\s*XDG_([A-Z]+)_DIR\s*=\s*"((?:[^"\\]|\\.)*)"\s*$)re"),
                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
     QHash<QString, QString> dirs;
     for (auto it = line.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         QString value = match.captured(2);
-        if (value == u"$HOME" || value.startsWith(u"$HOME/"))
-            value = home + value.mid(5);
+        // Only an unescaped "$HOME" at the start is the home folder; "\$HOME" is a relative name.
+        const bool belowHome = value == u"$HOME" || value.startsWith(u"$HOME/");
+        value = (belowHome ? value.mid(5) : value).replace(escape, QStringLiteral("\\1"));
+        if (belowHome)
+            value.prepend(home);
         if (!value.startsWith(u'/'))
             continue;
         dirs.insert(match.captured(1), withoutTrailingSlashes(QDir::cleanPath(value)));

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ struct Places
     QString dataHome;
     QString cacheHome;
     QString stateHome;
+    // XDG_CONFIG_DIRS, its absolute entries in order, else "/etc/xdg".
+    QStringList configDirs;
     // The user folders of user-dirs.dirs, else their usual names below the home folder. One the
     // desktop disabled is the home folder itself.
     QString desktop;
@@ -49,8 +52,9 @@ Places placesFrom(Platform platform, const std::function<QString(const char *)> 
 // The places of the user running this program.
 Places readPlaces(Platform platform);
 
-// The folders a user-dirs.dirs text names ("PICTURES" → path), "$HOME" expanded, without
-// trailing "/"; relative values are left out. The last assignment of a name wins.
+// The folders a user-dirs.dirs text names ("PICTURES" → path): "$HOME" at the start expanded,
+// backslash escapes undone, without trailing "/"; relative values are left out. The last
+// assignment of a name wins.
 QHash<QString, QString> parseUserDirs(const QString &text, const QString &home);
 
 } // namespace zoradoza

@@ -18,15 +18,9 @@ QStringList absoluteEntries(const QString &list)
 
 } // namespace
 
-XdgConfig XdgConfig::fromEnvironment(const QString &home)
+XdgConfig XdgConfig::of(const Places &places)
 {
-    XdgConfig xdg;
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    xdg.configHome = QDir::isAbsolutePath(configHome) ? configHome : home + QStringLiteral("/.config");
-    xdg.configDirs = absoluteEntries(qEnvironmentVariable("XDG_CONFIG_DIRS"));
-    if (xdg.configDirs.isEmpty())
-        xdg.configDirs = {QStringLiteral("/etc/xdg")};
-    return xdg;
+    return {.configHome = places.configHome, .configDirs = places.configDirs};
 }
 
 DesktopSession DesktopSession::fromEnvironment()

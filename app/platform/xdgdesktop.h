@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/places.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,9 +14,8 @@ struct XdgConfig
     QString configHome{};
     QStringList configDirs{};
 
-    // $XDG_CONFIG_HOME (else HOME/.config) and $XDG_CONFIG_DIRS (else /etc/xdg); relative
-    // paths are ignored, as the convention asks.
-    static XdgConfig fromEnvironment(const QString &home);
+    // The configuration folders of the user's places.
+    static XdgConfig of(const Places &places);
 };
 
 // The session a desktop entry is judged against: which desktops are running and where a

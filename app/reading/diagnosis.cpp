@@ -5,7 +5,7 @@
 
 namespace zoradoza {
 
-Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, CommandLineCache &memory,
+Diagnosis diagnose(const Reading &reading, const Words &words, const QList<double> &swapHistory, CommandLineCache &memory,
                    const AppMemory &apps, qint64 now)
 {
     QList<qint64> swap;
@@ -13,7 +13,7 @@ Diagnosis diagnose(const Reading &reading, const QList<double> &swapHistory, Com
     for (const double sample : swapHistory)
         swap.append(static_cast<qint64>(sample));
     return {
-        .verdict = verdict(reading.stats, reading.groups),
+        .verdict = verdict(reading.stats, reading.groups, words),
         .areas = areaSeverities(reading.stats),
         .findings = detect(reading.procs, reading.groups, reading.stats, swap, memory, apps, now),
     };

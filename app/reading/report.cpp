@@ -9,11 +9,11 @@
 
 namespace zoradoza {
 
-Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory, const AppMemory &apps, qint64 now)
+Report makeReport(ReadingPtr reading, const Words &words, const QList<qint64> &swapHistory, const AppMemory &apps, qint64 now)
 {
     Report report{.reading = std::move(reading)};
     const Reading &r = *report.reading;
-    report.verdict = verdict(r.stats, r.groups);
+    report.verdict = verdict(r.stats, r.groups, words);
     CommandLineCache memory;
     report.findings = detect(r.procs, r.groups, r.stats, swapHistory, memory, apps, now);
     return report;

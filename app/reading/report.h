@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/words.h"
 #include "app/reading/growth.h"
 #include "app/reading/records.h"
 
@@ -15,8 +16,9 @@ struct Report
     QList<Finding> findings;
 };
 
-// `apps` and `now` as `detect` takes them: the saved history's memory of the heaviest apps.
-Report makeReport(ReadingPtr reading, const QList<qint64> &swapHistory, const AppMemory &apps = {}, qint64 now = 0);
+// The verdict names the machine with `words`; `apps` and `now` as `detect` takes them: the saved
+// history's memory of the heaviest apps.
+Report makeReport(ReadingPtr reading, const Words &words, const QList<qint64> &swapHistory, const AppMemory &apps = {}, qint64 now = 0);
 QString reportText(const Report &report);
 QJsonObject reportJson(const Report &report);
 // Exit status for monitoring tools: 0 ok, 1 warn, 2 bad.

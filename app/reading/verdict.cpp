@@ -62,7 +62,7 @@ bool idleDeveloperTool(const Group &group)
         && closableNames().contains(group.name);
 }
 
-Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity severity)
+Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity severity, const Words &words)
 {
     QStringList idle;
     for (const Group &group : groups) {
@@ -77,7 +77,7 @@ Verdict memoryVerdict(const Stats &stats, const QList<Group> &groups, Severity s
                       .arg(idle.join(VerdictText::tr(" e ")));
     }
     return {.area = QStringLiteral(QT_TRANSLATE_NOOP("VerdictArea", "memoria")), .severity = severity,
-            .title = VerdictText::tr("Il %1 è lento perché la RAM è piena").arg(translated(words().machine)),
+            .title = VerdictText::tr("Il %1 è lento perché la RAM è piena").arg(translated(words.machine)),
             .detail = detail};
 }
 
@@ -105,12 +105,11 @@ Verdict diskVerdict(const Stats &stats, Severity severity)
 
 } // namespace
 
-const Verdict &allWell()
+Verdict allWell(const Words &words)
 {
-    static const Verdict verdict{.area = QStringLiteral("ok"), .severity = Severity::ok,
-                                 .title = VerdictText::tr("Il %1 sta bene").arg(translated(words().machine)),
-                                 .detail = VerdictText::tr("Nessun collo di bottiglia in questo momento.")};
-    return verdict;
+    return {.area = QStringLiteral("ok"), .severity = Severity::ok,
+            .title = VerdictText::tr("Il %1 sta bene").arg(translated(words.machine)),
+            .detail = VerdictText::tr("Nessun collo di bottiglia in questo momento.")};
 }
 
 AreaSeverities areaSeverities(const Stats &stats)
@@ -118,14 +117,14 @@ AreaSeverities areaSeverities(const Stats &stats)
     return {.memory = memorySeverity(stats), .processor = processorSeverity(stats), .disk = diskSeverity(stats)};
 }
 
-Verdict verdict(const Stats &stats, const QList<Group> &groups)
+Verdict verdict(const Stats &stats, const QList<Group> &groups, const Words &words)
 {
     const AreaSeverities areas = areaSeverities(stats);
     const Severity worst = std::max({areas.memory, areas.processor, areas.disk});
     if (worst == Severity::ok)
-        return allWell();
+        return allWell(words);
     if (areas.memory == worst)
-        return memoryVerdict(stats, groups, areas.memory);
+        return memoryVerdict(stats, groups, areas.memory, words);
     if (areas.processor == worst)
         return processorVerdict(stats, groups, areas.processor);
     return diskVerdict(stats, areas.disk);

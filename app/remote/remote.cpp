@@ -1,7 +1,6 @@
 #include "app/remote/remote.h"
 
 #include "app/platform/json.h"
-#include "app/platform/words.h"
 
 #include <QCoroNetworkReply>
 #include <QHostInfo>
@@ -54,7 +53,7 @@ QString parseDeviceId(const std::optional<QJsonValue> &answer)
     const QJsonArray rows = answer ? answer->toArray() : QJsonArray();
     const QJsonValue id = rows.isEmpty() ? QJsonValue() : rows.first().toObject().value(u"id");
     if (!answer || !answer->isArray() || !id.isString())
-        throw Error(u"registrazione del " % words().machine % u": la risposta non è un elenco di righe con un id");
+        throw Error(QStringLiteral("registrazione del dispositivo: la risposta non è un elenco di righe con un id"));
     return id.toString();
 }
 

@@ -71,7 +71,7 @@ QString rowDetail(const Group &group)
     return parts.join(QStringLiteral(" · "));
 }
 
-QList<ActionEntry> actionEntries(const Group &group, bool paused)
+QList<ActionEntry> actionEntries(const Group &group, bool paused, const Words &words)
 {
     const bool open = !group.isProtected();
     QList<ActionEntry> entries{
@@ -83,16 +83,17 @@ QList<ActionEntry> actionEntries(const Group &group, bool paused)
     };
     // A container lives in its engine's storage, not in a folder the user would open.
     if (!group.container) {
-        entries.append({.text = translated(words().showInFileManager), .value = QStringLiteral("reveal"),
+        entries.append({.text = translated(words.showInFileManager), .value = QStringLiteral("reveal"),
                         .enabled = !group.path.isEmpty()});
     }
     return entries;
 }
 
-AppRow::AppRow(bool byCpu, bool dark, QWidget *parent)
+AppRow::AppRow(bool byCpu, bool dark, const Words &words, QWidget *parent)
     : QWidget(parent)
     , m_byCpu(byCpu)
     , m_dark(dark)
+    , m_words(words)
     , m_name(new ElidedLabel(this))
     , m_detail(new ElidedLabel(this))
     , m_figure(makeLabel(QString(), mono(14, dark ? color::lightAccent : color::accent), this))
@@ -182,7 +183,7 @@ void AppRow::setGroup(const Group &group, bool paused)
 
 void AppRow::fillMenu()
 {
-    const QList<ActionEntry> entries = actionEntries(m_menuGroup, m_paused && m_menuGroup.name == m_group.name);
+    const QList<ActionEntry> entries = actionEntries(m_menuGroup, m_paused && m_menuGroup.name == m_group.name, m_words);
     QList<QAction *> actions = m_menu->actions();
     for (qsizetype i = actions.size(); i < entries.size(); ++i)
         actions.append(m_menu->addAction(QString()));
@@ -216,10 +217,11 @@ void AppRow::paintEvent(QPaintEvent *)
     painter.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
 }
 
-RowList::RowList(bool byCpu, bool dark, QWidget *parent)
+RowList::RowList(bool byCpu, bool dark, const Words &words, QWidget *parent)
     : QWidget(parent)
     , m_byCpu(byCpu)
     , m_dark(dark)
+    , m_words(words)
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +241,7 @@ void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
     const QString focusedApp = focused >= 0 ? m_groups[focused].name : QString();
 
     while (m_pool.size() < groups.size()) {
-        auto *row = new AppRow(m_byCpu, m_dark, this);
+        auto *row = new AppRow(m_byCpu, m_dark, m_words, this);
         connect(row, &AppRow::closeRequested, this, &RowList::closeRequested);
         connect(row, &AppRow::pauseRequested, this, &RowList::pauseRequested);
         connect(row, &AppRow::revealRequested, this, &RowList::revealRequested);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/words.h"
 #include "app/screens/elements.h"
 
 #include <QList>
@@ -38,8 +39,8 @@ struct ActionEntry
 
     friend bool operator==(const ActionEntry &, const ActionEntry &) = default;
 };
-// The entries of the actions menu of `group`, in order.
-QList<ActionEntry> actionEntries(const Group &group, bool paused);
+// The entries of the actions menu of `group`, in order; `words` name the file manager.
+QList<ActionEntry> actionEntries(const Group &group, bool paused, const Words &words);
 
 // One app: name and detail at the left, figure and badge at the right, then the actions menu.
 class AppRow final : public QWidget
@@ -48,7 +49,7 @@ class AppRow final : public QWidget
     Q_DISABLE_COPY_MOVE(AppRow)
 
 public:
-    AppRow(bool byCpu, bool dark, QWidget *parent = nullptr);
+    AppRow(bool byCpu, bool dark, const Words &words, QWidget *parent = nullptr);
     void setGroup(const Group &group, bool paused);
 
     ElidedLabel *name() const { return m_name; }
@@ -73,6 +74,7 @@ private:
 
     bool m_byCpu;
     bool m_dark;
+    const Words &m_words;
     Group m_group;
     bool m_paused = false;
     // The group the open menu was opened for: a refresh may give this row another group while
@@ -96,7 +98,7 @@ class RowList final : public QWidget
     Q_DISABLE_COPY_MOVE(RowList)
 
 public:
-    RowList(bool byCpu, bool dark, QWidget *parent = nullptr);
+    RowList(bool byCpu, bool dark, const Words &words, QWidget *parent = nullptr);
     void setGroups(const QList<Group> &groups, const QSet<QString> &paused);
     // The rows in use, in order.
     QList<AppRow *> rows() const;
@@ -111,6 +113,7 @@ Q_SIGNALS:
 private:
     bool m_byCpu;
     bool m_dark;
+    const Words &m_words;
     QVBoxLayout *m_layout;
     QList<AppRow *> m_pool;
     QList<Group> m_groups;

@@ -159,7 +159,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
 
-    auto *footnote = makeLabel(translated(words().realSizeNote),
+    auto *footnote = makeLabel(translated(wordsOf(m_setup.clean.places.platform).realSizeNote),
                                sans(12, 400, color::secondary), this);
     footnote->setWordWrap(true);
 
@@ -369,7 +369,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     layout->addLayout(column, 1);
     layout->addWidget(size, 0, Qt::AlignTop);
     if (!candidate.paths.isEmpty()) {
-        auto *show = iconButton(folderIcon(color::secondary), translated(words().showInFileManager), row);
+        auto *show = iconButton(folderIcon(color::secondary), translated(wordsOf(m_setup.clean.places.platform).showInFileManager), row);
         show->setObjectName(QStringLiteral("cleanupReveal"));
         show->setAccessibleName(show->toolTip());
         show->setAccessibleDescription(candidate.label);

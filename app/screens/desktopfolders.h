@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/history/foldermonitor.h"
+#include "app/platform/folders.h"
+#include "app/platform/platform.h"
 
 class QWidget;
 

@@ -62,16 +62,28 @@ QString sizeText(qint64 bytes)
 
 DiskTabOptions optionsOf(HomeState &state)
 {
+    QStringList shown;
+    for (const Folder &folder : state.folders())
+        shown.append(folder.path);
     return {
         .platform = state.platform(),
         .runner = state.runner(),
-        .places = {.home = state.userFolders().home},
+        .places = {.user = state.places(), .shown = shown},
         .folderAdded = [guard = QPointer<HomeState>(&state)](const QString &path) {
             // The chooser may answer after the window has gone.
             if (guard)
                 guard->addFolder(path);
         },
     };
+}
+
+// The places with the folders the tab lists: the known folders of the user's places, whether or
+// not a measuring run has listed them yet.
+SystemPlaces withShownFolders(SystemPlaces places)
+{
+    for (const Folder &folder : knownFolders(places.user))
+        places.shown.append(folder.path);
+    return places;
 }
 
 void clearRows(QWidget *holder)
@@ -99,14 +111,14 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     , m_growth(new QWidget(this))
     , m_hint(makeLabel(tr("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
     , m_add(new QPushButton(plusIcon(), tr("Tieni d'occhio un'altra cartella"), this))
-    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, m_options.places}, this))
+    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, withShownFolders(m_options.places)}, this))
     , m_card(new CavrillonCard(translated(cavrillonHeadline, "CavrillonCard"), translated(cavrillonBlurb, "CavrillonCard"),
                                this))
 {
     if (!m_options.openPath)
         m_options.openPath = pathOpener(m_options.platform, m_options.runner);
     if (!m_options.chooseFolder)
-        m_options.chooseFolder = folderChooser(m_options.platform, m_options.runner, m_options.places.home, this);
+        m_options.chooseFolder = folderChooser(m_options.platform, m_options.runner, m_options.places.user.home, this);
 
     auto *layout = column(this);
     auto *title = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/history/foldermonitor.h"
+#include "app/platform/folders.h"
 #include "app/reading/records.h"
 #include "app/screens/body.h"
 #include "app/screens/sysdatasection.h"
@@ -25,9 +26,10 @@ class UsageBar;
 // starts a measuring run (the home state does both).
 struct DiskTabOptions
 {
-    Platform platform = hostPlatform();
+    Platform platform = Platform::Linux;
     Runner runner;
-    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
+    // The user's places and the system's; `shown` is filled with the folders the tab lists.
+    SystemPlaces places;
     PathOpener openPath;
     FolderChooser chooseFolder;
     std::function<void(const QString &path)> folderAdded;

@@ -196,7 +196,7 @@ void HomeScreen::sync()
     }
     const HomeState &state = *m_state;
     if (!state.reading()) {
-        setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(words().machine))),
+        setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(state.words().machine))),
                  state.error() ? color::bad : color::secondary);
         m_scroll->hide();
         m_message->show();

@@ -45,11 +45,11 @@ QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &area
     };
 }
 
-VerdictCard::VerdictCard(QWidget *parent)
+VerdictCard::VerdictCard(const Words &words, QWidget *parent)
     : Card(color::darkCard, 24, parent)
     , m_title(makeLabel(QString(), sans(26, 650, color::white), this))
     , m_detail(makeLabel(QString(), sans(16, 400, color::withOpacity(color::white, 0.7)), this))
-    , m_rows(new RowList(false, true, this))
+    , m_rows(new RowList(false, true, words, this))
 {
     auto *chip = new Card(color::withOpacity(color::white, 0.08), 13, this);
     chip->setFixedHeight(26);
@@ -89,11 +89,11 @@ void VerdictCard::setVerdict(const Verdict &verdict)
 
 OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     : TabBody(parent)
-    , m_verdict(new VerdictCard(this))
+    , m_verdict(new VerdictCard(state.words(), this))
     , m_tiles(new TileRow(3, this))
     , m_findingsSection(new QWidget(this))
     , m_findings(new FindingsList(m_findingsSection))
-    , m_pairing(new PairingCard(this))
+    , m_pairing(new PairingCard(state.words(), this))
 {
     auto *findingsLayout = new QVBoxLayout(m_findingsSection);
     findingsLayout->setContentsMargins(0, 10, 0, 0);

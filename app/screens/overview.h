@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/words.h"
 #include "app/screens/body.h"
 #include "app/screens/tile.h"
 
@@ -27,7 +28,8 @@ class VerdictCard final : public Card
     Q_DISABLE_COPY_MOVE(VerdictCard)
 
 public:
-    explicit VerdictCard(QWidget *parent = nullptr);
+    // `words` name the file manager in the rows' menus.
+    explicit VerdictCard(const Words &words, QWidget *parent = nullptr);
     void setVerdict(const Verdict &verdict);
 
     Dot *chipDot() const { return m_chipDot; }

@@ -7,21 +7,17 @@
 
 namespace zoradoza {
 
-PairingCard::PairingCard(QWidget *parent)
+PairingCard::PairingCard(const Words &words, QWidget *parent)
     : Card(color::surface, 20, parent)
     , m_title(makeLabel(QStringLiteral("Zovozuravoz"), sans(17, 650), this))
+    , m_explanation(makeLabel(translated(words.pairingIntro), sans(14, 400, color::secondary), this))
     , m_code(makeLabel(QString(), mono(34, color::text), this))
     , m_validity(makeLabel(tr("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."),
                            sans(13, 400, color::secondary), this))
     , m_button(new QPushButton(tr("Collega un telefono"), this))
     , m_error(makeLabel(QString(), sans(13, 500, color::bad), this))
 {
-    auto *explanation = makeLabel(
-        tr("Guarda lo stato del %1 dall'iPhone e ricevi una notifica quando diventa critico. Dal %1 parte solo "
-           "un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.")
-            .arg(translated(words().machine)),
-        sans(14, 400, color::secondary), this);
-    explanation->setWordWrap(true);
+    m_explanation->setWordWrap(true);
 
     QFont codeFont = m_code->font();
     codeFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
@@ -38,7 +34,7 @@ PairingCard::PairingCard(QWidget *parent)
     layout->setContentsMargins(20, 18, 20, 20);
     layout->setSpacing(8);
     layout->addWidget(m_title);
-    layout->addWidget(explanation);
+    layout->addWidget(m_explanation);
     layout->addSpacing(4);
     layout->addWidget(m_code);
     layout->addWidget(m_validity);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/words.h"
 #include "app/screens/elements.h"
 
 #include <optional>
@@ -16,7 +17,8 @@ class PairingCard final : public Card
     Q_DISABLE_COPY_MOVE(PairingCard)
 
 public:
-    explicit PairingCard(QWidget *parent = nullptr);
+    // `words` name the machine and the phone the companion app runs on.
+    explicit PairingCard(const Words &words, QWidget *parent = nullptr);
 
     // The pairing code on offer, or none.
     void setCode(const std::optional<QString> &code);
@@ -24,6 +26,7 @@ public:
     void setError(const std::optional<QString> &error);
 
     QLabel *title() const { return m_title; }
+    QLabel *explanation() const { return m_explanation; }
     QLabel *code() const { return m_code; }
     QLabel *validity() const { return m_validity; }
     QPushButton *button() const { return m_button; }
@@ -31,6 +34,7 @@ public:
 
 private:
     QLabel *m_title;
+    QLabel *m_explanation;
     QLabel *m_code;
     QLabel *m_validity;
     QPushButton *m_button;

@@ -62,7 +62,7 @@ AppListTab::AppListTab(HomeState &state, bool byCpu, QWidget *parent)
     : TabBody(parent)
     , m_tiles(new TileRow(2, this))
     , m_advice(makeLabel(QString(), sans(14, 400, color::secondary), this))
-    , m_rows(new RowList(byCpu, false, this))
+    , m_rows(new RowList(byCpu, false, state.words(), this))
 {
     lay(this, m_tiles, m_advice, m_rows);
     connectActions(m_rows, state);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/platform/places.h"
+#include "app/platform/platform.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 #include "app/startup/inventory.h"
 
 class QWidget;

@@ -50,7 +50,7 @@ ToggleQuestion toggleQuestion(const StartupItem &item)
     return question;
 }
 
-StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
+StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *parent)
     : QWidget(parent)
     , m_item(item)
     , m_dot(new Dot(4, item.pid > 0 ? color::ok : color::divider, this))
@@ -70,7 +70,7 @@ StartupRow::StartupRow(const StartupItem &item, QWidget *parent)
 
     m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
-    m_reveal->setToolTip(translated(words().showInFileManager));
+    m_reveal->setToolTip(translated(words.showInFileManager));
     m_reveal->setAccessibleName(m_reveal->toolTip());
     m_reveal->setAccessibleDescription(item.name);
     m_reveal->setAutoRaise(true);
@@ -131,7 +131,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     header->addWidget(m_count, 0, Qt::AlignVCenter);
     m_count->hide();
 
-    auto *description = makeLabel(tr("Cosa parte da solo quando accendi il %1, e quanto pesa adesso.").arg(translated(words().machine)),
+    auto *description = makeLabel(tr("Cosa parte da solo quando accendi il %1, e quanto pesa adesso.").arg(translated(wordsOf(m_env.platform).machine)),
                                   sans(14, 400, color::secondary), this);
     description->setWordWrap(true);
     // A replayed machine keeps its files and tools under the tool root: say so, since its
@@ -139,7 +139,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     if (!m_env.runner.toolRoot().isEmpty()) {
         m_replayNote = makeLabel(tr("Replica di una macchina registrata: Disattiva e Riattiva agiscono solo dentro %1, mai su "
                                     "questo %2.")
-                                     .arg(m_env.runner.toolRoot(), words().machine),
+                                     .arg(m_env.runner.toolRoot(), translated(wordsOf(m_env.platform).machine)),
                                  mono(11, color::accent), this);
         m_replayNote->setWordWrap(true);
     }
@@ -207,7 +207,7 @@ void StartupSection::showItems(QList<StartupItem> items)
     for (const StartupItem &item : items) {
         if (item.pid > 0)
             ++running;
-        auto *row = new StartupRow(item, this);
+        auto *row = new StartupRow(item, wordsOf(m_env.platform), this);
         connect(row, &StartupRow::revealRequested, this, [this](const QString &path) { m_reveal(path); });
         connect(row, &StartupRow::toggleRequested, this, [this](const StartupItem &item) { toggle(item); });
         m_list->addWidget(hairLine(this));

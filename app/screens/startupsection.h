@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/words.h"
 #include "app/startup/inventory.h"
 
 #include <QCoro/QCoroTask>
@@ -27,7 +28,7 @@ class StartupRow final : public QWidget
     Q_DISABLE_COPY_MOVE(StartupRow)
 
 public:
-    StartupRow(const StartupItem &item, QWidget *parent);
+    StartupRow(const StartupItem &item, const Words &words, QWidget *parent);
 
     const StartupItem &item() const { return m_item; }
     Dot *dot() const { return m_dot; }

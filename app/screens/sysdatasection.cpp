@@ -2,6 +2,7 @@
 
 #include "app/history/foldermonitor.h"
 #include "app/platform/error.h"
+#include "app/platform/words.h"
 #include "app/reading/format.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"

@@ -16,9 +16,9 @@ namespace zoradoza {
 // What the section works with; tests point the runner and the places at temporary roots.
 struct SystemDataOptions
 {
-    Platform platform = hostPlatform();
+    Platform platform = Platform::Linux;
     Runner runner;
-    SystemPlaces places{.home = qEnvironmentVariable("HOME")};
+    SystemPlaces places;
 };
 
 // "Dati di sistema" in the "Disco" tab: the four categories with their sizes and, on macOS, the

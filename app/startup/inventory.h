@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/platform/platform.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 #include "app/startup/autostart.h"
 #include "app/startup/launchd.h"
 #include "app/startup/startup.h"
@@ -39,7 +39,7 @@ struct StartupEnv
 {
     Runner runner{};
     QString home{};
-    Platform platform = hostPlatform();
+    Platform platform = Platform::Linux; // the host hands in its choice
     XdgConfig xdg{};
     // The desktop the autostart entries are judged against.
     DesktopSession session{};

@@ -90,13 +90,15 @@ StartupPlaces replayedPlaces(StartupPlaces places, const QString &toolRoot)
 
 StartupEnv startupEnv(Platform platform, Runner runner, std::shared_ptr<LiveMem> liveMem, StartupPlaces places)
 {
+    // This machine's processes are read with this machine's home, whatever a replay moves.
+    const QString home = places.home;
     places = replayedPlaces(std::move(places), runner.toolRoot());
     StartupEnv env{.runner = runner, .home = places.home, .platform = platform, .xdg = places.xdg, .session = places.session};
     if (platform == Platform::Mac) {
         // Without the app's live sampler (the headless command), one `top` sample.
         env.memory = liveMem ? liveMemSampler(std::move(liveMem)) : topSample(std::move(runner));
     } else {
-        env.processes = probeTable(makeProbe(Platform::Linux, std::move(runner)));
+        env.processes = probeTable(makeProbe(Platform::Linux, std::move(runner), home));
     }
     return env;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/reading/macos/livemem.h"
+#include "app/reading/probe.h"
 #include "app/startup/inventory.h"
 
 #include <memory>

@@ -51,15 +51,18 @@ QCoro::Task<DiskSpace> diskSpace(Platform platform, Runner runner, QString home)
 QCoro::Task<DiskReport> makeDiskReport(DiskReportOptions options)
 {
     DiskReport report;
-    report.disk = co_await diskSpace(options.platform, options.runner, options.user.home);
+    report.disk = co_await diskSpace(options.platform, options.runner, options.places.user.home);
+    // Nothing here is saved: the samples only give this run's folders their rates.
     QObject owner;
-    report.folders = co_await measureFolders(options.runner, foldersToMeasure(options.platform, options.user, options.watched),
+    report.folders = co_await measureFolders(options.runner, foldersToMeasure(options.places.user, options.watched),
                                              &owner, {});
     report.forecast = diskForecast(options.history, report.disk.free);
     report.growth = growthList(options.history, report.folders);
 
     // The four du processes run at the same time: every task starts before any is awaited.
     std::vector<QCoro::Task<SysCategory>> measuring;
+    for (const Folder &folder : std::as_const(report.folders))
+        options.places.shown.append(folder.path);
     for (const SysCategory &category : systemCategories(options.platform, options.places))
         measuring.push_back(measureCategory(options.runner, category));
     for (QCoro::Task<SysCategory> &task : measuring)

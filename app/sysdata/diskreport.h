@@ -27,9 +27,10 @@ struct DiskReport
 
 struct DiskReportOptions
 {
-    Platform platform = hostPlatform();
+    Platform platform = Platform::Linux;
     Runner runner;
-    UserFolders user = UserFolders::fromEnvironment();
+    // The user's places (the known folders, the disk holding the home) and the system's; the
+    // folders measured here are added to its `shown` folders.
     SystemPlaces places;
     QStringList watched;
     History history; // read only: the running app owns the file

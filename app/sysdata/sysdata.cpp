@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringBuilder>
 
+#include <algorithm>
 
 namespace zoradoza {
 
@@ -45,6 +46,16 @@ QString unescapeOctal(QStringView text)
         from = match.capturedEnd();
     }
     return out + text.mid(from);
+}
+
+// Whether `path` is one of `folders` or lies below one.
+bool within(const QString &path, const QStringList &folders)
+{
+    return std::any_of(folders.begin(), folders.end(), [&path](QString folder) {
+        while (folder.size() > 1 && folder.endsWith(u'/'))
+            folder.chop(1);
+        return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+    });
 }
 
 } // namespace
@@ -117,10 +128,10 @@ QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringL
     // The package archives are counted as downloaded packages, so the cache category takes
     // /var/cache and /var/cache/apt piece by piece around them.
     const QString varCache = root + QStringLiteral("/var/cache");
-    QStringList caches{places.home + QStringLiteral("/.cache")};
+    QStringList caches{places.user.cacheHome};
     caches += entriesExcept(varCache, QStringLiteral("apt"));
     caches += entriesExcept(varCache + QStringLiteral("/apt"), QStringLiteral("archives"));
-    return {
+    QList<SysCategory> categories{
         {
             .title = QCoreApplication::translate("SystemData", "Cache"),
             .subtitle = QCoreApplication::translate("SystemData", "File temporanei delle app e del sistema: si ricreano da soli."),
@@ -142,15 +153,18 @@ QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringL
             .subtitle = QCoreApplication::translate("SystemData", "Pacchetti di apt, snap e Flatpak già installati: si possono riscaricare."),
             .paths = {varCache + QStringLiteral("/apt/archives"), root + QStringLiteral("/var/lib/snapd/cache"),
                       root + QStringLiteral("/var/lib/flatpak/repo/tmp/cache"),
-                      places.home + QStringLiteral("/.local/share/flatpak/repo/tmp/cache")},
+                      places.user.dataHome + QStringLiteral("/flatpak/repo/tmp/cache")},
         },
     };
+    for (SysCategory &category : categories)
+        category.paths.removeIf([&places](const QString &path) { return within(path, places.shown); });
+    return categories;
 }
 
 QList<SysCategory> systemCategories(Platform platform, const SystemPlaces &places)
 {
     if (platform == Platform::Mac)
-        return sysCategories(places.home, findInstallers(places.applications));
+        return sysCategories(places.user.home, findInstallers(places.applications));
     QFile swaps(places.swaps);
     const QString text = swaps.open(QIODevice::ReadOnly) ? QString::fromUtf8(swaps.readAll()) : QString();
     return linuxSysCategories(places, parseSwapFiles(text));

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/platform/places.h"
 #include "app/platform/runner.h"
-#include "app/reading/probe.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -42,7 +42,10 @@ struct LocalSnapshot
 // Where the system categories are looked for; tests point them into a temporary folder.
 struct SystemPlaces
 {
-    QString home;                          // HOME
+    Places user;                           // the user's home, cache and data folders
+    // The folders the "Disco" tab already lists with their sizes: on Linux a category leaves out
+    // whatever lies at or below one of them, so no space is counted twice.
+    QStringList shown;
     QString root;                          // prefixed to the system's own folders; empty: "/"
     QString applications = QStringLiteral("/Applications");
     QString swaps = QStringLiteral("/proc/swaps");
@@ -51,8 +54,9 @@ struct SystemPlaces
 // The four macOS categories, unmeasured: caches, logs, virtual memory, downloaded updates with
 // `installers` at the end.
 QList<SysCategory> sysCategories(const QString &home, const QStringList &installers);
-// The four Linux categories, unmeasured. They never overlap: the package archives below
-// /var/cache belong to "Pacchetti scaricati" only. `swapFiles` come from `parseSwapFiles`.
+// The four Linux categories, unmeasured. They never overlap each other nor the `shown` folders:
+// the package archives below /var/cache belong to "Pacchetti scaricati" only, and the user's
+// cache folder, which the tab lists as "Cache delle app", is not counted again. `swapFiles` come from `parseSwapFiles`.
 QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringList &swapFiles);
 // The categories of `platform`, reading the installers or the swap list as needed.
 QList<SysCategory> systemCategories(Platform platform, const SystemPlaces &places);

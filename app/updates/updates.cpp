@@ -53,12 +53,6 @@ std::optional<Update> parseVersionDocument(const QByteArray &body)
     return Update{.version = version.toString(), .url = url.toString(), .notes = notes.toString()};
 }
 
-QString siteUrl()
-{
-    const QString fromEnvironment = qEnvironmentVariable("ZORADOZA_SITE_URL");
-    return fromEnvironment.isEmpty() ? QStringLiteral(ZORADOZA_SITE_URL) : fromEnvironment;
-}
-
 QCoro::Task<std::optional<Update>> checkForUpdate(Runner runner, QString site, std::chrono::milliseconds timeout)
 {
     try {

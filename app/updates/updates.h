@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/runner.h"
+#include "app/platform/site.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -25,10 +26,6 @@ struct Update
 // The version document's text: "version" and "url" strings, "notes" a string, null or missing;
 // none for anything else, including text that is not UTF-8.
 std::optional<Update> parseVersionDocument(const QByteArray &body);
-
-// Scheme and host of the maker's web site: the build setting, unless the environment variable
-// ZORADOZA_SITE_URL names another one.
-QString siteUrl();
 
 // Fetches site + "/zoradoza/version.json" and returns the announced version when it is newer
 // than the running one, read with `runner`'s tools. Never throws: every failure, including a

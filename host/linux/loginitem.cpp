@@ -1,5 +1,6 @@
 #include "host/loginitem.h"
 
+#include "app/platform/places.h"
 #include "app/platform/services.h"
 #include "app/startup/autostart.h"
 
@@ -10,7 +11,7 @@ namespace zoradoza {
 std::unique_ptr<LoginItem> systemLoginItem()
 {
     // The running program by its real path, so the entry starts this installation.
-    return std::make_unique<XdgLoginItem>(XdgConfig::fromEnvironment(qEnvironmentVariable("HOME")).configHome,
+    return std::make_unique<XdgLoginItem>(readPlaces(Platform::Linux).configHome,
                                           applicationId(), QCoreApplication::applicationFilePath());
 }
 

@@ -170,6 +170,40 @@ TEST(Places, UserFoldersFromUserDirs)
     EXPECT_FALSE(blacklisted(kHome + u"/code"_s, disabled));
 }
 
+// One rule for every folder of user-dirs.dirs: "$HOME" only at the start, a backslash keeps the
+// next character, relative values are ignored, the last assignment wins.
+TEST(Places, UserDirsValues)
+{
+    const struct
+    {
+        QString text;
+        std::optional<QString> folder;
+    } rows[] = {
+        {u"XDG_DOWNLOAD_DIR=\"$HOME/Scaricati\"\n"_s, kHome + u"/Scaricati"_s},
+        {u"  XDG_DOWNLOAD_DIR = \"/srv/download/\"  \n"_s, u"/srv/download"_s},
+        {u"XDG_DOWNLOAD_DIR=\"$HOME/Dati \\\"vari\\\"\"\n"_s, kHome + u"/Dati \"vari\""_s},
+        {u"XDG_DOWNLOAD_DIR=\"/srv/a\\\\b\"\n"_s, u"/srv/a\\b"_s},
+        {u"XDG_DOWNLOAD_DIR=\"$HOME/costo \\$5\"\n"_s, kHome + u"/costo $5"_s},
+        {u"XDG_DOWNLOAD_DIR=\"\\$HOME/x\"\n"_s, std::nullopt},
+        {u"XDG_DOWNLOAD_DIR=\"/srv/$HOME\"\n"_s, u"/srv/$HOME"_s},
+        {u"XDG_DOWNLOAD_DIR=\"$HOMEWORK\"\n"_s, std::nullopt},
+        {u"XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/b\"\n"_s, kHome + u"/b"_s},
+        {u"# XDG_DOWNLOAD_DIR=\"$HOME/Vecchi\"\n"_s, std::nullopt},
+        {u"XDG_DOWNLOAD_DIR=\"$HOME/\"\n"_s, kHome},
+        {u"XDG_DOWNLOAD_DIR=\"$HOME\"\n"_s, kHome},
+        {u"XDG_DOWNLOAD_DIR=\"relative/path\"\n"_s, std::nullopt},
+        {u"XDG_DOWNLOAD_DIR=\"/a\"b\"\n"_s, std::nullopt},
+        {u"XDG_DOWNLOAD_DIR=$HOME/unquoted\n"_s, std::nullopt},
+        {u"XDG_MUSIC_DIR=\"$HOME/Musica\"\n"_s, std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const QHash<QString, QString> dirs = parseUserDirs(row.text, kHome);
+        const auto found = dirs.constFind(u"DOWNLOAD"_s);
+        EXPECT_EQ(found == dirs.cend() ? std::nullopt : std::optional<QString>(*found), row.folder) << row.text.toStdString();
+    }
+}
+
 TEST(Places, FromTheEnvironmentWithRealDefaults)
 {
     QTemporaryDir dir;

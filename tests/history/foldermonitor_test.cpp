@@ -45,41 +45,6 @@ QStringList names(const QList<Folder> &folders)
     return result;
 }
 
-TEST(FolderChooser, TurnsTheAnswerIntoAPath)
-{
-    const struct
-    {
-        int exitCode;
-        QString output;
-        std::optional<QString> path;
-    } rows[] = {
-        {0, QStringLiteral("/Users/anna/Projects/\n"), QStringLiteral("/Users/anna/Projects")},
-        {0, QStringLiteral("  /Users/anna/Projects  \n"), QStringLiteral("/Users/anna/Projects")},
-        {0, QStringLiteral("/Volumes/Dati \"nuovi\"/a b/\n"), QStringLiteral("/Volumes/Dati \"nuovi\"/a b")},
-        {0, QStringLiteral("/Users/anna//\n"), QStringLiteral("/Users/anna/")},
-        {0, QStringLiteral("/\n"), QStringLiteral("/")},
-        {1, QStringLiteral("/Users/anna/Projects/\n"), std::nullopt},
-        {0, QStringLiteral(" \n"), std::nullopt},
-        {0, QString(), std::nullopt},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(chosenFolder(row.exitCode, row.output), row.path) << row.output.toStdString();
-}
-
-TEST(FolderChooser, RunsTheOsascriptPromptAndReadsItsAnswer)
-{
-    ToolRoot tools;
-    tools.add(QStringLiteral("/usr/bin/osascript"), QStringLiteral("/Users/anna/Projects/\n"));
-    EXPECT_EQ(await(pickFolderWithOsascript(Runner(tools.path()))), QStringLiteral("/Users/anna/Projects"));
-    const QList<QStringList> expected{{QStringLiteral("-e"),
-        QStringLiteral("POSIX path of (choose folder with prompt \"Scegli una cartella da tenere d'occhio\")")}};
-    EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/osascript")), expected);
-
-    ToolRoot cancelled;
-    cancelled.add(QStringLiteral("/usr/bin/osascript"), QStringLiteral("execution error: User canceled. (-128)\n"), 1);
-    EXPECT_EQ(await(pickFolderWithOsascript(Runner(cancelled.path()))), std::nullopt);
-}
-
 TEST(KnownFolders, MacListsTheTableFoldersThatExistInTableOrder)
 {
     QTemporaryDir home;
@@ -87,14 +52,14 @@ TEST(KnownFolders, MacListsTheTableFoldersThatExistInTableOrder)
     makeDirs(h, {QStringLiteral("/Library/Caches"), QStringLiteral("/Downloads"), QStringLiteral("/.Trash")});
     // A fresh account: no Xcode, Gradle or npm folders; a plain file where a folder would be.
     writeFile(h + QStringLiteral("/.npm"), "not a folder");
-    EXPECT_EQ(names(knownFolders(Platform::Mac, UserFolders::under(h))),
+    EXPECT_EQ(names(knownFolders(Places::under(h, Platform::Mac))),
               (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download"), QStringLiteral("Cestino")}));
 
     makeDirs(h, {QStringLiteral("/Library/Developer/Xcode/DerivedData"), QStringLiteral("/Library/Developer/CoreSimulator/Devices"),
                  QStringLiteral("/.gradle/caches")});
     QFile::remove(h + QStringLiteral("/.npm"));
     makeDirs(h, {QStringLiteral("/.npm")});
-    const QList<Folder> all = knownFolders(Platform::Mac, UserFolders::under(h));
+    const QList<Folder> all = knownFolders(Places::under(h, Platform::Mac));
     const QList<Folder> expected{
         {QStringLiteral("Xcode DerivedData"), h + QStringLiteral("/Library/Developer/Xcode/DerivedData")},
         {QStringLiteral("Simulatori iOS"), h + QStringLiteral("/Library/Developer/CoreSimulator/Devices")},
@@ -111,8 +76,11 @@ TEST(KnownFolders, LinuxFollowsTheXdgFoldersAndTheLocalisedDownloadFolder)
 {
     QTemporaryDir home;
     const QString h = home.path();
-    const UserFolders user{.home = h, .cacheHome = h + QStringLiteral("/xdg cache"), .dataHome = h + QStringLiteral("/data"),
-                           .configHome = h + QStringLiteral("/config")};
+    const QHash<QString, QString> environment{{QStringLiteral("HOME"), h},
+                                              {QStringLiteral("XDG_CACHE_HOME"), h + QStringLiteral("/xdg cache")},
+                                              {QStringLiteral("XDG_DATA_HOME"), h + QStringLiteral("/data")},
+                                              {QStringLiteral("XDG_CONFIG_HOME"), h + QStringLiteral("/config")}};
+    const auto variable = [&environment](const char *name) { return environment.value(QString::fromLatin1(name)); };
     makeDirs(h, {QStringLiteral("/xdg cache"), QStringLiteral("/.npm"), QStringLiteral("/.gradle/caches"),
                  QStringLiteral("/.m2/repository"), QStringLiteral("/.cargo/registry"), QStringLiteral("/go/pkg/mod"),
                  QStringLiteral("/Android/Sdk"), QStringLiteral("/Scaricati"), QStringLiteral("/Downloads"),
@@ -130,35 +98,17 @@ TEST(KnownFolders, LinuxFollowsTheXdgFoldersAndTheLocalisedDownloadFolder)
         {QStringLiteral("Download"), h + QStringLiteral("/Scaricati")},
         {QStringLiteral("Cestino"), h + QStringLiteral("/data/Trash")},
     };
-    EXPECT_EQ(knownFolders(Platform::Linux, user), expected);
+    EXPECT_EQ(knownFolders(placesFrom(Platform::Linux, variable)), expected);
+
+    // A download folder the desktop disabled is the home folder itself, which is not listed.
+    writeFile(h + QStringLiteral("/config/user-dirs.dirs"), "XDG_DOWNLOAD_DIR=\"$HOME/\"\n");
+    EXPECT_FALSE(names(knownFolders(placesFrom(Platform::Linux, variable))).contains(QStringLiteral("Download")));
 
     // Without user-dirs.dirs the download folder is ~/Downloads; missing folders are left out.
     QTemporaryDir bare;
     makeDirs(bare.path(), {QStringLiteral("/Downloads"), QStringLiteral("/.local/share/Trash")});
-    EXPECT_EQ(names(knownFolders(Platform::Linux, UserFolders::under(bare.path()))),
+    EXPECT_EQ(names(knownFolders(Places::under(bare.path(), Platform::Linux))),
               (QStringList{QStringLiteral("Download"), QStringLiteral("Cestino")}));
-}
-
-TEST(KnownFolders, ReadsTheDownloadFolderOfUserDirs)
-{
-    const QString home = QStringLiteral("/home/anna");
-    const struct
-    {
-        QString text;
-        std::optional<QString> folder;
-    } rows[] = {
-        {QStringLiteral("XDG_DOWNLOAD_DIR=\"$HOME/Scaricati\"\n"), QStringLiteral("/home/anna/Scaricati")},
-        {QStringLiteral("  XDG_DOWNLOAD_DIR = \"/srv/download/\"  \n"), QStringLiteral("/srv/download")},
-        {QStringLiteral("XDG_DOWNLOAD_DIR=\"$HOME/Dati \\\"vari\\\"\"\n"), QStringLiteral("/home/anna/Dati \"vari\"")},
-        {QStringLiteral("XDG_DOWNLOAD_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/b\"\n"), QStringLiteral("/home/anna/b")},
-        {QStringLiteral("# XDG_DOWNLOAD_DIR=\"$HOME/Vecchi\"\n"), std::nullopt},
-        {QStringLiteral("XDG_DOWNLOAD_DIR=\"$HOME/\"\n"), std::nullopt},
-        {QStringLiteral("XDG_DOWNLOAD_DIR=\"relative/path\"\n"), std::nullopt},
-        {QStringLiteral("XDG_MUSIC_DIR=\"$HOME/Musica\"\n"), std::nullopt},
-        {QString(), std::nullopt},
-    };
-    for (const auto &row : rows)
-        EXPECT_EQ(parseDownloadDir(row.text, home), row.folder) << row.text.toStdString();
 }
 
 TEST(WatchedFolders, AreAddedOnceAndMeasuredWhenTheyExist)
@@ -184,11 +134,11 @@ TEST(WatchedFolders, AreAddedOnceAndMeasuredWhenTheyExist)
         {QStringLiteral("Projects"), h + QStringLiteral("/Projects")},
         {QStringLiteral("Downloads"), h + QStringLiteral("/Downloads")},
     };
-    EXPECT_EQ(foldersToMeasure(Platform::Mac, UserFolders::under(h), watchedFolders(preferences)), expected);
+    EXPECT_EQ(foldersToMeasure(Places::under(h, Platform::Mac), watchedFolders(preferences)), expected);
     EXPECT_EQ(watchedFolders(preferences), stored);
 
     const QList<Folder> root{{QStringLiteral("/"), QStringLiteral("/")}};
-    EXPECT_EQ(foldersToMeasure(Platform::Mac, UserFolders::under(h + QStringLiteral("/nobody")), {QStringLiteral("/")}), root);
+    EXPECT_EQ(foldersToMeasure(Places::under(h + QStringLiteral("/nobody"), Platform::Mac), {QStringLiteral("/")}), root);
 }
 
 // What a run reported to its owner.

@@ -1,6 +1,5 @@
 #include "app/history/history.h"
 #include "app/platform/error.h"
-#include "tests/support/environment.h"
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/units.h"
@@ -318,20 +317,6 @@ TEST_F(HistoryFile, UnreadableFileIsOverwrittenByTheNextSave)
     addSample(history, QStringLiteral("__disk_used__"), 7, 8);
     saveHistory(history, file);
     EXPECT_EQ(loadHistory(file), historyOf({{QStringLiteral("__disk_used__"), {{7, 8}}}}));
-}
-
-// --- location --------------------------------------------------------------------------------
-
-TEST_F(HistoryFile, DefaultArgumentsUseTheDefaultLocation)
-{
-    test::Environment environment;
-    environment.set("HOME", path(QStringLiteral("home")));
-    environment.unset("XDG_DATA_HOME");
-    History history;
-    addSample(history, QStringLiteral("__disk_used__"), 1, 2);
-    saveHistory(history);
-    EXPECT_TRUE(QFile::exists(historyFile()));
-    EXPECT_EQ(loadHistory(), history);
 }
 
 } // namespace

@@ -60,19 +60,16 @@ qint64 allocated(const QString &path)
 }
 
 // A Linux home of its own with the packaged catalog: an old project, a live one, two caches
-// and a full Trash. XDG folders point into the home; no tool outside the test is found.
+// and a full Trash. The XDG folders are the defaults inside the home; no tool outside the test
+// is found.
 struct LinuxHome : ::testing::Test
 {
     QTemporaryDir dir;
     QString home = dir.path();
     test::ToolRoot tools;
-    QByteArray saved[3] = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CACHE_HOME"), qgetenv("XDG_CONFIG_HOME")};
 
     LinuxHome()
     {
-        qunsetenv("XDG_DATA_HOME");
-        qunsetenv("XDG_CACHE_HOME");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
         const QDateTime old = QDateTime::currentDateTime().addDays(-200);
         write(at(QStringLiteral("dev/vecchio/package.json")), "{}", old);
         write(at(QStringLiteral("dev/vecchio/node_modules/left-pad/index.js")), QByteArray(300000, 'x'), old);
@@ -82,22 +79,11 @@ struct LinuxHome : ::testing::Test
         write(at(QStringLiteral(".npm/_cacache/index-v5/entry")), QByteArray(100000, 'n'));
         write(at(QStringLiteral(".local/share/Trash/files/vecchio.iso")), QByteArray(700000, 't'));
     }
-    ~LinuxHome() override
-    {
-        const char *names[] = {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
-        for (int i = 0; i < 3; ++i) {
-            if (saved[i].isNull())
-                qunsetenv(names[i]);
-            else
-                qputenv(names[i], saved[i]);
-        }
-    }
-
     QString at(const QString &relative) const { return home + u'/' + relative; }
 
     CleanupCommandOptions options(bool json) const
     {
-        return {.json = json, .platform = Platform::Linux, .toolRoot = tools.path(), .home = home};
+        return {.json = json, .platform = Platform::Linux, .toolRoot = tools.path(), .places = Places::under(home, Platform::Linux)};
     }
 };
 
@@ -173,7 +159,7 @@ esac
 )"));
     tools.add(QStringLiteral("/usr/local/bin/docker"), QStringLiteral("Images\t2.5GB (60%)\nContainers\t0B (0%)\nLocal Volumes\t9GB (100%)\nBuild Cache\t500MB\n"));
 
-    const Printed printed = run({.json = true, .platform = Platform::Mac, .toolRoot = tools.path(), .home = home.path()});
+    const Printed printed = run({.json = true, .platform = Platform::Mac, .toolRoot = tools.path(), .places = Places::under(home.path(), Platform::Mac)});
 
     ASSERT_EQ(printed.status, 0) << printed.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(printed.out.toUtf8()).object().value(u"candidates").toArray();
@@ -217,7 +203,7 @@ TEST(CleanupCommand, ACatalogOrScanFailureExitsThreeWithOneLine)
         }
 
         const Printed printed = run({.json = true, .platform = Platform::Linux, .toolRoot = tools.path(),
-                                     .catalog = file, .home = home.path()});
+                                     .catalog = file, .places = Places::under(home.path(), Platform::Linux)});
 
         EXPECT_EQ(printed.status, 3);
         EXPECT_TRUE(printed.out.isEmpty()) << printed.out.toStdString();

@@ -57,8 +57,7 @@ TEST(DiskCommand, JsonOnATemporaryLinuxHome)
     const CommandOutput result = run({
         .json = true,
         .platform = Platform::Linux,
-        .home = home,
-        .places = {.home = home, .root = root.path(), .swaps = root.path() + QStringLiteral("/swaps")},
+        .places = {.user = Places::under(home, Platform::Linux), .root = root.path(), .swaps = root.path() + QStringLiteral("/swaps")},
         .historyFile = history,
         .watched = [&] { return QStringList{home + QStringLiteral("/Progetti \"nuovi\""), home + QStringLiteral("/sparita")}; },
     });
@@ -93,6 +92,10 @@ TEST(DiskCommand, JsonOnATemporaryLinuxHome)
     EXPECT_GE(system[3][u"bytes"].toInteger(), 512 * 1024);
     EXPECT_GE(system[1][u"bytes"].toInteger(), 128 * 1024);
     EXPECT_EQ(system[2][u"bytes"].toInteger(), 0);
+    // The app caches are shown as a folder above, so the system's caches do not count them again.
+    EXPECT_GE(folders[0][u"bytes"].toInteger(), 300 * 1024);
+    EXPECT_EQ(system[0][u"title"].toString(), QStringLiteral("Cache"));
+    EXPECT_EQ(system[0][u"bytes"].toInteger(), 0);
     EXPECT_TRUE(json[u"snapshots"].toArray().isEmpty());
 
     // The command reads the history and never writes it.
@@ -113,8 +116,7 @@ TEST(DiskCommand, TextOnTheMacPathAndAFailedDisk)
     DiskCommandOptions options{
         .platform = Platform::Mac,
         .toolRoot = tools.path(),
-        .home = home.path(),
-        .places = {.home = home.path(), .applications = home.path() + QStringLiteral("/Applications")},
+        .places = {.user = Places::under(home.path(), Platform::Mac), .applications = home.path() + QStringLiteral("/Applications")},
         .historyFile = home.path() + QStringLiteral("/none.json"),
         .watched = [] { return QStringList{}; },
     };

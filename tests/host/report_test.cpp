@@ -1,4 +1,3 @@
-#include "app/platform/words.h"
 #include "tests/host/program.h"
 #include "tests/support/printers.h"
 
@@ -26,15 +25,12 @@ Outcome report(const QStringList &args)
     return runProgram(QStringList{QStringLiteral("report")} + args);
 }
 
-// The expected output as a Mac build prints it; a build for another platform names the
-// computer where the Mac build names the Mac.
+// The expected output of a replayed Mac, exactly as any build prints it: the Mac is named
+// whatever system replays it.
 QByteArray golden(const QString &name)
 {
     QFile file(QStringLiteral(ZORADOZA_SOURCE_DIR "/tests/fixtures/report/") + name);
-    const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    return QString::fromUtf8(text)
-        .replace(QStringLiteral("Il Mac "), u"Il " % zoradoza::words().machine % u' ')
-        .toUtf8();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // An environment whose home and data folders are empty: no saved history.
@@ -178,6 +174,23 @@ TEST(Report, DescribesThisMachine)
     EXPECT_GT(object.value(QStringLiteral("stats")).toObject().value(QStringLiteral("memTotal")).toDouble(), 0);
     const QString severity = object.value(QStringLiteral("verdict")).toObject().value(QStringLiteral("severity")).toString();
     EXPECT_EQ(run.status, severity == u"ok" ? 0 : severity == u"warn" ? 1 : 2);
+}
+
+// The Linux reading names the computer, whichever of its two titles that name the machine this
+// machine gets now; none names the Mac.
+TEST(Report, ALinuxReadingNamesTheComputer)
+{
+    const Outcome run = report({QStringLiteral("--platform"), QStringLiteral("linux"), QStringLiteral("--json")});
+    ASSERT_GE(run.status, 0);
+    ASSERT_LE(run.status, 2) << run.err.toStdString();
+    const QJsonObject verdict = QJsonDocument::fromJson(run.out).object().value(QStringLiteral("verdict")).toObject();
+    const QString title = verdict.value(QStringLiteral("title")).toString();
+    const QString area = verdict.value(QStringLiteral("area")).toString();
+    EXPECT_FALSE(title.contains(u"Mac")) << title.toStdString();
+    if (area == u"ok")
+        EXPECT_EQ(title, QStringLiteral("Il computer sta bene"));
+    if (area == u"memoria")
+        EXPECT_EQ(title, QStringLiteral("Il computer è lento perché la RAM è piena"));
 }
 
 TEST(Report, RejectsABadCommandLine)

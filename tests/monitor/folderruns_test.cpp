@@ -38,7 +38,7 @@ struct FolderRuns : ::testing::Test
         HomeState::Options o;
         o.probe = std::make_shared<NoReadings>();
         o.platform = Platform::Linux;
-        o.userFolders = UserFolders::under(home.path());
+        o.places = Places::under(home.path(), Platform::Linux);
         o.runner = Runner(tools.path());
         o.services.preferences = preferences;
         o.historyPath = historyPath();

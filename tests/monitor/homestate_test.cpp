@@ -130,7 +130,7 @@ struct HomeStateTest : ::testing::Test
             co_return result;
         };
         // An empty home: the measuring runs of the start-up duties find no folder to measure.
-        o.userFolders = UserFolders::under(home.path());
+        o.places = Places::under(home.path(), Platform::Linux);
         return o;
     }
 
@@ -186,7 +186,7 @@ TEST_F(HomeStateTest, CriticalVerdictsNotifyOnceAnHourPerArea)
     HomeState state(options());
     refresh(state, {reading(memoryFull())});
     ASSERT_EQ(notifications.size(), 1); // the first critical verdict at once
-    EXPECT_EQ(notifications[0].first, u"Il " % words().machine % u" è lento perché la RAM è piena");
+    EXPECT_EQ(notifications[0].first, u"Il computer è lento perché la RAM è piena");
 
     now = now.addSecs(59 * 60);
     refresh(state, {reading(memoryFull())});
@@ -228,13 +228,13 @@ TEST_F(HomeStateTest, EachReadingIsDiagnosedWithTheSwapSamplesUpToIt)
     roomy.swapTotal = 16 * GiB;
     refresh(state, {reading(roomy)});
     refresh(state, {reading(roomy)});
-    EXPECT_EQ(state.diagnosis().verdict, allWell());
+    EXPECT_EQ(state.diagnosis().verdict, allWell(linuxWords));
     EXPECT_TRUE(state.diagnosis().findings.isEmpty());
 
     // Swap grew by more than 1 GiB over the last three samples, this reading's one included.
     roomy.swapUsed = GiB + 1;
     refresh(state, {reading(roomy)});
-    EXPECT_EQ(state.diagnosis().verdict, allWell());
+    EXPECT_EQ(state.diagnosis().verdict, allWell(linuxWords));
     EXPECT_EQ(state.diagnosis().areas, AreaSeverities{});
     ASSERT_EQ(state.diagnosis().findings.size(), 1);
     EXPECT_EQ(state.diagnosis().findings[0].kind, FindingKind::swap);
@@ -469,7 +469,7 @@ TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesIt)
 TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
 {
     auto o = options();
-    o.probe = makeProbe(hostPlatform(), Runner());
+    o.probe = makeProbe(hostPlatform(), Runner(), QDir::homePath());
     HomeState state(o);
     test::await(state.refresh(), 20000);
     ASSERT_TRUE(state.reading()) << state.error().value_or(QString()).toStdString();

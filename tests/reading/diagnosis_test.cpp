@@ -46,9 +46,9 @@ TEST(Diagnosis, RecordedBusyMac)
 {
     const Reading reading = recordedMac();
 
-    EXPECT_EQ(verdict(reading.stats, reading.groups),
+    EXPECT_EQ(verdict(reading.stats, reading.groups, macWords),
               (Verdict{.area = u"memoria"_s, .severity = Severity::bad,
-                       .title = u"Il "_s + words().machine + u" è lento perché la RAM è piena"_s,
+                       .title = u"Il Mac è lento perché la RAM è piena"_s,
                        .detail = u"8,6 GB stanno su disco al posto della RAM. Chiudi Gradle (build Android) e Kotlin daemon: sono inattivi."_s}));
 
     const QList<qint64> swapHistory{8 * 1073741824LL, 8 * 1073741824LL + 300000000, 9234284544};
@@ -84,8 +84,8 @@ TEST(Diagnosis, SwapSamplesAreCutToWholeBytes)
                           .groups = {Group{.name = u"Xcode"_s, .mem = 3 * GiB, .cpu = 12}}};
     CommandLineCache memory;
     // Growth must exceed 1 GiB: the fractions that would tip it over are dropped first.
-    EXPECT_TRUE(diagnose(reading, {0.9, 0.9, GiB + 0.95}, memory).findings.isEmpty());
-    const QList<Finding> growing = diagnose(reading, {0, 0, GiB + 1.0}, memory).findings;
+    EXPECT_TRUE(diagnose(reading, linuxWords, {0.9, 0.9, GiB + 0.95}, memory).findings.isEmpty());
+    const QList<Finding> growing = diagnose(reading, linuxWords, {0, 0, GiB + 1.0}, memory).findings;
     ASSERT_EQ(growing.size(), 1);
     EXPECT_EQ(growing[0].kind, FindingKind::swap);
 }
@@ -117,7 +117,7 @@ TEST(Diagnosis, TheAreasAreRatedAsTheVerdictRatesThem)
         const AreaSeverities areas = areaSeverities(row.stats);
         EXPECT_EQ(areas, row.areas) << row.what;
         // The verdict names the worst of them.
-        EXPECT_EQ(verdict(row.stats, {}).severity, std::max({areas.memory, areas.processor, areas.disk})) << row.what;
+        EXPECT_EQ(verdict(row.stats, {}, linuxWords).severity, std::max({areas.memory, areas.processor, areas.disk})) << row.what;
     }
 }
 

@@ -46,7 +46,7 @@ TEST(ReportText, SizesUnderOneGibibyteReadInMegabytes)
         {.name = u"bash"_s, .mem = 350 * MiB, .count = 1, .cpu = 0},
         {.name = u"sshd"_s, .mem = 12 * MiB, .count = 1, .cpu = 0},
     };
-    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = stats, .groups = groups}), {0});
+    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = stats, .groups = groups}), macWords, {0});
     const QString text = reportText(report);
     EXPECT_TRUE(text.contains(u"  Firefox                        2,1 GB   CPU    3%\n"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"  bash                           350 MB   CPU    0%\n"_s)) << text.toStdString();
@@ -66,7 +66,7 @@ TEST(ReportJson, EachGroupSaysWhichContainerItIs)
         {.name = u"busy-worker"_s, .mem = GiB, .count = 2, .cpu = 100, .container = busy},
         {.name = u"sh"_s, .mem = MiB, .count = 1},
     };
-    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = {.cpus = 4}, .groups = groups}), {0});
+    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = {.cpus = 4}, .groups = groups}), macWords, {0});
     const QJsonArray json = reportJson(report).value(u"groups").toArray();
     ASSERT_EQ(json.size(), 2);
     EXPECT_EQ(json[0].toObject().value(u"container").toObject(),

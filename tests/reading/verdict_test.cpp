@@ -75,7 +75,7 @@ TEST(Verdict, RatesEachAreaAtItsStrictBoundaries)
     };
     const QList<Group> groups{{.name = u"Xcode"_s, .cpu = 50}};
     for (const auto &c : cases) {
-        const Verdict v = verdict(c.stats, groups);
+        const Verdict v = verdict(c.stats, groups, macWords);
         EXPECT_EQ(v.area, QString::fromUtf16(c.area)) << c.what;
         EXPECT_EQ(v.severity, c.severity) << c.what;
     }
@@ -103,19 +103,34 @@ TEST(Verdict, WorstAreaWinsAndTiesGoMemoryProcessorDisk)
          u"disco", Severity::bad},
     };
     for (const auto &c : cases) {
-        const Verdict v = verdict(c.stats, {{.name = u"Xcode"_s}});
+        const Verdict v = verdict(c.stats, {{.name = u"Xcode"_s}}, macWords);
         EXPECT_EQ(v.area, QString::fromUtf16(c.area)) << c.what;
         EXPECT_EQ(v.severity, c.severity) << c.what;
     }
-    EXPECT_EQ(verdict(memWarn, {}).severity, Severity::warn);
+    EXPECT_EQ(verdict(memWarn, {}, macWords).severity, Severity::warn);
 }
 
-TEST(Verdict, AllWellIsTheSharedConstant)
+// The titles name the machine of the platform handed in, whatever system runs the program.
+TEST(Verdict, TitlesNameTheMachineOfThePlatform)
 {
-    EXPECT_EQ(verdict(calm(), {}), (Verdict{.area = u"ok"_s, .severity = Severity::ok, .title = u"Il "_s + words().machine + u" sta bene"_s,
-                                            .detail = u"Nessun collo di bottiglia in questo momento."_s}));
-    EXPECT_EQ(&allWell(), &allWell());
-    EXPECT_EQ(verdict(calm(), {}), allWell());
+    const struct
+    {
+        Platform platform;
+        QString allWell;
+        QString memory;
+    } cases[] = {
+        {Platform::Mac, u"Il Mac sta bene"_s, u"Il Mac è lento perché la RAM è piena"_s},
+        {Platform::Linux, u"Il computer sta bene"_s, u"Il computer è lento perché la RAM è piena"_s},
+    };
+    Stats full = calm();
+    full.swapUsed = full.swapTotal;
+    for (const auto &c : cases) {
+        const Words &words = wordsOf(c.platform);
+        EXPECT_EQ(verdict(calm(), {}, words), (Verdict{.area = u"ok"_s, .severity = Severity::ok, .title = c.allWell,
+                                                       .detail = u"Nessun collo di bottiglia in questo momento."_s}));
+        EXPECT_EQ(verdict(calm(), {}, words), allWell(words));
+        EXPECT_EQ(verdict(full, {}, words).title, c.memory);
+    }
 }
 
 TEST(Verdict, MemoryNamesUpToTwoIdleDeveloperTools)
@@ -146,9 +161,9 @@ TEST(Verdict, MemoryNamesUpToTwoIdleDeveloperTools)
          lead + u" Chiudi Ruby: è inattivo."_s},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(verdict(stats, c.groups),
+        EXPECT_EQ(verdict(stats, c.groups, macWords),
                   (Verdict{.area = u"memoria"_s, .severity = Severity::bad,
-                           .title = u"Il "_s + words().machine + u" è lento perché la RAM è piena"_s, .detail = c.detail}))
+                           .title = u"Il Mac è lento perché la RAM è piena"_s, .detail = c.detail}))
             << c.what;
     }
 }
@@ -176,7 +191,7 @@ TEST(Verdict, ProcessorNamesTheBusiestGroup)
         {at(14.9), {}, u"Carico 15 su 10 core."_s},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(verdict(c.stats, c.groups),
+        EXPECT_EQ(verdict(c.stats, c.groups, macWords),
                   (Verdict{.area = u"cpu"_s, .severity = Severity::warn, .title = u"Il processore è sovraccarico"_s,
                            .detail = c.detail}));
     }
@@ -187,7 +202,7 @@ TEST(Verdict, DiskGivesFreeAndTotal)
     Stats stats = calm();
     stats.diskFree = 13314398617; // 12.4 GiB
     stats.diskTotal = 530875765964;
-    EXPECT_EQ(verdict(stats, {}), (Verdict{.area = u"disco"_s, .severity = Severity::bad,
+    EXPECT_EQ(verdict(stats, {}, macWords), (Verdict{.area = u"disco"_s, .severity = Severity::bad,
                                            .title = u"Il disco è quasi pieno"_s,
                                            .detail = u"Restano 12,4 GB liberi su 494,4 GB."_s}));
 }

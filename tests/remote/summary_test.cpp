@@ -60,7 +60,7 @@ TEST(MachineSummaryOf, FewerGroupsGiveAsManyCulprits)
     const MachineSummary summary = MachineSummary::of(memoryFull, stats, groups(3));
     EXPECT_EQ(summary.culprits.size(), 3);
     EXPECT_EQ(QJsonDocument::fromJson(summary.toJsonText()).object().value(u"culprits").toArray().size(), 3);
-    EXPECT_TRUE(MachineSummary::of(allWell(), stats, {}).culprits.isEmpty());
+    EXPECT_TRUE(MachineSummary::of(allWell(macWords), stats, {}).culprits.isEmpty());
 }
 
 TEST(MachineSummaryJson, MembersInTheDocumentedOrderWithoutPaths)

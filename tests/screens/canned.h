@@ -47,14 +47,12 @@ struct HomeFixture
     std::optional<Update> update;
     // The services the screen gets: in-memory preferences, no opener unless a test sets one.
     Services services;
-    // The folders the measuring runs look for: none in the temporary folder, unless a test makes
-    // them.
-    UserFolders userFolders = UserFolders::under(dir.path());
     // Runs the sections' tools (the folder runs', the cleanup scan's); a test points it at
     // substitute tools.
     Runner runner;
     std::chrono::milliseconds toastTime = std::chrono::seconds(3);
-    // The platform the screen's texts and keys are for.
+    // The platform the screen's texts and keys are for. The user's places follow its rules in
+    // the temporary folder: the measuring runs find no folder there unless a test makes one.
     Platform platform = hostPlatform();
     std::unique_ptr<HomeScreen> home;
 

@@ -1,5 +1,4 @@
 #include "app/platform/error.h"
-#include "app/platform/words.h"
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
@@ -174,7 +173,8 @@ TEST_F(Section, WhileScanningThereIsNoTotalNoCleanButtonAndNoRescan)
             shown.append(label->text());
     EXPECT_TRUE(shown.contains(QStringLiteral("Misuro lo spazio reale…")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Cosa posso cancellare?")));
-    EXPECT_TRUE(shown.contains(words().realSizeNote.toString()));
+    EXPECT_TRUE(shown.contains(
+        QStringLiteral("Spazio reale: blocchi allocati, hard link e cloni APFS contati una volta, dischi montati esclusi.")));
     test::savePng(window.get(), QStringLiteral("cleanup-scanning"));
     scan.release();
     EXPECT_TRUE(test::waitUntil([&] { return refreshButton()->isEnabled(); }));
@@ -208,7 +208,7 @@ TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
         auto *reveal = rows()[i]->findChild<QToolButton *>(QStringLiteral("cleanupReveal"));
         EXPECT_EQ(reveal != nullptr, expected[i].reveal);
         if (reveal) {
-            EXPECT_EQ(reveal->toolTip(), words().showInFileManager);
+            EXPECT_EQ(reveal->toolTip(), QStringLiteral("Mostra nel Finder"));
         }
     }
     EXPECT_EQ(cleanButton()->text(), QStringLiteral("Scegli cosa pulire"));

@@ -76,7 +76,7 @@ struct DiskFixture
         DiskTabOptions options{
             .platform = platform,
             .runner = Runner(tools.path()),
-            .places = {.home = home.path(), .root = home.path(), .applications = home.path() + QStringLiteral("/Applications"),
+            .places = {.user = Places::under(home.path(), platform), .root = home.path(), .applications = home.path() + QStringLiteral("/Applications"),
                        .swaps = home.path() + QStringLiteral("/swaps")},
             .openPath = [this](const QString &path) { opened.append(path); },
             .chooseFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return chooserAnswer; },
@@ -167,8 +167,11 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
     EXPECT_EQ(f.opened, QStringList{h + QStringLiteral("/Downloads")});
 
     ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
+    // The home's ~/.cache is listed as the folder "Cache delle app": the system's caches, of which
+    // this root has none, do not count it a second time.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+              (QStringList{QStringLiteral("0 MB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+    EXPECT_FALSE(f.tab->systemData()->categories()[0].paths.contains(h + QStringLiteral("/.cache")));
     EXPECT_EQ(f.tab->systemData()->snapshotLabels(),
               (QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04"), QStringLiteral("Snapshot di un aggiornamento di macOS")}));
     const QList<QPushButton *> buttons = f.tab->systemData()->deleteButtons();
@@ -353,7 +356,7 @@ TEST(SystemData, LateResultsAreDroppedWhenTheTabIsLeft)
     tools.addScript(tmutil, wait + QStringLiteral("echo com.apple.TimeMachine.2025-03-14-030405.local\n"));
     QWidget window;
     auto *section = new SystemDataSection(
-        SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}}, &window);
+        SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.user = Places::under(home.path(), Platform::Mac)}}, &window);
     ASSERT_TRUE(waitUntil([&] { return tools.calls(du).size() == 1 && tools.calls(tmutil).size() == 1; }));
     delete section;
     QFile(go).open(QIODevice::WriteOnly);
@@ -440,7 +443,7 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
     // It opens in the user's home, not in the folder the program was started from, and is a plain
     // dialog with no minimise or maximise button.
-    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home().state().userFolders().home).absolutePath());
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home().state().places().home).absolutePath());
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->setDirectory(fixture.dir.path());

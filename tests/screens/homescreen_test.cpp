@@ -1,6 +1,5 @@
 #include "app/platform/error.h"
 #include "app/platform/services.h"
-#include "app/platform/words.h"
 #include "app/screens/approw.h"
 #include "app/screens/banner.h"
 #include "app/screens/cleanupsection.h"
@@ -85,7 +84,7 @@ TEST_F(Home, LoadingLineBeforeTheFirstReading)
     fixture.probe->hold = true;
     fixture.update = Update{.version = QStringLiteral("2.0"), .url = QStringLiteral("https://example.test/z"), .notes = QString()};
     HomeScreen &home = fixture.show();
-    EXPECT_EQ(home.message()->text(), u"Sto guardando il " % words().machine % u"…");
+    EXPECT_EQ(home.message()->text(), u"Sto guardando il " % wordsOf(fixture.platform).machine % u"…");
     EXPECT_TRUE(home.message()->isVisible());
     // Nothing else: no header, no tabs, no banner even though an update was found.
     EXPECT_FALSE(home.scrollArea()->isVisible());
@@ -126,7 +125,7 @@ TEST_F(Home, BusyMachineOverview)
     const VerdictCard *card = overview->verdictCard();
     EXPECT_EQ(card->chipLabel()->text(), QStringLiteral("Collo di bottiglia: memoria"));
     EXPECT_EQ(card->chipDot()->color(), color::bad);
-    EXPECT_EQ(card->title()->text(), u"Il " % words().machine % u" è lento perché la RAM è piena");
+    EXPECT_EQ(card->title()->text(), u"Il " % wordsOf(fixture.platform).machine % u" è lento perché la RAM è piena");
     EXPECT_EQ(card->detail()->text(),
               QStringLiteral("8,6 GB stanno su disco al posto della RAM. Chiudi Gradle (build Android) e Kotlin daemon: sono inattivi."));
     QStringList heaviest;
@@ -374,7 +373,48 @@ TEST_F(Home, StartupTabListsTheDesktopSetupItIsGiven)
     ASSERT_EQ(section->rows().size(), 1);
     EXPECT_EQ(section->rows()[0]->item().label, QStringLiteral("syncthing-start"));
     EXPECT_EQ(section->rows()[0]->item().path, entry);
-    EXPECT_EQ(section->rows()[0]->revealButton()->toolTip(), words().showInFileManager.toString());
+    EXPECT_EQ(section->rows()[0]->revealButton()->toolTip(), QStringLiteral("Mostra nella cartella"));
+}
+
+// Every text that names the machine, its file manager or its phone follows the platform the host
+// chose: a Mac replayed on Linux names the Mac, the Finder and the iPhone; Linux none of them.
+TEST(HomeWords, TheScreensNameTheMachineOfThePlatform)
+{
+    const struct
+    {
+        Platform platform;
+        QString loading;
+        QString title;
+        QString reveal;
+        QString pairing;
+    } cases[] = {
+        {Platform::Mac, QStringLiteral("Sto guardando il Mac…"), QStringLiteral("Il Mac è lento perché la RAM è piena"),
+         QStringLiteral("Mostra nel Finder"),
+         QStringLiteral("Guarda lo stato del Mac dall'iPhone e ricevi una notifica quando diventa critico. Dal Mac parte solo "
+                        "un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.")},
+        {Platform::Linux, QStringLiteral("Sto guardando il computer…"), QStringLiteral("Il computer è lento perché la RAM è piena"),
+         QStringLiteral("Mostra nella cartella"),
+         QStringLiteral("Guarda lo stato del computer dal telefono e ricevi una notifica quando diventa critico. Dal computer "
+                        "parte solo un riassunto: verdetto e le 5 app più pesanti, mai i tuoi file.")},
+    };
+    for (const auto &c : cases) {
+        test::HomeFixture waiting;
+        waiting.platform = c.platform;
+        waiting.probe->hold = true;
+        EXPECT_EQ(waiting.show().message()->text(), c.loading);
+
+        test::HomeFixture fixture;
+        fixture.platform = c.platform;
+        fixture.probe->next = [] { return std::make_shared<const Reading>(test::busyDeveloper(0)); };
+        auto *overview = qobject_cast<OverviewTab *>(fixture.show().body());
+        ASSERT_NE(overview, nullptr);
+        EXPECT_EQ(overview->verdictCard()->title()->text(), c.title);
+        EXPECT_EQ(overview->pairingCard()->explanation()->text(), c.pairing);
+        QStringList entries;
+        for (const QAction *action : overview->verdictCard()->rows()->rows().first()->menu()->actions())
+            entries.append(action->text());
+        EXPECT_TRUE(entries.contains(c.reveal)) << entries.join(u", ").toStdString();
+    }
 }
 
 TEST_F(Home, UpdateBannerOpensTheDownload)

@@ -1,4 +1,3 @@
-#include "app/platform/words.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/startupsection.h"
@@ -297,7 +296,7 @@ TEST_F(StartupScreen, AReplaySaysItsSwitchesStayInsideIt)
     EXPECT_TRUE(section->replayNote()->isVisible());
     EXPECT_EQ(section->replayNote()->text(), QStringLiteral("Replica di una macchina registrata: Disattiva e Riattiva agiscono solo "
                                                             "dentro %1, mai su questo %2.")
-                                                 .arg(root.path(), words().machine));
+                                                 .arg(root.path(), QStringLiteral("Mac")));
 
     StartupEnv here = env();
     here.runner = Runner();

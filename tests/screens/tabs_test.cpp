@@ -81,7 +81,7 @@ TEST(OverviewTiles, Texts)
 
 TEST(Overview, ChipNamesTheBottleneck)
 {
-    EXPECT_EQ(chipText(allWell()), QStringLiteral("Tutto ok"));
+    EXPECT_EQ(chipText(allWell(macWords)), QStringLiteral("Tutto ok"));
     EXPECT_EQ(chipText({.area = QStringLiteral("memoria"), .severity = Severity::bad}), QStringLiteral("Collo di bottiglia: memoria"));
     EXPECT_EQ(chipText({.area = QStringLiteral("disco"), .severity = Severity::warn}), QStringLiteral("Collo di bottiglia: disco"));
 }

@@ -195,7 +195,7 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
 {
     const auto entries = [](const Group &group, bool paused) {
         QList<std::pair<QString, bool>> result;
-        for (const ActionEntry &entry : actionEntries(group, paused))
+        for (const ActionEntry &entry : actionEntries(group, paused, macWords))
             result.append({entry.text, entry.enabled});
         return result;
     };
@@ -204,17 +204,17 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
     EXPECT_EQ(entries(finder, false), (Entries{{QStringLiteral("Chiudi"), false},
                                                {QStringLiteral("Forza chiusura"), false},
                                                {QStringLiteral("Metti in pausa"), false},
-                                               {words().showInFileManager.toString(), true}}));
+                                               {QStringLiteral("Mostra nel Finder"), true}}));
     const Group own{.name = QStringLiteral("Zoradoza")};
     EXPECT_EQ(entries(own, false), (Entries{{QStringLiteral("Chiudi"), false},
                                             {QStringLiteral("Forza chiusura"), false},
                                             {QStringLiteral("Metti in pausa"), false},
-                                            {words().showInFileManager.toString(), false}}));
+                                            {QStringLiteral("Mostra nel Finder"), false}}));
     const Group node{.name = QStringLiteral("Node.js"), .path = QStringLiteral("/usr/local/bin/node")};
     EXPECT_EQ(entries(node, true), (Entries{{QStringLiteral("Chiudi"), true},
                                             {QStringLiteral("Forza chiusura"), true},
                                             {QStringLiteral("Riprendi"), true},
-                                            {words().showInFileManager.toString(), true}}));
+                                            {QStringLiteral("Mostra nel Finder"), true}}));
     // A container acts through its engine and has no folder to show.
     const Group container{.name = QStringLiteral("busy-worker"), .path = QStringLiteral("/bin/sh"),
                           .container = Container{.id = QString(64, u'b'), .name = QStringLiteral("busy-worker")}};

@@ -134,17 +134,18 @@ TEST_F(AutostartTest, EntriesThatAreNotTextFilesAreSkipped)
 
 TEST(XdgConfigTest, DefaultsAndVariables)
 {
-    qputenv("XDG_CONFIG_HOME", "relative/ignored");
-    qputenv("XDG_CONFIG_DIRS", "/etc/xdg/xdg-ubuntu:relative:/etc/xdg");
-    XdgConfig xdg = XdgConfig::fromEnvironment(QStringLiteral("/home/ada"));
+    QHash<QString, QString> environment{{QStringLiteral("HOME"), QStringLiteral("/home/ada")},
+                                        {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("relative/ignored")},
+                                        {QStringLiteral("XDG_CONFIG_DIRS"), QStringLiteral("/etc/xdg/xdg-ubuntu:relative:/etc/xdg")}};
+    const auto variable = [&environment](const char *name) { return environment.value(QString::fromLatin1(name)); };
+    XdgConfig xdg = XdgConfig::of(placesFrom(Platform::Linux, variable));
     EXPECT_EQ(xdg.configHome, QStringLiteral("/home/ada/.config"));
     EXPECT_EQ(xdg.configDirs, (QStringList{QStringLiteral("/etc/xdg/xdg-ubuntu"), QStringLiteral("/etc/xdg")}));
-    qputenv("XDG_CONFIG_HOME", "/tmp/cfg");
-    qunsetenv("XDG_CONFIG_DIRS");
-    xdg = XdgConfig::fromEnvironment(QStringLiteral("/home/ada"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/tmp/cfg"));
+    environment.remove(QStringLiteral("XDG_CONFIG_DIRS"));
+    xdg = XdgConfig::of(placesFrom(Platform::Linux, variable));
     EXPECT_EQ(xdg.configHome, QStringLiteral("/tmp/cfg"));
     EXPECT_EQ(xdg.configDirs, QStringList{QStringLiteral("/etc/xdg")});
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(DesktopSessionTest, DesktopsAndSearchPathFromTheEnvironment)

@@ -109,8 +109,7 @@ TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
     DiskReportOptions inputs{
         .platform = Platform::Mac,
         .runner = Runner(tools.path()),
-        .user = UserFolders::under(h),
-        .places = {.home = h, .applications = h + QStringLiteral("/Applications")},
+        .places = {.user = Places::under(h, Platform::Mac), .applications = h + QStringLiteral("/Applications")},
         .watched = {h + QStringLiteral("/Projects x")},
     };
     addSample(inputs.history, QStringLiteral("__disk_used__"), 0, 100 * GiB);
@@ -151,7 +150,7 @@ TEST(DiskReport, FailsWhenTheDiskCannotBeRead)
     DiskReportOptions inputs{.platform = Platform::Mac, .runner = Runner(tools.path())};
     EXPECT_THROW(await(makeDiskReport(inputs)), Error);
     inputs.platform = Platform::Linux;
-    inputs.user = UserFolders::under(QStringLiteral("/no/such/home"));
+    inputs.places.user = Places::under(QStringLiteral("/no/such/home"), Platform::Linux);
     EXPECT_THROW(await(makeDiskReport(inputs)), Error);
 }
 

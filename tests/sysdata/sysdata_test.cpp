@@ -1,3 +1,4 @@
+#include "app/history/foldermonitor.h"
 #include "app/sysdata/sysdata.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
@@ -135,6 +136,34 @@ TEST(Categories, MacHasTheFourFixedCategories)
     }
 }
 
+// A prepared home whose cache folder the tab lists as "Cache delle app" and a watched system log
+// folder: the categories leave both out, so the tab does not show their space twice.
+TEST(Categories, LinuxLeavesOutWhatTheWatchedFoldersShow)
+{
+    QTemporaryDir root;
+    const QString r = root.path();
+    const QString home = r + QStringLiteral("/home/anna");
+    makeDirs(r, {QStringLiteral("/home/anna/.cache/pip"), QStringLiteral("/home/anna/Downloads"), QStringLiteral("/var/cache/man"),
+                 QStringLiteral("/var/log/journal"), QStringLiteral("/var/crash")});
+    const Places user = Places::under(home, Platform::Linux);
+    QStringList shown;
+    for (const Folder &folder : foldersToMeasure(user, {r + QStringLiteral("/var/log/")}))
+        shown.append(folder.path);
+    ASSERT_TRUE(shown.contains(home + QStringLiteral("/.cache")));
+
+    const QList<SysCategory> categories
+        = systemCategories(Platform::Linux, {.user = user, .shown = shown, .root = r, .swaps = r + QStringLiteral("/none")});
+    ASSERT_EQ(categories.size(), 4);
+    EXPECT_EQ(categories[0].paths, QStringList{r + QStringLiteral("/var/cache/man")});
+    EXPECT_EQ(categories[1].paths, (QStringList{r + QStringLiteral("/var/crash"), r + QStringLiteral("/var/lib/systemd/coredump")}));
+
+    // A folder that only begins like a shown one is still counted.
+    const QList<SysCategory> near = systemCategories(
+        Platform::Linux, {.user = user, .shown = {home + QStringLiteral("/.cach"), r + QStringLiteral("/var/lo")}, .root = r});
+    EXPECT_TRUE(near[0].paths.contains(home + QStringLiteral("/.cache")));
+    EXPECT_TRUE(near[1].paths.contains(r + QStringLiteral("/var/log")));
+}
+
 TEST(Categories, LinuxCountsNoByteTwice)
 {
     QTemporaryDir root;
@@ -149,7 +178,7 @@ TEST(Categories, LinuxCountsNoByteTwice)
                              "/dev/nvme0n1p3                          partition\t8388604\t\t0\t\t-3\n"
                              "/mnt/swap\\040space/file                 file\t\t1024\t\t0\t\t-4\n")
                   .toUtf8());
-    const SystemPlaces places{.home = home, .root = r, .swaps = r + QStringLiteral("/swaps")};
+    const SystemPlaces places{.user = Places::under(home, Platform::Linux), .root = r, .swaps = r + QStringLiteral("/swaps")};
     const QList<SysCategory> categories = systemCategories(Platform::Linux, places);
     ASSERT_EQ(categories.size(), 4);
     QStringList titles;

@@ -104,7 +104,7 @@ private:
 ProcReader::ProcReader(QString procRoot, QString home)
     : m_root(std::move(procRoot))
     , m_rootBytes(QFile::encodeName(m_root).toStdString())
-    , m_home(home.isEmpty() ? QDir::homePath() : std::move(home))
+    , m_home(std::move(home))
     , m_ticks(::sysconf(_SC_CLK_TCK))
     , m_pageSize(::sysconf(_SC_PAGESIZE))
     , m_socketOwners(m_rootBytes)

@@ -33,6 +33,8 @@ namespace zoradoza {
 class ProcReader final
 {
 public:
+    // `home`: the folder whose file system gives the disk figures of `read`; the host hands in
+    // the user's home. A reader that only looks up start times needs none.
     explicit ProcReader(QString procRoot = QStringLiteral("/proc"), QString home = {});
 
     // The records of one reading. The processor share of a process first seen in this reading

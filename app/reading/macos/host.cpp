@@ -2,13 +2,8 @@
 
 namespace zoradoza {
 
-Platform hostPlatform()
-{
-    return Platform::Mac;
-}
-
 // A Mac has only the tool path: it is the reading of either platform name.
-std::unique_ptr<Probe> makeProbe(Platform, Runner runner, std::shared_ptr<LiveMem> liveMem,
+std::unique_ptr<Probe> makeProbe(Platform, Runner runner, const QString &, std::shared_ptr<LiveMem> liveMem,
                                  std::shared_ptr<ContainerView> containers)
 {
     return makeMacProbe(std::move(runner), std::move(liveMem), std::move(containers));

@@ -1,0 +1,38 @@
+#include "app/platform/folders.h"
+
+#include <QCoreApplication>
+#include <QStringBuilder>
+
+namespace zoradoza {
+
+std::optional<QString> chosenFolder(int exitCode, const QString &output)
+{
+    QString path = output.trimmed();
+    if (exitCode != 0 || path.isEmpty())
+        return std::nullopt;
+    // The root folder keeps its slash: without it the path would be empty.
+    if (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString folderChooserPrompt()
+{
+    return QCoreApplication::translate("Folders", "Scegli una cartella da tenere d'occhio");
+}
+
+QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
+{
+    const QString script = u"POSIX path of (choose folder with prompt \"" % folderChooserPrompt() % u"\")";
+    const QString osascript = QStringLiteral("/usr/bin/osascript");
+    const QStringList args{QStringLiteral("-e"), script};
+    const ToolResult result = co_await runner.run(osascript, args);
+    co_return chosenFolder(result.exitCode, result.out);
+}
+
+void openWithOpen(const Runner &runner, const QString &path)
+{
+    runner.runDetached(QStringLiteral("/usr/bin/open"), {path});
+}
+
+} // namespace zoradoza
