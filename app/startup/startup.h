@@ -68,6 +68,10 @@ QSet<QString> parseDisabled(QStringView text);
 // (empty on a real Mac; a recorded machine's folder when replaying one).
 QStringList launchDirs(const QString &home, const QString &systemRoot = {});
 
+// The content of a property list as `plutil -convert json -o -` prints it: none when the text is
+// not a JSON object (a list that was not a dictionary, an error message).
+std::optional<QVariantMap> parsePlistJson(const QString &json);
+
 // The items of the property lists; `systemRoot` as for launchDirs, to tell the system's files.
 QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &plists,
                                 const QString &systemRoot = {});
