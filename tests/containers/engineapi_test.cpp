@@ -110,8 +110,9 @@ TEST(ContainerStats, MemoryWithoutCacheAndTheShareOfOneCore)
         {R"("usage":5,"stats":{"inactive_file":5})", 0},
     };
     for (const auto &[memory, mem] : extremes) {
-        const auto stats = parseContainerStats(R"({"memory_stats":{)" + QByteArray(memory)
-                                               + R"(},"cpu_stats":{"cpu_usage":{"total_usage":1},"system_cpu_usage":2}})");
+        const QByteArray json = R"({"memory_stats":{)" + QByteArray(memory)
+                                + R"(},"cpu_stats":{"cpu_usage":{"total_usage":1},"system_cpu_usage":2}})";
+        const auto stats = parseContainerStats(json);
         ASSERT_TRUE(stats) << memory;
         EXPECT_EQ(stats->mem, mem) << memory;
     }
@@ -119,8 +120,8 @@ TEST(ContainerStats, MemoryWithoutCacheAndTheShareOfOneCore)
     // Processor counters that no counter holds make no sample.
     for (const char *cpu : {R"("total_usage":-1},"system_cpu_usage":2)", R"("total_usage":1},"system_cpu_usage":1e300)",
                             R"("total_usage":18446744073709551616},"system_cpu_usage":2)"}) {
-        EXPECT_FALSE(parseContainerStats(R"({"memory_stats":{"usage":1},"cpu_stats":{"cpu_usage":{)" + QByteArray(cpu) + "}}"))
-            << cpu;
+        const QByteArray json = R"({"memory_stats":{"usage":1},"cpu_stats":{"cpu_usage":{)" + QByteArray(cpu) + "}}";
+        EXPECT_FALSE(parseContainerStats(json)) << cpu;
     }
 
     EXPECT_FALSE(parseContainerStats(R"({"message":"no such container"})"));
