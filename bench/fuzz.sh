@@ -127,7 +127,7 @@ for name in "${targets[@]}"; do
     [ -n "$executions" ] || executions=$(sed -n 's/^#\([0-9]*\).*/\1/p' "$build/logs/$name.log" | tail -1)
     findings=$(find "$build/findings/$name" -type f ! -name 'slow-unit-*' | wc -l)
     slow=$(find "$build/findings/$name" -type f -name 'slow-unit-*' | wc -l)
-    # libFuzzer's own count of its run time, cut short by a finding.
+    # libFuzzer's own count of its run time; "?" when a finding cut the run short.
     ran=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$build/logs/$name.log" | tail -1)
     corpus=$(find "$build/corpus/$name" -type f | wc -l)
     printf '%-22s %8s %12s %7s %9s %6s\n' "fuzz_$name" "${ran:-?}" "${executions:-?}" "$corpus" "$findings" "$slow"
