@@ -61,12 +61,10 @@ bool isLinkedWorktree(const QString &folder)
     QFile file(marker);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(marker + u": "_s + file.errorString());
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(file.readAll());
-    if (utf8.hasError())
+    const std::optional<bool> linked = linksWorktree(file.readAll());
+    if (!linked)
         throw Error(marker + u": non è testo UTF-8"_s);
-    static const QRegularExpression gitdir(u"^gitdir: .*/worktrees/"_s);
-    return gitdir.match(text).hasMatch();
+    return *linked;
 }
 
 QCoro::Task<ToolResult> git(const Runner &runner, const QString &folder, QStringList args,
@@ -75,6 +73,18 @@ QCoro::Task<ToolResult> git(const Runner &runner, const QString &folder, QString
     args.prepend(folder);
     args.prepend(u"-C"_s);
     co_return co_await runner.run(u"/usr/bin/git"_s, args, timeout);
+}
+
+} // namespace
+
+std::optional<bool> linksWorktree(const QByteArray &gitFile)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(gitFile);
+    if (utf8.hasError())
+        return std::nullopt;
+    static const QRegularExpression gitdir(u"^gitdir: .*/worktrees/"_s);
+    return gitdir.match(text).hasMatch();
 }
 
 bool onlyRegenerableIgnored(const QString &status)
@@ -92,9 +102,6 @@ bool onlyRegenerableIgnored(const QString &status)
     return true;
 }
 
-// True when an entry of `git ls-files -v -z` is one git was told not to look at: marked
-// assume-unchanged (a lower-case tag) or skip-worktree ("S"). Edits to such files never show
-// in the status, so they would be lost unseen.
 bool hidesEdits(const QString &entries)
 {
     for (const QString &entry : entries.split(QChar(u'\0'), Qt::SkipEmptyParts)) {
@@ -104,8 +111,6 @@ bool hidesEdits(const QString &entries)
     }
     return false;
 }
-
-} // namespace
 
 QList<Found> findInProjects(const QStringList &roots, const QSet<QString> &kinds)
 {

@@ -2,12 +2,15 @@
 
 #include "app/platform/runner.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zoradoza::cleanup {
 
@@ -28,6 +31,18 @@ QList<Found> findInProjects(const QStringList &roots, const QSet<QString> &kinds
 // The newest modification time of the files of a project (three levels deep, build and
 // dependency folders skipped) and of its git index; the epoch start when there is none.
 QDateTime lastActivity(const QString &folder);
+
+// What a folder's `.git` file says: true when it points into a main repository's worktrees
+// folder (a linked worktree), false otherwise (a submodule's); none when it is not UTF-8 text.
+std::optional<bool> linksWorktree(const QByteArray &gitFile);
+
+// True when every line of `git status --porcelain --ignored` is an ignored path ("!! ") with a
+// regenerable folder or file (build output, dependencies) among its pieces.
+bool onlyRegenerableIgnored(const QString &status);
+// True when an entry of `git ls-files -v -z` is one git was told not to look at: marked
+// assume-unchanged (a lower-case tag) or skip-worktree ("S"). Edits to such files never show
+// in the status, so they would be lost unseen.
+bool hidesEdits(const QString &entries);
 
 // True when removing the worktree at `folder` loses nothing: no changes, no untracked files
 // (listed whatever the settings say), no files whose edits git was told to hide

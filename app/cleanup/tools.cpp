@@ -36,26 +36,36 @@ constexpr std::array<std::pair<const char16_t *, double>, 6> kUnits{{
     {u"TB", 1e12},
 }};
 
+// Sizes from the tools end below this many bytes, so that they and their sums stay within
+// qint64: anything larger is not a size a disk holds.
+constexpr double kLargestSize = 1e18;
+
 Error unexpected(const QString &what)
 {
     return Error(u"xcrun simctl: risposta inattesa ("_s + what + u')');
 }
 
-// The simulator tool's JSON answer, or none when it fails or does not answer JSON.
-QCoro::Task<std::optional<QJsonValue>> simctlJson(const Runner &runner, QStringList args)
+// The simulator tool's answer, or none when it cannot start or fails.
+QCoro::Task<std::optional<QString>> simctlOutput(const Runner &runner, QStringList args)
 {
     try {
         const ToolResult result = co_await runner.run(kXcrun, args);
         if (result.exitCode != 0)
             co_return std::nullopt;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError)
-            co_return std::nullopt;
-        co_return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        co_return result.out;
     } catch (const Error &) {
         co_return std::nullopt;
     }
+}
+
+// The simulator tool's JSON answer, or none when it is not JSON.
+std::optional<QJsonValue> simctlJson(const QString &text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }
 
 QJsonObject devicesOf(const QJsonValue &list)
@@ -114,9 +124,17 @@ QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, 
     // Argument lists are built before each co_await: GCC 12 cannot keep a braced list alive
     // across a suspension.
     const QStringList args{u"simctl"_s, u"list"_s, u"devices"_s, u"unavailable"_s, u"-j"_s};
-    const auto list = co_await simctlJson(runner, args);
+    const auto list = co_await simctlOutput(runner, args);
     if (!list)
         co_return {};
+    co_return parseUnavailableSimulators(*list, entry, home);
+}
+
+QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &home)
+{
+    const auto list = simctlJson(json);
+    if (!list)
+        return {};
     QStringList paths;
     int count = 0;
     const QJsonObject devices = devicesOf(*list);
@@ -131,10 +149,10 @@ QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, 
         }
     }
     if (count == 0)
-        co_return {};
+        return {};
     QList<Candidate> found;
     found.append({.entry = entry, .label = entry.name + u" ("_s + QString::number(count) + u')', .paths = paths});
-    co_return found;
+    return found;
 }
 
 QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform platform)
@@ -142,11 +160,20 @@ QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform 
     if (platform != Platform::Mac)
         co_return {};
     const QStringList runtimeArgs{u"simctl"_s, u"runtime"_s, u"list"_s, u"-j"_s};
-    const auto runtimes = co_await simctlJson(runner, runtimeArgs);
+    const auto runtimes = co_await simctlOutput(runner, runtimeArgs);
     const QStringList deviceArgs{u"simctl"_s, u"list"_s, u"devices"_s, u"-j"_s};
-    const auto devices = co_await simctlJson(runner, deviceArgs);
+    const auto devices = co_await simctlOutput(runner, deviceArgs);
     if (!runtimes || !devices)
         co_return {};
+    co_return parseUnusedRuntimes(*runtimes, *devices, entry);
+}
+
+QList<Candidate> parseUnusedRuntimes(const QString &runtimesJson, const QString &devicesJson, const Entry &entry)
+{
+    const auto runtimes = simctlJson(runtimesJson);
+    const auto devices = simctlJson(devicesJson);
+    if (!runtimes || !devices)
+        return {};
     QSet<QString> inUse;
     const QJsonObject byRuntime = devicesOf(*devices);
     for (auto it = byRuntime.begin(); it != byRuntime.end(); ++it) {
@@ -165,8 +192,11 @@ QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform 
         if (!size.isDouble())
             throw unexpected(u"un runtime senza \"sizeBytes\" numerico"_s);
         const QVariant number = size.toVariant();
+        const double approximate = size.toDouble();
+        if (!(approximate >= 0 && approximate < kLargestSize))
+            throw unexpected(u"un runtime con \"sizeBytes\" fuori misura"_s);
         const qint64 bytes = number.typeId() == QMetaType::LongLong ? number.toLongLong()
-                                                                    : qint64(std::trunc(size.toDouble()));
+                                                                    : qint64(std::trunc(approximate));
         const QString platformId = asText(runtime.value(u"platformIdentifier"));
         const QString shown = platformId.contains(u"iphone") ? u"iOS"_s : platformId;
         const QJsonValue identifier = runtime.value(u"identifier");
@@ -178,7 +208,7 @@ QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform 
             .sizeBytes = bytes,
         });
     }
-    co_return candidates;
+    return candidates;
 }
 
 QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString home, Platform platform)
@@ -190,19 +220,28 @@ QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString ho
     const ToolResult result = co_await tool->runner.run(tool->path, args);
     if (result.exitCode != 0)
         co_return {};
-    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
-    qint64 total = 0;
-    for (const QString &line : result.out.split(lineBreak)) {
-        const QStringList pieces = line.split(u'\t');
-        if (pieces.first().contains(u"Volume"))
-            continue;
-        total += parseDockerSize(pieces.value(1));
-    }
+    const qint64 total = parseDockerReclaimable(result.out);
     if (total <= 0)
         co_return {};
     QList<Candidate> found;
     found.append({.entry = entry, .label = entry.name, .sizeBytes = total});
     co_return found;
+}
+
+qint64 parseDockerReclaimable(const QString &text)
+{
+    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
+    qint64 total = 0;
+    for (const QString &line : text.split(lineBreak)) {
+        const QStringList pieces = line.split(u'\t');
+        if (pieces.first().contains(u"Volume"))
+            continue;
+        total += parseDockerSize(pieces.value(1));
+        // Each size is below kLargestSize, so the sum cannot overflow before this check.
+        if (total >= qint64(kLargestSize))
+            throw Error(u"docker: spazio recuperabile fuori misura"_s);
+    }
+    return total;
 }
 
 qint64 parseDockerSize(const QString &text)
@@ -213,12 +252,13 @@ qint64 parseDockerSize(const QString &text)
         return 0;
     bool ok = false;
     const double number = match.captured(1).toDouble(&ok);
-    if (!ok)
-        throw Error(u"docker: dimensione illeggibile \""_s + text + u'"');
     const QString unit = match.captured(2);
     const auto row = std::find_if(kUnits.begin(), kUnits.end(),
                                   [&unit](const auto &r) { return unit == QStringView(r.first); });
-    return row == kUnits.end() ? 0 : std::llround(number * row->second);
+    const double bytes = row == kUnits.end() ? 0 : number * row->second;
+    if (!ok || !(bytes < kLargestSize))
+        throw Error(u"docker: dimensione illeggibile \""_s + text + u'"');
+    return std::llround(bytes);
 }
 
 } // namespace zoradoza::cleanup

@@ -32,6 +32,16 @@ QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform 
 // The container tool's reclaimable data, volumes excluded: at most one candidate.
 QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString home, Platform platform);
 
+// The answers behind those candidates, parsed. The simulator tool's answers give nothing when
+// they are not JSON and throw Error when their shape is not the tool's.
+// `xcrun simctl list devices unavailable -j`: the folders under `home` of the simulators.
+QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &home);
+// `xcrun simctl runtime list -j` and `xcrun simctl list devices -j`: the deletable runtimes.
+QList<Candidate> parseUnusedRuntimes(const QString &runtimesJson, const QString &devicesJson, const Entry &entry);
+// `docker system df --format "{{.Type}}\t{{.Reclaimable}}"`: the reclaimable bytes of every row
+// but the volumes'. Throws Error as parseDockerSize does.
+qint64 parseDockerReclaimable(const QString &text);
+
 // Bytes of the first "<number><unit>" in a size the container tool prints ("2.345GB (67%)"),
 // decimal units; 0 without one. Throws Error when the digits and dots are not a number.
 qint64 parseDockerSize(const QString &text);

@@ -24,14 +24,26 @@ bool isWordChar(char c)
     return isHex(c) || (c >= 'g' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// A nanosecond counter: none when the number is negative or beyond what the counter holds
+// (converting such a number would be undefined); a missing one counts 0.
+std::optional<quint64> counter(const QJsonValue &value)
+{
+    const double number = value.toDouble();
+    if (!(number >= 0 && number < 18446744073709551616.0))
+        return std::nullopt;
+    return static_cast<quint64>(number);
+}
+
 std::optional<CpuSample> cpuSample(const QJsonObject &stats)
 {
     const QJsonValue total = stats.value(u"cpu_usage").toObject().value(u"total_usage");
     if (!total.isDouble())
         return std::nullopt;
-    return CpuSample{.container = static_cast<quint64>(total.toDouble()),
-                     .system = static_cast<quint64>(stats.value(u"system_cpu_usage").toDouble()),
-                     .cpus = stats.value(u"online_cpus").toInteger()};
+    const std::optional<quint64> container = counter(total);
+    const std::optional<quint64> system = counter(stats.value(u"system_cpu_usage"));
+    if (!container || !system)
+        return std::nullopt;
+    return CpuSample{.container = *container, .system = *system, .cpus = stats.value(u"online_cpus").toInteger()};
 }
 
 } // namespace
@@ -106,7 +118,11 @@ std::optional<ContainerStats> parseContainerStats(QByteArrayView json)
     const QJsonObject details = memory.value(u"stats").toObject();
     const qint64 cache = details.contains(u"cache") ? details.value(u"cache").toInteger()
                                                     : details.value(u"inactive_file").toInteger();
-    ContainerStats stats{.mem = std::max<qint64>(0, memory.value(u"usage").toInteger() - cache), .cpu = *cpu};
+    // Counts of any size and sign can arrive: the difference is taken only where it cannot
+    // overflow, and a cache as large as the usage leaves nothing.
+    const qint64 usage = memory.value(u"usage").toInteger();
+    const qint64 mem = usage <= 0 || cache >= usage ? 0 : usage - std::max<qint64>(0, cache);
+    ContainerStats stats{.mem = mem, .cpu = *cpu};
     // With one-shot the engine sends no earlier sample: its fields are zero.
     if (const std::optional<CpuSample> previous = cpuSample(object.value(u"precpu_stats").toObject());
         previous && previous->system > 0)

@@ -37,7 +37,8 @@ std::optional<QByteArray> unchunk(QByteArrayView bytes)
         at = lineEnd + 2;
         if (size == 0)
             return body; // trailers, if any, are not needed
-        if (bytes.size() - at < size + 2)
+        // Written so that no announced size, however large, overflows.
+        if (bytes.size() - at - 2 < size)
             return std::nullopt;
         if (bytes.sliced(at + size, 2) != QByteArrayView("\r\n"))
             throw malformed("fine di un blocco");

@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace zoradoza {
 
@@ -202,9 +200,8 @@ QCoro::Task<PlistMap> readPlists(Runner runner, QStringList dirs)
             const QString file = entry.filePath();
             const QStringList args{QStringLiteral("-convert"), QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-"), file};
             const QString json = co_await _run(runner, QStringLiteral("/usr/bin/plutil"), args);
-            const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
-            if (document.isObject())
-                plists.append({file, document.object().toVariantMap()});
+            if (std::optional<QVariantMap> content = parsePlistJson(json))
+                plists.append({file, std::move(*content)});
         }
     }
     co_return plists;

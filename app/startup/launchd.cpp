@@ -2,6 +2,8 @@
 
 #include "app/platform/json.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace zoradoza {
@@ -63,6 +65,14 @@ QSet<QString> parseDisabled(QStringView text)
     while (matches.hasNext())
         labels.insert(matches.next().captured(1));
     return labels;
+}
+
+std::optional<QVariantMap> parsePlistJson(const QString &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object().toVariantMap();
 }
 
 QStringList launchDirs(const QString &home, const QString &systemRoot)

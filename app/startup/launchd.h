@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QVariantMap>
 
+#include <optional>
 #include <utility>
 
 namespace zoradoza {
@@ -24,6 +25,10 @@ LabelPids parseLaunchctlList(QStringView text);
 LabelPids parseLaunchctlPrint(QStringView text);
 // `launchctl print-disabled DOMAIN`: the labels shown as disabled.
 QSet<QString> parseDisabled(QStringView text);
+
+// The content of a property list as `plutil -convert json -o -` prints it: none when the text is
+// not a JSON object (a list that was not a dictionary, an error message).
+std::optional<QVariantMap> parsePlistJson(const QString &json);
 
 // The user's LaunchAgents, then the system's LaunchAgents and LaunchDaemons under `systemRoot`
 // (empty on a real Mac; a recorded machine's folder when replaying one).

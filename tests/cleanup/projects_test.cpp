@@ -86,6 +86,21 @@ TEST(FindInProjects, GitFileThatIsNotTextFailsTheWalk)
     EXPECT_THROW(findInProjects({dir.path()}, {}), Error);
 }
 
+TEST(GitFile, PointsIntoTheWorktreesFolderOrNot)
+{
+    const std::pair<QByteArray, std::optional<bool>> rows[] = {
+        {"gitdir: /home/me/src/app/.git/worktrees/feature\n", true},
+        {"gitdir: ../.git/modules/lib\n", false},
+        {"gitdir: /home/me/src/app/.git\n", false},
+        // Only the first line counts, as git reads only that one.
+        {"gitdir: /a/modules/x\ngitdir: /b/worktrees/y\n", false},
+        {"", false},
+        {QByteArray("gitdir: \xff/worktrees/x"), std::nullopt},
+    };
+    for (const auto &[content, linked] : rows)
+        EXPECT_EQ(linksWorktree(content), linked) << content.toStdString();
+}
+
 TEST(LastActivity, NewestFileWithinThreeLevels)
 {
     const QDateTime old = QDateTime::fromSecsSinceEpoch(1'600'000'000);

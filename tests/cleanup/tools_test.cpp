@@ -152,6 +152,8 @@ TEST_F(Simulators, RuntimeRules)
         {"size missing but not deletable", R"({"k":{"deletable":false,"runtimeIdentifier":"r"}})", false, 0},
         {"deletable as a string", R"({"k":{"deletable":"true","runtimeIdentifier":"r","sizeBytes":5}})", false, 0},
         {"no identifier", R"({"k":{"deletable":true,"runtimeIdentifier":"r","sizeBytes":5}})", false, 1},
+        {"size beyond any disk", R"({"k":{"deletable":true,"runtimeIdentifier":"r","sizeBytes":1e300}})", true, 0},
+        {"size negative", R"({"k":{"deletable":true,"runtimeIdentifier":"r","sizeBytes":-5}})", true, 0},
     };
     for (const Row &row : rows) {
         test::ToolRoot own;
@@ -198,7 +200,16 @@ TEST(ParseDockerSize, DecimalUnits)
     };
     for (const auto &[text, bytes] : rows)
         EXPECT_EQ(parseDockerSize(QString::fromUtf8(text)), bytes) << text;
-    EXPECT_THROW(parseDockerSize(u"1.2.3GB"_s), Error);
+    // Not a number, or more bytes than any disk holds (the product would not fit in qint64).
+    for (const char *text : {"1.2.3GB", "99999999999TB", "1000000TB"})
+        EXPECT_THROW(parseDockerSize(QString::fromUtf8(text)), Error) << text;
+}
+
+TEST(ParseDockerReclaimable, SumsAllButVolumesAndRefusesAnImpossibleSum)
+{
+    EXPECT_EQ(parseDockerReclaimable(test::fixture(u"cleanup/docker-df.txt"_s)), 2'345'512'000);
+    // Each row alone is a size; their sum is not one any disk holds.
+    EXPECT_THROW(parseDockerReclaimable(u"Images\t900000TB\nContainers\t900000TB\n"_s), Error);
 }
 
 class Docker : public testing::Test

@@ -103,6 +103,27 @@ TEST(ContainerStats, MemoryWithoutCacheAndTheShareOfOneCore)
     // One-shot: no earlier sample in the answer.
     EXPECT_FALSE(v2->previous);
 
+    // Counts no engine sends, at both ends of the range: no overflow, no negative memory.
+    const std::pair<const char *, qint64> extremes[] = {
+        {R"("usage":-9000000000000000000,"stats":{"cache":9000000000000000000})", 0},
+        {R"("usage":9000000000000000000,"stats":{"cache":-9000000000000000000})", 9000000000000000000},
+        {R"("usage":5,"stats":{"inactive_file":5})", 0},
+    };
+    for (const auto &[memory, mem] : extremes) {
+        const QByteArray json = R"({"memory_stats":{)" + QByteArray(memory)
+                                + R"(},"cpu_stats":{"cpu_usage":{"total_usage":1},"system_cpu_usage":2}})";
+        const auto stats = parseContainerStats(json);
+        ASSERT_TRUE(stats) << memory;
+        EXPECT_EQ(stats->mem, mem) << memory;
+    }
+
+    // Processor counters that no counter holds make no sample.
+    for (const char *cpu : {R"("total_usage":-1},"system_cpu_usage":2)", R"("total_usage":1},"system_cpu_usage":1e300)",
+                            R"("total_usage":18446744073709551616},"system_cpu_usage":2)"}) {
+        const QByteArray json = R"({"memory_stats":{"usage":1},"cpu_stats":{"cpu_usage":{)" + QByteArray(cpu) + "}}";
+        EXPECT_FALSE(parseContainerStats(json)) << cpu;
+    }
+
     EXPECT_FALSE(parseContainerStats(R"({"message":"no such container"})"));
     EXPECT_FALSE(parseContainerStats("garbage"));
     // Counters that went backwards (a restarted container) tell nothing.
@@ -145,6 +166,9 @@ TEST(HttpAnswerParsing, LengthChunksAndClose)
         {"neither, still open", "HTTP/1.0 200 OK\r\n\r\n[]", false, std::nullopt},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", false, "", 204},
         {"a refusal", "HTTP/1.1 404 Not Found\r\nContent-Length: 2\r\n\r\n{}", false, "{}", 404},
+        // The largest size there is: waited for (the limit then ends it), never added up past it.
+        {"a chunk as large as a size can be", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nabc",
+         false, std::nullopt},
     };
     for (const Case &c : cases) {
         const std::optional<HttpAnswer> answer = parseHttpAnswer(c.bytes, 1024, c.closed);
@@ -176,6 +200,8 @@ TEST(HttpAnswerParsing, RefusesGarbageOversizeAndCutAnswers)
     EXPECT_THROW(parseHttpAnswer("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhel", 1024, true), Error);
     EXPECT_THROW(parseHttpAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", 1024, true), Error);
     EXPECT_THROW(parseHttpAnswer("HTTP/1.1 200 OK\r\nContent-", 1024, true), Error);
+    EXPECT_THROW(parseHttpAnswer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nabc", 1024, true),
+                 Error);
 }
 
 } // namespace

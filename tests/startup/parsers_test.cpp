@@ -71,6 +71,17 @@ TEST(PrintDisabled, DisabledOrTrueMarksALabel)
     EXPECT_EQ(parseDisabled(text), expected);
 }
 
+TEST(PlistJson, ADictionaryOrNothing)
+{
+    const auto content = parsePlistJson(QStringLiteral(R"({"Label":"com.example.agent","ProgramArguments":["/bin/x","-d"],"RunAtLoad":true})"));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->value(QStringLiteral("Label")).toString(), QStringLiteral("com.example.agent"));
+    EXPECT_EQ(content->value(QStringLiteral("ProgramArguments")).toStringList(), (QStringList{QStringLiteral("/bin/x"), QStringLiteral("-d")}));
+    // A property list whose root is an array, plutil's refusal, and nothing at all.
+    for (const char *text : {R"(["a"])", "plutil: Property List error: Unexpected character", ""})
+        EXPECT_FALSE(parsePlistJson(QString::fromUtf8(text))) << text;
+}
+
 TEST(UnitFiles, ServiceRowsWithoutTemplatesOrUnsafeNames)
 {
     const QString text = QStringLiteral("UNIT FILE                 STATE    VENDOR PRESET\n"
