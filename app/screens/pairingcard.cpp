@@ -14,7 +14,7 @@ PairingCard::PairingCard(QWidget *parent)
     , m_validity(makeLabel(tr("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."),
                            sans(13, 400, color::secondary), this))
     , m_button(new QPushButton(tr("Collega un telefono"), this))
-    , m_error(makeLabel(QString(), sans(13, 500, color::bad), this))
+    , m_error(makeLabel(QString(), sans(13, 500, color::badText), this))
 {
     auto *explanation = makeLabel(
         tr("Guarda lo stato del %1 dall'iPhone e ricevi una notifica quando diventa critico. Dal %1 parte solo "
