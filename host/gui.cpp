@@ -119,7 +119,7 @@ int runGui(const CommandLine &options)
     // deletes the window, and with it the state, whose destructor saves the history.
     auto *home = new HomeScreen(std::move(stateOptions));
     HomeState &state = home->state();
-    state.selectTab(options.tab);
+    state.selectTab(Tab(options.tab));
     MainWindow window(home);
     // The preference is for this machine's own readings: a picture run or a replayed machine
     // writes metrics only when asked on its command line.
@@ -143,7 +143,7 @@ int runGui(const CommandLine &options)
     QObject::connect(&statusIcon, &StatusIcon::quitRequested, qApp, quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &statusIcon, &StatusIcon::showWindow);
 
-    state.selectTab(options.tab);
+    state.selectTab(Tab(options.tab));
     if (screenshot)
         screenshotAfter(window, state, options.screenshot, options.screenshotReadings);
     if (options.hidden && !screenshot)

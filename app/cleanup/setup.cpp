@@ -3,6 +3,8 @@
 #include "app/cleanup/cleanupreport.h"
 #include "app/platform/reveal.h"
 
+#include <QCoreApplication>
+
 namespace zoradoza {
 
 CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile)
@@ -13,6 +15,14 @@ CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner 
         .scan = [=] { return cleanup::scanHome(places, runner, catalogFile); },
         .reveal = [runner](const QString &path) { reveal(runner, path); },
     };
+}
+
+std::optional<QString> cleaningOff(const Runner &runner)
+{
+    if (runner.toolRoot().isEmpty())
+        return std::nullopt;
+    return QCoreApplication::translate("zoradoza::CleanupSection", "Stai rivedendo un'altra macchina: la pulizia è spenta e "
+                                                                   "non tocca nulla di questo computer.");
 }
 
 } // namespace zoradoza

@@ -26,7 +26,11 @@ struct CleanupSetup
 };
 
 // The setup for the user's `places`: the platform's packaged catalog, or the one in
-// `catalogFile`.
+// `catalogFile`, its tools run by `runner`; `reread` gives the places again when a cleaning
+// starts.
 CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner runner, const QString &catalogFile = {});
+// Why the window does not clean with `runner`: a tool root replays another machine, whose
+// listing it shows while this machine's home is the one cleaning would act on. None: it cleans.
+std::optional<QString> cleaningOff(const Runner &runner);
 
 } // namespace zoradoza

@@ -138,12 +138,10 @@ QCoro::Task<> HomeState::refresh()
     }
 }
 
-void HomeState::selectTab(int index)
+void HomeState::selectTab(Tab tab)
 {
-    if (index < 0 || index > 5)
-        return;
-    m_tab = index;
-    m_visited.insert(index);
+    m_tab = tab;
+    m_visited.insert(tab);
     Q_EMIT changed();
 }
 

@@ -29,6 +29,15 @@
 
 namespace zoradoza {
 
+// The tabs of the home screen, in the order of the tab bar.
+enum class Tab { overview, ram, cpu, disk, cleanup, startup };
+inline constexpr int tabCount = 6;
+
+inline size_t qHash(Tab tab, size_t seed = 0) noexcept
+{
+    return ::qHash(int(tab), seed);
+}
+
 // Appends a sample and keeps the list at the last 60.
 void push(QList<double> &list, double value);
 
@@ -96,7 +105,7 @@ public:
     // One cycle of the loop; callers never wait for it.
     QCoro::Task<> refresh();
 
-    void selectTab(int index);
+    void selectTab(Tab tab);
     void setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm);
 
     // Process actions on a whole app.
@@ -128,8 +137,8 @@ public:
     const Runner &runner() const { return m_options.runner; }
     const Places &places() const { return m_options.places; }
     const PlacesReader &rereadPlaces() const { return m_options.rereadPlaces; }
-    int tab() const { return m_tab; }
-    const QSet<int> &visited() const { return m_visited; }
+    Tab tab() const { return m_tab; }
+    const QSet<Tab> &visited() const { return m_visited; }
     const std::optional<Update> &update() const { return m_update; }
     const QList<Folder> &folders() const { return m_folders; }
     const History &history() const { return m_history; }
@@ -168,8 +177,8 @@ private:
     // What the detectors made of each command line, for the next reading.
     CommandLineCache m_detectorMemory;
     std::optional<QString> m_error;
-    int m_tab = 0;
-    QSet<int> m_visited;
+    Tab m_tab = Tab::overview;
+    QSet<Tab> m_visited;
     std::optional<Update> m_update;
     QList<Folder> m_folders;
     // The number of the latest measuring run: only it may change `m_folders`.

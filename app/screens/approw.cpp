@@ -41,13 +41,13 @@ QIcon threeDots(const QColor &colour)
 Badge badge(const Group &group, bool paused, bool dark)
 {
     if (paused)
-        return {.text = QCoreApplication::translate("AppRow", "in pausa"), .color = color::warn};
+        return {.text = QCoreApplication::translate("AppRow", "in pausa"), .color = dark ? color::warn : color::warnText};
     if (group.stuck())
-        return {.text = QCoreApplication::translate("AppRow", "bloccato?"), .color = color::bad};
+        return {.text = QCoreApplication::translate("AppRow", "bloccato?"), .color = dark ? color::bad : color::badText};
     if (group.cpu >= rules::idleCpu || std::isnan(group.cpu) || group.elapsed <= rules::longRun)
         return {.text = QStringLiteral("CPU ") + percent(group.cpu),
-                .color = dark ? color::withOpacity(color::white, 0.54) : color::secondary};
-    return {.text = QCoreApplication::translate("AppRow", "inattivo"), .color = dark ? color::lightAccent : color::accent};
+                .color = dark ? color::secondaryOnDark : color::secondary};
+    return {.text = QCoreApplication::translate("AppRow", "inattivo"), .color = dark ? color::lightAccent : color::accentText};
 }
 
 QString rowDetail(const Group &group)
@@ -96,13 +96,13 @@ AppRow::AppRow(bool byCpu, bool dark, const Words &words, QWidget *parent)
     , m_words(words)
     , m_name(new ElidedLabel(this))
     , m_detail(new ElidedLabel(this))
-    , m_figure(makeLabel(QString(), mono(14, dark ? color::lightAccent : color::accent), this))
+    , m_figure(makeLabel(QString(), mono(14, dark ? color::lightAccent : color::accentText), this))
     , m_second(makeLabel(QString(), mono(11), this))
     , m_menuButton(new QToolButton(this))
     , m_menu(new QMenu(this))
 {
     applyStyle(m_name, sans(15, 600, dark ? color::white : color::text));
-    applyStyle(m_detail, mono(11, dark ? color::withOpacity(color::white, 0.38) : color::secondary));
+    applyStyle(m_detail, mono(11, dark ? color::faintOnDark : color::secondary));
     m_figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -167,11 +167,11 @@ void AppRow::setGroup(const Group &group, bool paused)
         m_menuButton->setToolTip(actions);
     }
     if (m_byCpu) {
-        setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accent);
-        setLabel(m_second, gb(group.mem), m_dark ? color::withOpacity(color::white, 0.54) : color::secondary);
+        setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accentText);
+        setLabel(m_second, gb(group.mem), m_dark ? color::secondaryOnDark : color::secondary);
     } else {
         const Badge state = badge(group, paused, m_dark);
-        setLabel(m_figure, gb(group.mem), m_dark ? color::lightAccent : color::accent);
+        setLabel(m_figure, gb(group.mem), m_dark ? color::lightAccent : color::accentText);
         setLabel(m_second, state.text, state.color);
     }
     // An open menu keeps the entries of the app it was opened for.

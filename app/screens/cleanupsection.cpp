@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -56,58 +57,6 @@ QIcon refreshIcon(const QColor &colour)
     });
 }
 
-constexpr int kIconButtonSide = 28;
-
-QToolButton *iconButton(const QIcon &icon, const QString &tooltip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setFixedSize(kIconButtonSide, kIconButtonSide);
-    button->setIcon(icon);
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 8px; }"
-                                         "QToolButton:hover { background: %1; }")
-                              .arg(color::surface.name())
-                          + focusRule(u"QToolButton", 4, 4, 8));
-    return button;
-}
-
-// A small arc turning while a scan runs.
-class Spinner final : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent)
-        : QWidget(parent)
-        , m_timer(new QTimer(this))
-    {
-        setFixedSize(16, 16);
-        m_timer->setInterval(50);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_timer->start(); }
-    void hideEvent(QHideEvent *) override { m_timer->stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        painter.setPen(QPen(color::divider, 2));
-        painter.drawEllipse(box);
-        painter.setPen(QPen(color::accent, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box, -m_angle * 16, 100 * 16);
-    }
-
-private:
-    QTimer *m_timer;
-    int m_angle = 0;
-};
-
 } // namespace
 
 CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
@@ -115,15 +64,16 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     , m_setup(std::move(setup))
     , m_total(makeLabel(QString(), mono(13), this))
     , m_refresh(iconButton(refreshIcon(color::secondary), tr("Rianalizza"), this))
-    , m_errorLine(makeLabel(QString(), sans(13, 500, color::bad), this))
+    , m_errorLine(makeLabel(QString(), sans(13, 500, color::badText), this))
     , m_notesLine(makeLabel(QString(), sans(12, 400, color::secondary), this))
-    , m_offLine(makeLabel(QString(), sans(13, 500, color::warn), this))
+    , m_offLine(makeLabel(QString(), sans(13, 500, color::warnText), this))
     , m_progress(new QTimer(this))
     , m_scanning(new QWidget(this))
     , m_empty(makeLabel(tr("Niente da pulire: bel lavoro."), sans(14, 400, color::secondary), this))
     , m_list(new QWidget(this))
     , m_rows(new QVBoxLayout(m_list))
-    , m_clean(new QPushButton(this))
+    , m_bar(new QWidget(this))
+    , m_clean(new QPushButton(m_bar))
 {
     setObjectName(QStringLiteral("cleanupSection"));
     m_total->setObjectName(QStringLiteral("cleanupTotal"));
@@ -140,6 +90,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     m_progress->setInterval(200);
     connect(m_progress, &QTimer::timeout, this, &CleanupSection::updateControls);
     m_empty->setObjectName(QStringLiteral("cleanupEmpty"));
+    m_bar->setObjectName(QStringLiteral("cleanupBar"));
     m_clean->setObjectName(QStringLiteral("cleanupClean"));
     primaryButton(m_clean);
 
@@ -163,9 +114,16 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
                                sans(12, 400, color::secondary), this);
     footnote->setWordWrap(true);
 
+    // A hair line on top parts the bar from the list that scrolls under it.
+    m_bar->setAutoFillBackground(true);
+    auto *bar = new QVBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 0, 12);
+    bar->setSpacing(10);
+    bar->addWidget(hairLine(m_bar));
     auto *button = new QHBoxLayout;
     button->addWidget(m_clean);
     button->addStretch();
+    bar->addLayout(button);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +136,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     layout->addWidget(m_list);
     layout->addWidget(footnote);
     layout->addWidget(m_offLine);
-    layout->addLayout(button);
+    layout->addWidget(m_bar);
 
     connect(m_refresh, &QToolButton::clicked, this, [this] { rescan(); });
     connect(m_clean, &QPushButton::clicked, this, [this] { confirmAndClean(); });
@@ -198,6 +156,10 @@ QCoro::Task<> CleanupSection::rescan()
     // The refresh button is disabled while the scan runs, which moves its focus away: it gets the
     // focus back when the list is there.
     const bool refreshFocused = window()->focusWidget() == m_refresh;
+    // The list goes while the scan runs; the section keeps its height meanwhile, so the page
+    // around it neither shrinks nor loses its scroll position.
+    if (m_candidates && !m_candidates->isEmpty() && isVisible())
+        setMinimumHeight(height());
     m_candidates.reset();
     m_error.reset();
     m_notes.clear();
@@ -218,6 +180,7 @@ QCoro::Task<> CleanupSection::rescan()
     m_notes = found ? found->notes : QStringList{};
     m_error = failure;
     showCandidates();
+    setMinimumHeight(0);
     if (refreshFocused && m_refresh->isEnabled())
         m_refresh->setFocus(Qt::OtherFocusReason);
 }
@@ -296,7 +259,7 @@ void CleanupSection::showCandidates()
     m_scanning->setVisible(!m_candidates);
     m_empty->setVisible(m_candidates && m_candidates->isEmpty());
     m_list->setVisible(m_candidates && !m_candidates->isEmpty());
-    m_clean->setVisible(m_candidates && !m_candidates->isEmpty());
+    m_bar->setVisible(m_candidates && !m_candidates->isEmpty());
     updateControls();
 }
 
@@ -324,8 +287,13 @@ void CleanupSection::updateControls()
 QWidget *CleanupSection::makeRow(qsizetype index)
 {
     const Candidate &candidate = m_candidates->at(index);
+    const bool cleanable = candidate.cleanable();
     auto *row = new QWidget(m_list);
     row->setObjectName(QStringLiteral("cleanupRow"));
+    row->setProperty("candidate", QVariant::fromValue(qlonglong(index)));
+    row->installEventFilter(this);
+    if (cleanable)
+        row->setCursor(Qt::PointingHandCursor);
 
     auto *tick = new QCheckBox(row);
     tick->setObjectName(QStringLiteral("cleanupTick"));
@@ -334,9 +302,12 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     tick->setAccessibleName(candidate.label);
     connect(tick, &QCheckBox::toggled, this, [this, index](bool ticked) { setTicked(index, ticked); });
 
+    // A reported-only row cannot be ticked and counts in no total: it reads as switched off.
+    const QColor strong = cleanable ? color::text : color::secondary;
     auto *label = new ElidedLabel(row);
     label->setObjectName(QStringLiteral("cleanupLabel"));
-    applyStyle(label, sans(15, 600));
+    applyStyle(label, sans(15, 600, strong));
+    label->setKeepPathEnd(true);
     label->setFullText(candidate.label);
     label->setToolTip(candidate.label);
 
@@ -359,8 +330,10 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     column->addLayout(risk);
     column->addWidget(after);
 
-    auto *size = makeLabel(gb(candidate.sizeBytes), mono(14, color::accent), row);
+    QLabel *size = sizeLabel(gb(candidate.sizeBytes), row);
     size->setObjectName(QStringLiteral("cleanupSize"));
+    if (!cleanable)
+        setLabel(size, size->text(), color::secondary);
 
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 10, 0, 10);
@@ -371,7 +344,6 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     if (!candidate.paths.isEmpty()) {
         auto *show = iconButton(folderIcon(color::secondary), translated(wordsOf(m_setup.clean.places.platform).showInFileManager), row);
         show->setObjectName(QStringLiteral("cleanupReveal"));
-        show->setAccessibleName(show->toolTip());
         show->setAccessibleDescription(candidate.label);
         const QString first = candidate.paths.first();
         connect(show, &QToolButton::clicked, this, [this, first] {
@@ -381,9 +353,26 @@ QWidget *CleanupSection::makeRow(qsizetype index)
         layout->addWidget(show, 0, Qt::AlignTop);
     } else {
         // The same room as the button, so every size sits in one column.
-        layout->addSpacing(layout->spacing() + kIconButtonSide);
+        layout->addSpacing(layout->spacing() + iconButtonSide);
     }
     return row;
+}
+
+bool CleanupSection::eventFilter(QObject *watched, QEvent *event)
+{
+    // The row's texts take no clicks, so a click on them or between them reaches the row; the box
+    // and the reveal button keep their own.
+    auto *row = qobject_cast<QWidget *>(watched);
+    if (row && event->type() == QEvent::MouseButtonRelease && row->objectName() == u"cleanupRow") {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *tick = row->findChild<QCheckBox *>(QStringLiteral("cleanupTick"));
+        if (mouse->button() == Qt::LeftButton && row->rect().contains(mouse->position().toPoint()) && tick
+            && tick->isEnabled()) {
+            tick->toggle();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CleanupSection::setTicked(qsizetype index, bool ticked)

@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,7 +21,9 @@ namespace zoradoza {
 // The body of the "Pulizia" tab: "Cosa posso cancellare?" answered with the candidates of a scan,
 // their real sizes and risks; the user ticks some, confirms, and they go to the Trash (or to
 // their tools' delete commands); then it scans again. It scans as soon as it is created and
-// keeps its state while hidden; results that arrive after it is gone are dropped.
+// keeps its state while hidden; results that arrive after it is gone are dropped. A click
+// anywhere on a row ticks it, as a click on its box does. While it scans again it keeps the
+// height of the list it had, so a page scrolled down to the list stays where it was.
 class CleanupSection final : public QWidget
 {
     Q_OBJECT
@@ -36,11 +37,17 @@ public:
     // The ticked candidates, in the order they were ticked.
     QList<cleanup::Candidate> selected() const;
     bool busy() const { return m_busy; }
+    // The bar holding the clean button, the last part of the section. The home screen moves it
+    // under its scrolling page, where it stays in sight however long the list is.
+    QWidget *cleanBar() const { return m_bar; }
 
     // Reads the catalog and scans again; the action of "Rianalizza".
     QCoro::Task<> rescan();
     // Asks for confirmation, cleans the ticked candidates, reports and scans again.
     QCoro::Task<> confirmAndClean();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showCandidates();
@@ -69,6 +76,7 @@ private:
     QLabel *m_empty;
     QWidget *m_list;
     QVBoxLayout *m_rows;
+    QWidget *m_bar;
     QPushButton *m_clean;
 };
 

@@ -63,7 +63,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     m_cancel->setCursor(Qt::PointingHandCursor);
     m_cancel->setFont(sans(14, 600).font);
     m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                                .arg(color::accent.name())
+                                .arg(color::accentText.name())
                             + focusRule(u"QPushButton", 8, 14, 10));
     primaryButton(m_confirm);
     // Every question here guards something hard to take back: the focus starts on the safe

@@ -159,7 +159,7 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     m_add->setFont(sans(14, 600).font);
     m_add->setIconSize(QSize(14, 14));
     m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; text-align: left; }")
-                             .arg(color::accent.name())
+                             .arg(color::accentText.name())
                          + focusRule(u"QPushButton", 4, 2, 8));
     inside->addWidget(m_add, 0, Qt::AlignLeft);
     layout->addWidget(card);
@@ -233,19 +233,15 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             rowColumn->addWidget(hairLine(row));
             auto *line = new QHBoxLayout;
             line->setContentsMargins(0, 8, 0, 8);
+            line->setSpacing(12);
             auto *name = new ElidedLabel(row);
             applyStyle(name, sans(15, 600));
             name->setFullText(folder.name);
             line->addWidget(name, 1);
-            QLabel *size = makeLabel(QString(), mono(14, color::accent), row);
+            QLabel *size = sizeLabel(QString(), row);
             line->addWidget(size);
-            auto *open = new QToolButton(row);
-            open->setIcon(openFolderIcon());
+            QToolButton *open = iconButton(openFolderIcon(), translated(wordsOf(m_options.platform).openInFileManager), row);
             open->setIconSize(QSize(18, 18));
-            open->setAutoRaise(true);
-            open->setCursor(Qt::PointingHandCursor);
-            open->setToolTip(translated(wordsOf(m_options.platform).openInFileManager));
-            open->setAccessibleName(open->toolTip());
             open->setAccessibleDescription(folder.name);
             const QString path = folder.path;
             connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
@@ -259,13 +255,13 @@ void DiskTab::showFolders(const QList<Folder> &folders)
     }
     m_shownFolders = folders;
     for (qsizetype i = 0; i < folders.size(); ++i)
-        setLabel(m_sizes[i], sizeText(folders[i].bytes), color::accent);
+        setLabel(m_sizes[i], sizeText(folders[i].bytes), color::accentText);
 }
 
 void DiskTab::showMonitor(const Stats &stats, const QList<Folder> &folders, const History &history)
 {
     const DiskForecast forecast = diskForecast(history, stats.diskFree);
-    setLabel(m_forecast, forecast.text, forecast.alarm ? color::bad : color::text);
+    setLabel(m_forecast, forecast.text, forecast.alarm ? color::badText : color::text);
     const QList<FolderGrowth> growth = growthList(history, folders);
     if (growth != m_shownGrowth) {
         m_shownGrowth = growth;
@@ -279,7 +275,7 @@ void DiskTab::showMonitor(const Stats &stats, const QList<Folder> &folders, cons
             applyStyle(name, sans(14, 600));
             name->setFullText(row.name);
             layout->addWidget(name, 1);
-            QLabel *rate = makeLabel(growthText(row.rate), mono(13, row.rate > 0 ? color::accent : color::secondary), line);
+            QLabel *rate = makeLabel(growthText(row.rate), mono(13, row.rate > 0 ? color::accentText : color::secondary), line);
             layout->addWidget(rate);
             m_growth->layout()->addWidget(line);
             m_growthRows.append({name, rate});

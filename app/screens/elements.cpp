@@ -1,8 +1,11 @@
 #include "app/screens/elements.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QTimer>
+#include <QToolButton>
 #include <QtMath>
 
 namespace zoradoza {
@@ -24,6 +27,22 @@ void Card::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(box, m_radius, m_radius);
 }
 
+QString elidePath(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype slash = text.lastIndexOf(u'/');
+    if (slash < 0 || slash == text.size() - 1)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const QString last = text.mid(slash + 1);
+    const QString head = text.left(slash + 1);
+    const int room = width - metrics.horizontalAdvance(last);
+    // The head needs room for at least its first letter and the ellipsis to show where it was cut.
+    if (room < metrics.horizontalAdvance(head.left(1) + QChar(0x2026)))
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    return metrics.elidedText(head, Qt::ElideMiddle, room) + last;
+}
+
 ElidedLabel::ElidedLabel(QWidget *parent)
     : QLabel(parent)
 {
@@ -36,6 +55,12 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_fullText)
         return;
     m_fullText = text;
+    elide();
+}
+
+void ElidedLabel::setKeepPathEnd(bool keep)
+{
+    m_keepPathEnd = keep;
     elide();
 }
 
@@ -55,7 +80,9 @@ void ElidedLabel::elide()
     // Line breaks in a name would make a second line the row has no room for.
     QString oneLine = m_fullText;
     oneLine.replace(u'\n', u' ').replace(u'\r', u' ');
-    const QString shown = fontMetrics().elidedText(oneLine, Qt::ElideRight, qMax(0, width()));
+    const int room = qMax(0, width());
+    const QString shown = m_keepPathEnd ? elidePath(oneLine, fontMetrics(), room)
+                                        : fontMetrics().elidedText(oneLine, Qt::ElideRight, room);
     if (shown != text())
         setText(shown);
     setToolTip(shown == oneLine ? QString() : m_fullText);
@@ -94,6 +121,55 @@ void Dot::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()).center(), m_radius, m_radius);
 }
 
+Spinner::Spinner(QWidget *parent)
+    : QWidget(parent)
+    , m_timer(new QTimer(this))
+{
+    setFixedSize(16, 16);
+    m_timer->setInterval(50);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + 30) % 360;
+        update();
+    });
+}
+
+void Spinner::showEvent(QShowEvent *)
+{
+    m_timer->start();
+}
+
+void Spinner::hideEvent(QHideEvent *)
+{
+    m_timer->stop();
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    painter.setPen(QPen(color::divider, 2));
+    painter.drawEllipse(box);
+    painter.setPen(QPen(color::accent, 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box, -m_angle * 16, 100 * 16);
+}
+
+QToolButton *iconButton(const QIcon &icon, const QString &tooltip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setFixedSize(iconButtonSide, iconButtonSide);
+    button->setIcon(icon);
+    button->setIconSize(QSize(20, 20));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; border-radius: 8px; }"
+                                         "QToolButton:hover { background: %1; }")
+                              .arg(color::surface.name())
+                          + focusRule(u"QToolButton", 4, 4, 8));
+    return button;
+}
+
 QIcon folderIcon(const QColor &colour)
 {
     return drawnIcon(20, [&colour](QPainter &painter) {
@@ -127,6 +203,14 @@ QLabel *makeLabel(const QString &text, const TextStyle &style, QWidget *parent)
     auto *label = new QLabel(parent);
     applyStyle(label, style);
     label->setText(text);
+    return label;
+}
+
+QLabel *sizeLabel(const QString &text, QWidget *parent)
+{
+    QLabel *label = makeLabel(text, mono(14, color::accentText), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("999,9 GB")));
     return label;
 }
 

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QWidget>
 
+class QFontMetrics;
+class QTimer;
+class QToolButton;
+
 namespace zoradoza {
 
 // A rounded filled panel; children are laid out on top of it.
@@ -16,6 +20,8 @@ class Card : public QWidget
 
 public:
     Card(QColor fill, double radius, QWidget *parent = nullptr);
+    // What the card's texts stand on.
+    const QColor &fill() const { return m_fill; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -25,8 +31,12 @@ private:
     double m_radius;
 };
 
+// `text` cut to `width` pixels of `metrics`. A text that holds a path keeps its beginning and its
+// last component (the project's or folder's name) and loses the middle; other texts lose their end.
+QString elidePath(const QString &text, const QFontMetrics &metrics, int width);
+
 // A one-line label that cuts its text with an ellipsis when it does not fit; `fullText` keeps
-// the whole text.
+// the whole text. With `keepPathEnd`, a path keeps its last component (see elidePath).
 class ElidedLabel final : public QLabel
 {
     Q_OBJECT
@@ -36,6 +46,7 @@ public:
     explicit ElidedLabel(QWidget *parent = nullptr);
     void setFullText(const QString &text);
     const QString &fullText() const { return m_fullText; }
+    void setKeepPathEnd(bool keep);
     QSize minimumSizeHint() const override;
 
 protected:
@@ -44,6 +55,7 @@ protected:
 private:
     void elide();
     QString m_fullText;
+    bool m_keepPathEnd = false;
 };
 
 // A filled circle of the given radius, as used for severity marks.
@@ -67,8 +79,36 @@ private:
     double m_opacity = 1;
 };
 
+// A small arc turning while something is measured or read; it turns only while shown.
+class Spinner final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Spinner)
+
+public:
+    explicit Spinner(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QTimer *m_timer;
+    int m_angle = 0;
+};
+
+// The side of a square icon button; rows without the button leave this room (and the row's
+// spacing) free, so the figures before it stand in one column.
+inline constexpr int iconButtonSide = 28;
+// A square borderless button showing `icon`, with `tooltip` as its tooltip and accessible name.
+QToolButton *iconButton(const QIcon &icon, const QString &tooltip, QWidget *parent);
+
 // A label showing `text` literally in `style`.
 QLabel *makeLabel(const QString &text, const TextStyle &style, QWidget *parent);
+// The size figure at the right of a list row: accent figures aligned right, at least as wide as
+// a three-digit size, so the sizes of every row and section stand in one column.
+QLabel *sizeLabel(const QString &text, QWidget *parent);
 // A small icon drawn by `draw` at twice its size, for sharp edges.
 template<typename Draw>
 QIcon drawnIcon(int side, Draw draw)

@@ -18,7 +18,7 @@ void textButton(QPushButton *button)
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px;"
                        " border-radius: 10px; }"
                        "QPushButton:hover { background: %2; }")
-            .arg(color::accent.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb))
+            .arg(color::accentText.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb))
         + focusRule(u"QPushButton", 6, 10, 10));
 }
 

@@ -3,6 +3,7 @@
 #include "app/platform/words.h"
 #include "app/screens/banner.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/elements.h"
 #include "app/screens/disktab.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -28,6 +30,9 @@ namespace zoradoza {
 namespace {
 
 constexpr int pageWidth = 760;
+// The room at either side of the page; small, so the six tab labels keep a readable size in the
+// narrowest window.
+constexpr int pageMargin = 16;
 
 QStringList tabLabels()
 {
@@ -63,6 +68,8 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     , m_message(makeLabel(QString(), mono(13), this))
     , m_scroll(new QScrollArea(this))
     , m_page(new QWidget(m_scroll))
+    , m_bottom(new QWidget(this))
+    , m_bottomSlot(new QVBoxLayout)
 {
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
@@ -83,7 +90,7 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     m_sectionSlot->setContentsMargins(0, 0, 0, 0);
 
     auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(24, 28, 24, 0);
+    layout->setContentsMargins(pageMargin, 28, pageMargin, 0);
     layout->setSpacing(0);
     layout->addWidget(m_header);
     layout->addSpacing(8);
@@ -111,14 +118,33 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar's room is always there: a tab short enough to need no scrolling would otherwise
+    // widen the page and move everything on it sideways.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab goes straight to the controls; the page still scrolls with the keys they pass on, and
     // follows the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
 
+    // The strip under the page: the section's bar in a column as wide as the page's and as far
+    // from the edges (the scroll bar's room included). It has no height while the bar is hidden.
+    m_bottom->setObjectName(QStringLiteral("bottomBar"));
+    auto *bottomColumn = new QWidget(m_bottom);
+    bottomColumn->setMaximumWidth(pageWidth);
+    m_bottomSlot->setContentsMargins(pageMargin, 0, pageMargin, 0);
+    bottomColumn->setLayout(m_bottomSlot);
+    auto *bottom = new QHBoxLayout(m_bottom);
+    bottom->setContentsMargins(0, 0, m_scroll->verticalScrollBar()->sizeHint().width(), 0);
+    bottom->addStretch();
+    bottom->addWidget(bottomColumn, 1);
+    bottom->addStretch();
+    m_bottom->hide();
+
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     outer->addWidget(m_message);
     outer->addWidget(m_scroll);
+    outer->addWidget(m_bottom);
 
     QPointer<HomeScreen> screen = this;
     m_state->setConfirm([screen](QString title, QString text, QString confirmLabel) {
@@ -126,14 +152,13 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     });
     connect(m_state, &HomeState::changed, this, &HomeScreen::sync);
     connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
-    connect(m_tabs, &Tabs::onSelect, m_state, &HomeState::selectTab);
+    connect(m_tabs, &Tabs::onSelect, m_state, [this](int index) { m_state->selectTab(Tab(index)); });
     connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
     connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);
     const TabKeys keys = tabKeys(m_state->platform());
-    const int count = int(tabLabels().size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < tabCount; ++i) {
         auto *shortcut = new QShortcut(QKeySequence(keys.number | Qt::Key(Qt::Key_1 + i)), this);
-        connect(shortcut, &QShortcut::activated, m_state, [this, i] { m_state->selectTab(i); });
+        connect(shortcut, &QShortcut::activated, m_state, [this, i] { m_state->selectTab(Tab(i)); });
     }
     // Ctrl+Shift+Tab arrives as Backtab.
     const QList<std::pair<QKeySequence, int>> steps = {
@@ -145,16 +170,16 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     for (const auto &step : steps) {
         auto *shortcut = new QShortcut(step.first, this);
         connect(shortcut, &QShortcut::activated, m_state,
-                [this, by = step.second, count] { m_state->selectTab((m_state->tab() + by + count) % count); });
+                [this, by = step.second] { m_state->selectTab(Tab((int(m_state->tab()) + by + tabCount) % tabCount)); });
     }
     sync();
 }
 
-QWidget *HomeScreen::section(int index) const
+QWidget *HomeScreen::section(Tab tab) const
 {
-    if (index == 4)
+    if (tab == Tab::cleanup)
         return m_cleanup;
-    if (index == 5)
+    if (tab == Tab::startup)
         return m_startup;
     return nullptr;
 }
@@ -197,8 +222,9 @@ void HomeScreen::sync()
     const HomeState &state = *m_state;
     if (!state.reading()) {
         setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(state.words().machine))),
-                 state.error() ? color::bad : color::secondary);
+                 state.error() ? color::badText : color::secondary);
         m_scroll->hide();
+        m_bottom->hide();
         m_message->show();
         return;
     }
@@ -206,17 +232,20 @@ void HomeScreen::sync()
     m_scroll->show();
     m_banner->setUpdate(state.update());
     m_bannerGap->setVisible(state.update().has_value());
-    m_tabs->setSelected(state.tab());
+    m_tabs->setSelected(int(state.tab()));
     showBody(state.tab());
 
     // Sections are created on their first visit and then only hidden while another tab is shown.
-    if (state.visited().contains(4) && !m_cleanup) {
-        m_cleanup = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page);
+    if (state.visited().contains(Tab::cleanup) && !m_cleanup) {
+        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page);
+        m_cleanup = parts.section;
         m_sectionSlot->addWidget(m_cleanup);
+        if (parts.bar)
+            m_bottomSlot->addWidget(parts.bar);
         m_cleanup->show();
         footerLast();
     }
-    if (state.visited().contains(5) && !m_startup) {
+    if (state.visited().contains(Tab::startup) && !m_startup) {
         m_startup = makeStartupSection(m_state->startupEnv(), m_page);
         m_sectionSlot->addWidget(m_startup);
         m_startup->show();
@@ -228,12 +257,16 @@ void HomeScreen::sync()
     }
     if (QWidget *shown = section(state.tab()))
         shown->show();
+    if (state.tab() == Tab::cleanup && m_cleanup)
+        m_bottom->show();
+    else if (!m_bottom->isHidden())
+        hideKeepingFocus(m_bottom);
 
     if (m_body)
         m_body->sync(state);
 }
 
-void HomeScreen::showBody(int tab)
+void HomeScreen::showBody(Tab tab)
 {
     if (tab == m_bodyTab)
         return;
@@ -245,19 +278,20 @@ void HomeScreen::showBody(int tab)
     }
     m_bodyTab = tab;
     switch (tab) {
-    case 0:
+    case Tab::overview:
         m_body = new OverviewTab(*m_state, m_page);
         break;
-    case 1:
+    case Tab::ram:
         m_body = new RamTab(*m_state, m_page);
         break;
-    case 2:
+    case Tab::cpu:
         m_body = new CpuTab(*m_state, m_page);
         break;
-    case 3:
+    case Tab::disk:
         m_body = new DiskTab(*m_state, m_page);
         break;
-    default:
+    case Tab::cleanup:
+    case Tab::startup:
         return;
     }
     m_bodySlot->addWidget(m_body);
@@ -303,17 +337,24 @@ QList<QWidget *> HomeScreen::focusOrder() const
             continue;
         places.append({widget, QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())});
     }
-    std::stable_sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.box.center().y() < b.box.center().y(); });
+    // The strip under the page comes after all of the page, wherever the page is scrolled.
+    const auto split = std::stable_partition(places.begin(), places.end(),
+                                             [this](const Place &place) { return !m_bottom->isAncestorOf(place.widget); });
     QList<QWidget *> order;
-    for (qsizetype first = 0; first < places.size();) {
-        qsizetype end = first + 1;
-        while (end < places.size() && places[end].box.top() <= places[first].box.bottom())
-            ++end;
-        std::stable_sort(places.begin() + first, places.begin() + end, [](const Place &a, const Place &b) { return a.box.left() < b.box.left(); });
-        for (qsizetype i = first; i < end; ++i)
-            order.append(places[i].widget);
-        first = end;
-    }
+    const auto lineByLine = [&order](QList<Place>::iterator begin, QList<Place>::iterator end) {
+        std::stable_sort(begin, end, [](const Place &a, const Place &b) { return a.box.center().y() < b.box.center().y(); });
+        for (auto first = begin; first != end;) {
+            auto last = first + 1;
+            while (last != end && last->box.top() <= first->box.bottom())
+                ++last;
+            std::stable_sort(first, last, [](const Place &a, const Place &b) { return a.box.left() < b.box.left(); });
+            for (auto at = first; at != last; ++at)
+                order.append(at->widget);
+            first = last;
+        }
+    };
+    lineByLine(places.begin(), split);
+    lineByLine(split, places.end());
     return order;
 }
 

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -39,8 +41,12 @@ public:
     Tabs *tabs() const { return m_tabs; }
     // The body of the selected tab, or nullptr for a tab whose content is a kept-alive section.
     TabBody *body() const { return m_body; }
-    // The kept-alive section of tab 4 or 5, or nullptr while that tab was never opened.
-    QWidget *section(int index) const;
+    // The kept-alive section of the cleanup or startup tab, or nullptr while that tab was never
+    // opened (and for the other tabs).
+    QWidget *section(Tab tab) const;
+    // The strip under the scrolling page that holds the selected section's bar (the cleanup's
+    // clean button); hidden while no such bar is shown.
+    QWidget *bottomBar() const { return m_bottom; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,7 +57,7 @@ protected:
 
 private:
     void sync();
-    void showBody(int tab);
+    void showBody(Tab tab);
     // Hides `part`; a focus inside it goes to the tab bar.
     void hideKeepingFocus(QWidget *part);
     // Puts the footer after the bodies and sections for assistive technology.
@@ -63,6 +69,8 @@ private:
     QLabel *m_message;
     QScrollArea *m_scroll;
     QWidget *m_page;
+    QWidget *m_bottom;
+    QVBoxLayout *m_bottomSlot;
     Header *m_header;
     LiveDot *m_live;
     UpdateBanner *m_banner;
@@ -72,7 +80,7 @@ private:
     QVBoxLayout *m_sectionSlot;
     BrenvaldFooter *m_footer;
     TabBody *m_body = nullptr;
-    int m_bodyTab = -1;
+    std::optional<Tab> m_bodyTab;
     QWidget *m_cleanup = nullptr;
     QWidget *m_startup = nullptr;
     bool m_started = false;

@@ -73,7 +73,7 @@ VerdictCard::VerdictCard(const Words &words, QWidget *parent)
     layout->addSpacing(8);
     layout->addWidget(m_detail);
     layout->addSpacing(22);
-    layout->addWidget(makeLabel(tr("I 5 CHE PESANO DI PIÙ"), mono(11, color::withOpacity(color::white, 0.38)), this));
+    layout->addWidget(makeLabel(tr("I 5 CHE PESANO DI PIÙ"), mono(11, color::faintOnDark), this));
     layout->addSpacing(8);
     layout->addWidget(m_rows);
 }

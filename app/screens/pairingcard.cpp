@@ -15,7 +15,7 @@ PairingCard::PairingCard(const Words &words, QWidget *parent)
     , m_validity(makeLabel(tr("Inseriscilo nell'app Zoradoza sul telefono. Vale 10 minuti."),
                            sans(13, 400, color::secondary), this))
     , m_button(new QPushButton(tr("Collega un telefono"), this))
-    , m_error(makeLabel(QString(), sans(13, 500, color::bad), this))
+    , m_error(makeLabel(QString(), sans(13, 500, color::badText), this))
 {
     m_explanation->setWordWrap(true);
 

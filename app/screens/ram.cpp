@@ -122,7 +122,7 @@ Advice cpuAdvice(const QList<Group> &sorted)
     if (!stuck.isEmpty())
         return {.text = QCoreApplication::translate("CpuTab", "%1: CPU al massimo da più di 30 minuti, potrebbe essere bloccato.")
                             .arg(stuck.join(QStringLiteral(", "))),
-                .color = color::bad};
+                .color = color::badText};
     return {.text = QCoreApplication::translate("CpuTab", "Un carico pari al numero di core vuol dire processore pieno, ma senza code."),
             .color = color::secondary};
 }

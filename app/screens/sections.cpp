@@ -7,15 +7,12 @@
 
 namespace zoradoza {
 
-QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent)
+CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent)
 {
     CleanupSetup setup = userCleanupSetup(places, reread, runner);
-    // A tool root replays another machine: this machine's home is not the one its tools
-    // describe, so nothing here is cleaned on its behalf.
-    if (!runner.toolRoot().isEmpty())
-        setup.cleaningOff = CleanupSection::tr("Stai rivedendo un'altra macchina: la pulizia è spenta e non tocca "
-                                               "nulla di questo computer.");
-    return new CleanupSection(std::move(setup), parent);
+    setup.cleaningOff = cleaningOff(runner);
+    auto *section = new CleanupSection(std::move(setup), parent);
+    return {.section = section, .bar = section->cleanBar()};
 }
 
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent)

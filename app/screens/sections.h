@@ -11,10 +11,19 @@ namespace zoradoza {
 
 // The sections kept alive in the home screen once their tab has been opened: "Pulizia" (4)
 // and "Avvio" (5). Each is created the first time its tab is selected.
+
+// The cleanup section, and the bar with its clean button that the home screen keeps in sight
+// under the scrolling page while the section is shown.
+struct CleanupParts
+{
+    QWidget *section = nullptr;
+    QWidget *bar = nullptr;
+};
+
 // The cleanup of the user's `places` with the packaged catalog of their platform, its tools run
 // by `runner`; `reread` gives the places again when a cleaning starts. With a tool root (a
 // replay of another machine) it lists but never cleans.
-QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent);
+CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent);
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 

@@ -56,7 +56,7 @@ StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *par
     , m_dot(new Dot(4, item.pid > 0 ? color::ok : color::divider, this))
     , m_name(new ElidedLabel(this))
     , m_detail(new ElidedLabel(this))
-    , m_reveal(new QToolButton(this))
+    , m_reveal(iconButton(folderIcon(color::secondary), translated(words.showInFileManager), this))
     , m_switch(new QPushButton(toggleQuestion(item).confirm, this))
 {
     m_dot->setFixedSize(8, 8);
@@ -68,21 +68,15 @@ StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *par
                           + (item.disabled ? u" · " + QCoreApplication::translate("StartupSection", "disattivato")
                                            : QString()));
 
-    m_reveal->setIcon(folderIcon(color::secondary));
     m_reveal->setIconSize(QSize(18, 18));
-    m_reveal->setToolTip(translated(words.showInFileManager));
-    m_reveal->setAccessibleName(m_reveal->toolTip());
     m_reveal->setAccessibleDescription(item.name);
-    m_reveal->setAutoRaise(true);
-    m_reveal->setCursor(Qt::PointingHandCursor);
-    m_reveal->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 4px; }") + focusRule(u"QToolButton", 4, 4, 8));
     m_reveal->setEnabled(!item.path.isEmpty());
     connect(m_reveal, &QToolButton::clicked, this, [this] { Q_EMIT revealRequested(m_item.path); });
 
     m_switch->setFlat(true);
     m_switch->setCursor(Qt::PointingHandCursor);
     m_switch->setFont(sans(13, 600).font);
-    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accent.name())
+    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accentText.name())
                             + focusRule(u"QPushButton", 4, 8, 8));
     m_switch->setAccessibleName((item.disabled ? tr("Riattiva %1") : tr("Disattiva %1")).arg(item.name));
     m_dot->setAccessibleName(item.pid > 0 ? tr("In esecuzione") : tr("Non in esecuzione"));
@@ -103,7 +97,7 @@ StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *par
     layout->addSpacing(12);
     layout->addLayout(text, 1);
     if (item.pid >= 1) {
-        m_usage = makeLabel(usageText(item), mono(13, color::accent), this);
+        m_usage = makeLabel(usageText(item), mono(13, color::accentText), this);
         m_usage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addSpacing(10);
         layout->addWidget(m_usage);
@@ -140,7 +134,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
         m_replayNote = makeLabel(tr("Replica di una macchina registrata: Disattiva e Riattiva agiscono solo dentro %1, mai su "
                                     "questo %2.")
                                      .arg(m_env.runner.toolRoot(), translated(wordsOf(m_env.platform).machine)),
-                                 mono(11, color::accent), this);
+                                 mono(11, color::accentText), this);
         m_replayNote->setWordWrap(true);
     }
 

@@ -33,7 +33,7 @@ QPushButton *textButton(const QString &text, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(sans(14, 600).font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accent.name())
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accentText.name())
                           + focusRule(u"QPushButton", 4, 2, 8));
     return button;
 }
@@ -59,6 +59,7 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
         layout->addWidget(hairLine(this));
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 10, 0, 10);
+        row->setSpacing(12);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(makeLabel(category.title, sans(15, 600), this));
@@ -66,9 +67,10 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        QLabel *size = makeLabel(sizeText(category), mono(14, color::accent), this);
-        size->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel *size = sizeLabel(sizeText(category), this);
         row->addWidget(size, 0, Qt::AlignVCenter);
+        // The room of the watched folders' open button above, so the sizes stand in one column.
+        row->addSpacing(row->spacing() + iconButtonSide);
         m_sizes.append(size);
         layout->addLayout(row);
     }

@@ -9,11 +9,17 @@
 #include <QPainterPath>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace zoradoza {
 
 namespace {
 constexpr int barHeight = 44;
-constexpr int inset = 4;
+constexpr int inset = 3;
+// Room kept free on each side of a label inside its tab, so it does not touch the pill's edge.
+constexpr int labelPadding = 2;
+constexpr int largestLabel = 14;
+constexpr int smallestLabel = 10;
 } // namespace
 
 Tabs::Tabs(QStringList labels, QWidget *parent)
@@ -75,6 +81,25 @@ bool Tabs::sliding() const
     return m_slide->state() == QAbstractAnimation::Running;
 }
 
+double Tabs::labelRoom() const
+{
+    return qMax(0.0, tabRect(0).width() - 2 * labelPadding);
+}
+
+int Tabs::labelSize() const
+{
+    const double room = labelRoom();
+    int size = largestLabel;
+    for (; size > smallestLabel; --size) {
+        const QFontMetricsF metrics(sans(size, 650).font);
+        const bool fits = std::all_of(m_labels.begin(), m_labels.end(),
+                                      [&](const QString &label) { return metrics.horizontalAdvance(label) <= room; });
+        if (fits)
+            break;
+    }
+    return size;
+}
+
 QSize Tabs::sizeHint() const
 {
     return {600, barHeight};
@@ -106,17 +131,12 @@ void Tabs::paintEvent(QPaintEvent *)
     if (showsFocusRing(this))
         drawFocusRing(painter, pill, 10);
 
+    const int size = labelSize();
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
-        const bool chosen = i == m_selected;
-        TextStyle style = chosen ? sans(14, 650) : sans(14, 450, color::secondary);
-        const QRectF box = tabRect(int(i));
-        const int room = qMax(0, int(box.width()) - 8);
-        // A narrow window shrinks a long label a little before cutting it.
-        for (int size = 13; size >= 11 && QFontMetrics(style.font).horizontalAdvance(m_labels[i]) > room; --size)
-            style.font.setPixelSize(size);
+        const TextStyle style = i == m_selected ? sans(size, 650) : sans(size, 450, color::secondary);
         painter.setFont(style.font);
         painter.setPen(style.color);
-        painter.drawText(box, Qt::AlignCenter, QFontMetrics(style.font).elidedText(m_labels[i], Qt::ElideRight, room));
+        painter.drawText(tabRect(int(i)), Qt::AlignCenter, m_labels[i]);
     }
 }
 

@@ -29,6 +29,13 @@ public:
     void press(int index);
     // True while the pill is still sliding to the selected tab.
     bool sliding() const;
+    // The pixel size every label is drawn at: the largest up to 14 at which the widest label, in
+    // the selected weight, fits its tab at the bar's current width. A narrow window takes room
+    // from the padding around the labels and then makes all of them smaller together; a label is
+    // never cut.
+    int labelSize() const;
+    // The width a label may take in its tab.
+    double labelRoom() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

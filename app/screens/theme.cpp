@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zoradoza {
 
 namespace {
@@ -45,6 +48,22 @@ QColor color::withOpacity(const QColor &base, double opacity)
     QColor result = base;
     result.setAlphaF(static_cast<float>(opacity));
     return result;
+}
+
+double color::contrast(const QColor &foreground, const QColor &background)
+{
+    const auto luminance = [](double red, double green, double blue) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    };
+    const double alpha = foreground.alphaF();
+    const auto over = [alpha](double top, double bottom) { return top * alpha + bottom * (1 - alpha); };
+    const double text = luminance(over(foreground.redF(), background.redF()), over(foreground.greenF(), background.greenF()),
+                                  over(foreground.blueF(), background.blueF()));
+    const double ground = luminance(background.redF(), background.greenF(), background.blueF());
+    return (std::max(text, ground) + 0.05) / (std::min(text, ground) + 0.05);
 }
 
 QColor severityColor(Severity severity)

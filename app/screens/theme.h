@@ -33,8 +33,23 @@ inline const QColor black{0x00, 0x00, 0x00};
 // The ring around the control that has the keyboard focus.
 inline const QColor &focusRing = accent;
 
+// Text drawn in the colours that carry meaning, on white or on the card surface: the same hues,
+// darker, so that they read at 4.5:1 or more as text must (the yellow reads 1.4:1 on white, the
+// red 3.4:1, the violet 4.0:1 on the surface; the violet's shade also reads on the violet tint of
+// a finding's button). Dots, bars, fills, the large product name and text on the dark card keep
+// the colours above.
+inline const QColor warnText{0x85, 0x6F, 0x05};
+inline const QColor badText{0xCF, 0x38, 0x2F};
+inline const QColor accentText{0x6B, 0x4F, 0xDB};
+// Secondary and faint text on the dark card: white at 54 % and 50 % (at 38 % it read 3.6:1).
+inline const QColor secondaryOnDark{0xFF, 0xFF, 0xFF, 138};
+inline const QColor faintOnDark{0xFF, 0xFF, 0xFF, 128};
+
 // `base` with its opacity set to `opacity` (0-1).
 QColor withOpacity(const QColor &base, double opacity);
+// The WCAG contrast ratio (1 to 21) of `foreground`, blended by its opacity over the opaque
+// `background`.
+double contrast(const QColor &foreground, const QColor &background);
 } // namespace color
 
 // Red above warn, yellow for warn, green for ok.

@@ -102,7 +102,7 @@ Tile::Tile(QWidget *parent)
 
 void Tile::setData(const TileData &data)
 {
-    const QColor figure = data.alarm ? color::bad : color::text;
+    const QColor figure = data.alarm ? color::badText : color::text;
     setLabel(m_label, data.label.toUpper(), color::secondary);
     setLabel(m_value, data.value, figure);
     setLabel(m_caption, data.caption, color::secondary);

@@ -127,11 +127,11 @@ struct Access : ::testing::Test
     void select(int tab)
     {
         HomeScreen &home = *fixture.home;
-        home.state().selectTab(tab);
+        home.state().selectTab(Tab(tab));
         ASSERT_TRUE(test::waitUntil([&] {
-            if (auto *cleanup = qobject_cast<CleanupSection *>(home.section(4)); cleanup && tab == 4)
+            if (auto *cleanup = qobject_cast<CleanupSection *>(home.section(Tab::cleanup)); cleanup && tab == 4)
                 return cleanup->candidates().has_value();
-            if (auto *startup = qobject_cast<StartupSection *>(home.section(5)); startup && tab == 5)
+            if (auto *startup = qobject_cast<StartupSection *>(home.section(Tab::startup)); startup && tab == 5)
                 return startup->items().has_value();
             return !home.tabs()->sliding();
         }));
@@ -234,7 +234,7 @@ TEST_F(Access, TabBarIsAPageTabListWithTheSelectedTab)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(home.state().tab(), 3);
+    EXPECT_EQ(home.state().tab(), Tab::disk);
     EXPECT_TRUE(bar->child(3)->state().selected);
     EXPECT_FALSE(bar->child(2)->state().selected);
 }
@@ -326,10 +326,10 @@ TEST(TabKeys, SwitchTabsFromAnywhereInTheWindow)
         HomeScreen &home = fixture.show();
         home.activateWindow();
         ASSERT_TRUE(test::waitUntil([&home] { return QApplication::activeWindow() == &home; })) << c.what;
-        home.state().selectTab(c.from);
+        home.state().selectTab(Tab(c.from));
         QWidget *target = home.focusWidget() ? home.focusWidget() : &home;
         QTest::keyClick(target, c.key, c.modifiers);
-        EXPECT_EQ(home.state().tab(), c.to) << c.what;
+        EXPECT_EQ(home.state().tab(), Tab(c.to)) << c.what;
         EXPECT_EQ(home.tabs()->selected(), c.to) << c.what;
     }
 }
@@ -389,12 +389,12 @@ TEST_F(Access, KeyboardAloneReachesEveryTabAndClosesAnAppFromItsRow)
     ASSERT_EQ(QApplication::focusWidget(), home.tabs());
     for (int tab = 1; tab < 6; ++tab) {
         QTest::keyClick(home.tabs(), Qt::Key_Right);
-        EXPECT_EQ(home.state().tab(), tab);
+        EXPECT_EQ(home.state().tab(), Tab(tab));
     }
     QTest::keyClick(home.tabs(), Qt::Key_Home);
-    EXPECT_EQ(home.state().tab(), 0);
+    EXPECT_EQ(home.state().tab(), Tab::overview);
     QTest::keyClick(home.tabs(), Qt::Key_Right);
-    ASSERT_EQ(home.state().tab(), 1);
+    ASSERT_EQ(home.state().tab(), Tab::ram);
 
     // The next Tab is the first row's "…"; Enter opens its menu and the first entry closes the app.
     QTest::keyClick(home.tabs(), Qt::Key_Tab);
@@ -440,7 +440,7 @@ TEST_F(Access, FocusedRowKeepsTheFocusAcrossARefresh)
     HomeScreen &home = fixture.show();
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&home] { return QApplication::activeWindow() == &home; }));
-    home.state().selectTab(1);
+    home.state().selectTab(Tab::ram);
     RowList *rows = qobject_cast<RamTab *>(home.body())->rows();
     rows->rows()[2]->menuButton()->setFocus(Qt::TabFocusReason);
 
@@ -473,7 +473,7 @@ TEST_F(Access, LeavingATabByKeyKeepsTheFocusOnTheTabBar)
     select(1);
     qobject_cast<RamTab *>(home.body())->rows()->rows().first()->menuButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(home.state().tab(), 2);
+    EXPECT_EQ(home.state().tab(), Tab::cpu);
     EXPECT_EQ(QApplication::focusWidget(), home.tabs());
 }
 
@@ -501,7 +501,7 @@ TEST_F(Access, EnterAndSpacePressButtonsAndTickBoxes)
 {
     HomeScreen &home = show();
     select(4);
-    auto *tick = home.section(4)->findChild<QAbstractButton *>(QStringLiteral("cleanupTick"));
+    auto *tick = home.section(Tab::cleanup)->findChild<QAbstractButton *>(QStringLiteral("cleanupTick"));
     ASSERT_NE(tick, nullptr);
     tick->setFocus(Qt::TabFocusReason);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) {
@@ -512,7 +512,7 @@ TEST_F(Access, EnterAndSpacePressButtonsAndTickBoxes)
 
     // The switch of a startup item asks first; Escape answers no.
     select(5);
-    auto *startup = qobject_cast<StartupSection *>(home.section(5));
+    auto *startup = qobject_cast<StartupSection *>(home.section(Tab::startup));
     ASSERT_EQ(startup->rows().size(), 1);
     QPushButton *toggle = startup->rows()[0]->switchButton();
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
@@ -542,12 +542,12 @@ TEST_F(Access, FocusRingPictures)
     test::savePng(home.page(), QStringLiteral("focus-row"));
 
     select(4);
-    auto *tick = home.section(4)->findChild<QWidget *>(QStringLiteral("cleanupTick"));
+    auto *tick = home.section(Tab::cleanup)->findChild<QWidget *>(QStringLiteral("cleanupTick"));
     ASSERT_NE(tick, nullptr);
     tick->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tick, Qt::Key_Space);
     QTest::keyClick(tick, Qt::Key_Tab);
-    test::savePng(home.section(4), QStringLiteral("focus-cleanup"));
+    test::savePng(home.section(Tab::cleanup), QStringLiteral("focus-cleanup"));
 
     QPointer<ConfirmDialog> dialog;
     home.state().setConfirm([&home, &dialog](QString title, QString text, QString label) -> QCoro::Task<bool> {

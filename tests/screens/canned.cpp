@@ -192,6 +192,14 @@ void HomeFixture::refresh()
     await(home->state().refresh());
 }
 
+QColor over(const QColor &top, const QColor &bottom)
+{
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double a, double b) { return a * alpha + b * (1 - alpha); };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+                            float(mix(top.blueF(), bottom.blueF())));
+}
+
 void savePng(QWidget *widget, const QString &name)
 {
     // Layouts settle on posted events; the picture shows the screen as the user would see it.

@@ -66,6 +66,9 @@ struct HomeFixture
     void refresh();
 };
 
+// `top`, blended by its opacity over the opaque `bottom`: the colour a reader sees.
+QColor over(const QColor &top, const QColor &bottom);
+
 // Saves a picture of `widget` under the test output folder as `name`.png.
 void savePng(QWidget *widget, const QString &name);
 

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -220,6 +221,61 @@ TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
     EXPECT_EQ(revealed, QStringList{QStringLiteral("/Users/ada/Progetti/vecchio-sito/node_modules")});
 }
 
+// A click anywhere on a row ticks it: on its name, on its size, between them. A reported-only
+// row takes no tick and reads as switched off; the reveal button keeps its own click.
+TEST_F(Section, AClickOnTheRowTicksIt)
+{
+    showListed(kMixed);
+    const auto clickOn = [](QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); };
+    const auto rowLabel = [this](int row) { return rows().at(row)->findChild<QLabel *>(QStringLiteral("cleanupLabel")); };
+
+    clickOn(rowLabel(1));
+    EXPECT_TRUE(tick(1)->isChecked());
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,0 GB reali"));
+    clickOn(rows().at(1)->findChild<QLabel *>(QStringLiteral("cleanupSize")));
+    EXPECT_FALSE(tick(1)->isChecked());
+    QTest::mouseClick(rows().at(0), Qt::LeftButton, {}, QPoint(rows().at(0)->width() / 2, 3));
+    EXPECT_TRUE(tick(0)->isChecked());
+    clickOn(tick(0));
+    EXPECT_FALSE(tick(0)->isChecked()) << "the box itself still toggles once per click";
+    clickOn(rows().at(1)->findChild<QToolButton *>(QStringLiteral("cleanupReveal")));
+    EXPECT_FALSE(tick(1)->isChecked());
+    EXPECT_EQ(revealed.size(), 1);
+
+    clickOn(rowLabel(2));
+    EXPECT_FALSE(tick(2)->isChecked());
+    EXPECT_TRUE(section->selected().isEmpty());
+    EXPECT_EQ(rowLabel(2)->palette().color(QPalette::WindowText), color::secondary);
+    EXPECT_EQ(rows().at(2)->findChild<QLabel *>(QStringLiteral("cleanupSize"))->palette().color(QPalette::WindowText),
+              color::secondary);
+    EXPECT_EQ(rowLabel(1)->palette().color(QPalette::WindowText), color::text);
+    EXPECT_EQ(rows().at(1)->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(rows().at(2)->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Sizes stand in one column, whether or not their row has a reveal button; a long path keeps
+// its project's name.
+TEST_F(Section, SizesInOneColumnAndPathsKeepTheirEnd)
+{
+    QList<Candidate> candidates = kMixed;
+    candidates[1].label = QStringLiteral("node_modules · ~/Progetti/clienti/archivio-2023/lavori-consegnati/negozio");
+    showListed(candidates);
+    window->resize(420, 760);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QList<int> rights;
+    for (QWidget *row : rows()) {
+        const QLabel *size = row->findChild<QLabel *>(QStringLiteral("cleanupSize"));
+        rights.append(size->mapTo(section, QPoint(size->width(), 0)).x());
+    }
+    EXPECT_EQ(rights, QList<int>(rights.size(), rights.first()));
+    const QLabel *label = rows().at(1)->findChild<QLabel *>(QStringLiteral("cleanupLabel"));
+    EXPECT_NE(label->text(), candidates[1].label) << "the window is narrow enough to cut it";
+    EXPECT_TRUE(label->text().endsWith(QStringLiteral("/negozio")))
+        << label->text().toStdString();
+    EXPECT_TRUE(label->text().startsWith(QStringLiteral("node_"))) << label->text().toStdString();
+}
+
 TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
 {
     showListed(kMixed);
@@ -326,7 +382,7 @@ TEST_F(Section, AFailedScanShowsItsReasonAndAnEmptyListThatCanBeScannedAgain)
     auto *error = child<QLabel>(QStringLiteral("cleanupError"));
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("Scansione non riuscita: catalogo: \"risk\" deve essere green, yellow o red"));
-    EXPECT_EQ(error->palette().color(QPalette::WindowText), color::bad);
+    EXPECT_EQ(error->palette().color(QPalette::WindowText), color::badText);
     EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
     EXPECT_EQ(child<QLabel>(QStringLiteral("cleanupEmpty"))->text(), QStringLiteral("Niente da pulire: bel lavoro."));
     EXPECT_EQ(total()->text(), QStringLiteral("0 MB reali"));
@@ -456,7 +512,7 @@ TEST(SectionReplay, ListsButNeverCleansAndSaysWhy)
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *section = qobject_cast<CleanupSection *>(makeCleanupSection(places, [places] { return places; },
-                                                                      Runner(tools.path()), &window));
+                                                                      Runner(tools.path()), &window).section);
     ASSERT_NE(section, nullptr);
     layout->addWidget(section);
     window.show();

@@ -166,7 +166,7 @@ struct Closing : ::testing::Test
         const Reading reading = test::quietMachine(test::manyGroups(3));
         fixture.probe->next = [reading] { return std::make_shared<const Reading>(reading); };
         fixture.show();
-        fixture.home->state().selectTab(1);
+        fixture.home->state().selectTab(Tab::ram);
         test::waitUntil([this] { return !fixture.home->tabs()->sliding(); });
     }
 
@@ -242,7 +242,7 @@ TEST(PairingCard, CodeAndError)
     EXPECT_TRUE(card.error()->isVisible());
     EXPECT_EQ(card.error()->text(), QStringLiteral("Non è riuscito: <timeout>"));
     EXPECT_EQ(card.error()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(card.error()->palette().color(QPalette::WindowText), color::bad);
+    EXPECT_EQ(card.error()->palette().color(QPalette::WindowText), color::badText);
     test::savePng(&card, QStringLiteral("pairing-code-error"));
 
     card.setCode(std::nullopt);

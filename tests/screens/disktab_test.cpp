@@ -152,7 +152,7 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
         QString rate;
         QColor colour;
     } expected[] = {
-        {QStringLiteral("Cache delle app"), QStringLiteral("+0,1 GB al giorno"), color::accent},
+        {QStringLiteral("Cache delle app"), QStringLiteral("+0,1 GB al giorno"), color::accentText},
         {QStringLiteral("Cestino"), QStringLiteral("+0 MB al giorno"), color::secondary},
         {QStringLiteral("Download"), QStringLiteral("\u22120,2 GB al giorno"), color::secondary},
     };
@@ -219,7 +219,7 @@ TEST(DiskTab, BarAndForecastColours)
     const History history = growingHistory({}, {}, GiB);
     f.tab->display({.diskFree = 13 * GiB, .diskTotal = 100 * GiB}, {}, history);
     EXPECT_EQ(f.tab->forecast()->text(), QStringLiteral("Al ritmo attuale (+1,0 GB al giorno) il disco sarà pieno tra 13 giorni."));
-    EXPECT_EQ(textColour(f.tab->forecast()), color::bad);
+    EXPECT_EQ(textColour(f.tab->forecast()), color::badText);
     f.tab->display({.diskFree = 14 * GiB, .diskTotal = 100 * GiB}, {}, history);
     EXPECT_EQ(textColour(f.tab->forecast()), color::text);
     EXPECT_FALSE(f.tab->hint()->isHidden());
@@ -396,7 +396,7 @@ struct HomeDisk : ::testing::Test
 TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
 {
     fixture.show();
-    home().state().selectTab(3);
+    home().state().selectTab(Tab::disk);
     QPointer<DiskTab> first = tab();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download")}));
@@ -416,11 +416,11 @@ TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
     EXPECT_EQ(opener->urls, QStringList{cavrillonUrl()});
 
     // Another tab drops the body; coming back builds a new one, whose system data measure again.
-    home().state().selectTab(0);
+    home().state().selectTab(Tab::overview);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     const qsizetype measured = tools.calls(du).size();
-    home().state().selectTab(3);
+    home().state().selectTab(Tab::disk);
     ASSERT_NE(tab(), nullptr);
     EXPECT_EQ(tab()->folderSizes(), (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}));
     EXPECT_TRUE(tab()->systemData()->sizeTexts().contains(QStringLiteral("misuro…")));
@@ -431,7 +431,7 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
 {
     QFile(go).open(QIODevice::WriteOnly);
     fixture.show();
-    home().state().selectTab(3);
+    home().state().selectTab(Tab::disk);
     ASSERT_TRUE(waitUntil([&] { return home().state().folders().size() == 2 && home().state().folders()[1].bytes >= 0; }));
 
     tab()->addButton()->click();

@@ -63,7 +63,7 @@ struct Home : ::testing::Test
     // Selects `index` and lets the tab bar's pill arrive, as the user would see it.
     void select(int index)
     {
-        fixture.home->state().selectTab(index);
+        fixture.home->state().selectTab(Tab(index));
         ASSERT_TRUE(test::waitUntil([this] { return !fixture.home->tabs()->sliding(); }));
     }
 
@@ -137,7 +137,7 @@ TEST_F(Home, BusyMachineOverview)
 
     const Tile *swap = overview->tiles()->tile(0);
     EXPECT_EQ(swap->valueText()->text(), QStringLiteral("8,6 GB"));
-    EXPECT_EQ(textColour(swap->valueText()), color::bad);
+    EXPECT_EQ(textColour(swap->valueText()), color::badText);
     EXPECT_EQ(swap->spark()->color(), color::bad);
     EXPECT_EQ(swap->spark()->values().size(), 40);
     EXPECT_EQ(textColour(overview->tiles()->tile(1)->valueText()), color::text);
@@ -204,7 +204,7 @@ TEST_F(Home, RefreshUpdatesInPlace)
 TEST_F(Home, RamTabListsAtMostTwentyFiveApps)
 {
     showQuiet(test::manyGroups(40));
-    fixture.home->state().selectTab(1);
+    fixture.home->state().selectTab(Tab::ram);
     auto *ram = body<RamTab>();
     ASSERT_NE(ram, nullptr);
     const QList<AppRow *> rows = ram->rows()->rows();
@@ -213,7 +213,7 @@ TEST_F(Home, RamTabListsAtMostTwentyFiveApps)
     EXPECT_EQ(rows.last()->name()->fullText(), QStringLiteral("App 25"));
     EXPECT_EQ(ram->advice()->text(), QStringLiteral("La memoria è in ordine."));
 
-    fixture.home->state().selectTab(2);
+    fixture.home->state().selectTab(Tab::cpu);
     auto *cpu = body<CpuTab>();
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(cpu->rows()->rows().size(), 25);
@@ -230,7 +230,7 @@ TEST_F(Home, BusyRamTab)
               QStringLiteral("Lo swap è memoria finita su disco: è molto più lenta della RAM. "
                              "Chiudi le app inattive per farla tornare indietro."));
     EXPECT_EQ(textColour(ram->tiles()->tile(0)->valueText()), color::text);
-    EXPECT_EQ(textColour(ram->tiles()->tile(1)->valueText()), color::bad);
+    EXPECT_EQ(textColour(ram->tiles()->tile(1)->valueText()), color::badText);
 
     QHash<QString, const AppRow *> byName;
     for (const AppRow *row : ram->rows()->rows())
@@ -238,11 +238,11 @@ TEST_F(Home, BusyRamTab)
     const AppRow *gradle = byName.value(QStringLiteral("Gradle (build Android)"));
     ASSERT_NE(gradle, nullptr);
     EXPECT_EQ(gradle->second()->text(), QStringLiteral("inattivo"));
-    EXPECT_EQ(textColour(gradle->second()), color::accent);
+    EXPECT_EQ(textColour(gradle->second()), color::accentText);
     const AppRow *phpunit = byName.value(QStringLiteral("PHPUnit (test)"));
     ASSERT_NE(phpunit, nullptr);
     EXPECT_EQ(phpunit->second()->text(), QStringLiteral("bloccato?"));
-    EXPECT_EQ(textColour(phpunit->second()), color::bad);
+    EXPECT_EQ(textColour(phpunit->second()), color::badText);
     EXPECT_EQ(phpunit->detail()->fullText(), QStringLiteral("avviato da Claude Code · acceso da 47 min"));
 
     // A protected app can only be shown in the file manager.
@@ -259,14 +259,14 @@ TEST_F(Home, BusyRamTab)
 TEST_F(Home, PausedAppShowsItsBadgeAndResumeEntry)
 {
     showQuiet(test::manyGroups(3));
-    fixture.home->state().selectTab(1);
+    fixture.home->state().selectTab(Tab::ram);
     AppRow *row = body<RamTab>()->rows()->rows()[1];
     QAction *pause = row->menu()->actions()[2];
     EXPECT_EQ(pause->text(), QStringLiteral("Metti in pausa"));
     pause->trigger();
     EXPECT_EQ(body<RamTab>()->rows()->rows()[1], row);
     EXPECT_EQ(row->second()->text(), QStringLiteral("in pausa"));
-    EXPECT_EQ(textColour(row->second()), color::warn);
+    EXPECT_EQ(textColour(row->second()), color::warnText);
     EXPECT_EQ(row->menu()->actions()[2]->text(), QStringLiteral("Riprendi"));
     row->menu()->actions()[2]->trigger();
     EXPECT_EQ(row->second()->text(), QStringLiteral("CPU 2%"));
@@ -280,7 +280,7 @@ TEST_F(Home, BusyCpuTab)
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(cpu->advice()->text(),
               QStringLiteral("PHPUnit (test): CPU al massimo da più di 30 minuti, potrebbe essere bloccato."));
-    EXPECT_EQ(textColour(cpu->advice()), color::bad);
+    EXPECT_EQ(textColour(cpu->advice()), color::badText);
     const AppRow *first = cpu->rows()->rows().first();
     EXPECT_EQ(first->name()->fullText(), QStringLiteral("PHPUnit (test)"));
     EXPECT_EQ(first->figure()->text(), QStringLiteral("CPU 99%"));
@@ -297,7 +297,7 @@ TEST_F(Home, KeyboardSelectsTabs)
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &home; }));
     QTest::keyClick(&home, Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(home.state().tab(), 2);
+    EXPECT_EQ(home.state().tab(), Tab::cpu);
     EXPECT_EQ(home.tabs()->selected(), 2);
     EXPECT_NE(body<CpuTab>(), nullptr);
     QTest::keyClick(&home, Qt::Key_1, Qt::ControlModifier);
@@ -312,7 +312,7 @@ TEST_F(Home, ClickingATabSelectsIt)
                                            QStringLiteral("Disco"), QStringLiteral("Pulizia"), QStringLiteral("Avvio")}));
     // The rim of the bar belongs to the tab above it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(int(tabs->tabRect(1).center().x()), 1));
-    EXPECT_EQ(home.state().tab(), 1);
+    EXPECT_EQ(home.state().tab(), Tab::ram);
     EXPECT_NE(body<RamTab>(), nullptr);
 }
 
@@ -328,30 +328,30 @@ TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
     environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
     fixture.runner = Runner(tools.path());
     HomeScreen &home = showBusy(1);
-    EXPECT_EQ(home.section(4), nullptr);
-    EXPECT_EQ(home.section(5), nullptr);
+    EXPECT_EQ(home.section(Tab::cleanup), nullptr);
+    EXPECT_EQ(home.section(Tab::startup), nullptr);
 
-    home.state().selectTab(4);
-    auto *cleanup = qobject_cast<CleanupSection *>(home.section(4));
+    home.state().selectTab(Tab::cleanup);
+    auto *cleanup = qobject_cast<CleanupSection *>(home.section(Tab::cleanup));
     ASSERT_NE(cleanup, nullptr);
     ASSERT_TRUE(test::waitUntil([cleanup] { return cleanup->candidates().has_value(); }));
     EXPECT_TRUE(cleanup->candidates()->isEmpty());
     EXPECT_EQ(home.body(), nullptr);
     EXPECT_FALSE(cleanup->isHidden());
-    EXPECT_EQ(home.section(5), nullptr);
+    EXPECT_EQ(home.section(Tab::startup), nullptr);
 
-    home.state().selectTab(0);
-    EXPECT_EQ(home.section(4), cleanup);
+    home.state().selectTab(Tab::overview);
+    EXPECT_EQ(home.section(Tab::cleanup), cleanup);
     EXPECT_TRUE(cleanup->isHidden());
 
-    home.state().selectTab(5);
-    ASSERT_NE(home.section(5), nullptr);
+    home.state().selectTab(Tab::startup);
+    ASSERT_NE(home.section(Tab::startup), nullptr);
     EXPECT_TRUE(cleanup->isHidden());
-    EXPECT_FALSE(home.section(5)->isHidden());
-    home.state().selectTab(4);
-    EXPECT_EQ(home.section(4), cleanup);
+    EXPECT_FALSE(home.section(Tab::startup)->isHidden());
+    home.state().selectTab(Tab::cleanup);
+    EXPECT_EQ(home.section(Tab::cleanup), cleanup);
     EXPECT_FALSE(cleanup->isHidden());
-    EXPECT_TRUE(home.section(5)->isHidden());
+    EXPECT_TRUE(home.section(Tab::startup)->isHidden());
 }
 
 // The tab's section reads the desktop setup the host hands the screen, and shows the
@@ -366,8 +366,8 @@ TEST_F(Home, StartupTabListsTheDesktopSetupItIsGiven)
     file.close();
 
     HomeScreen &home = showBusy(1);
-    home.state().selectTab(5);
-    auto *section = qobject_cast<StartupSection *>(home.section(5));
+    home.state().selectTab(Tab::startup);
+    auto *section = qobject_cast<StartupSection *>(home.section(Tab::startup));
     ASSERT_NE(section, nullptr);
     ASSERT_TRUE(test::waitUntil([section] { return section->items().has_value(); }));
     ASSERT_EQ(section->rows().size(), 1);

@@ -147,7 +147,7 @@ TEST(CpuTab, AdviceNamesStuckApps)
                                       Group{.name = QStringLiteral("PHPUnit (test)"), .elapsed = 2000, .cpu = 99}});
     EXPECT_EQ(cpuAdvice(stuck),
               (Advice{.text = QStringLiteral("PHPUnit (test), Java: CPU al massimo da più di 30 minuti, potrebbe essere bloccato."),
-                      .color = color::bad}));
+                      .color = color::badText}));
 }
 
 } // namespace

@@ -42,6 +42,99 @@ TEST(Theme, TextStyles)
     EXPECT_EQ(sans(11, 400).font.families().first(), QStringLiteral("Bricolage"));
 }
 
+// Every colour text is drawn in, on what it stands on, reads at 4.5:1 or more (WCAG AA for
+// text). Where the colours that carry meaning read less, text takes a darker shade of the same
+// hue; the dots, bars and fills keep the colours themselves.
+TEST(Theme, TextColoursReadOnTheirBackgrounds)
+{
+    const struct
+    {
+        const char *what;
+        QColor text;
+        QColor background;
+    } cases[] = {
+        {"body text on the page", color::text, color::white},
+        {"body text on a card", color::text, color::surface},
+        {"captions on the page", color::secondary, color::white},
+        {"captions and tab labels on a card or the tab bar", color::secondary, color::surface},
+        {"\"in pausa\" on the page", color::warnText, color::white},
+        {"cleaning switched off, on the page", color::warnText, color::surface},
+        {"red advice and errors on the page", color::badText, color::white},
+        {"a tile's alarm figure on its card", color::badText, color::surface},
+        {"violet figures on the page", color::accentText, color::white},
+        {"violet figures and text buttons on a card", color::accentText, color::surface},
+        {"a finding's button on its tinted fill",
+         color::accentText, test::over(color::withOpacity(color::accent, 0.1), color::surface)},
+        {"the verdict's title on the dark card", color::white, color::darkCard},
+        {"light violet figures on the dark card", color::lightAccent, color::darkCard},
+        {"\"in pausa\" on the dark card", color::warn, color::darkCard},
+        {"\"bloccato?\" on the dark card", color::bad, color::darkCard},
+        {"second figures on the dark card", color::secondaryOnDark, color::darkCard},
+        {"detail lines and headings on the dark card", color::faintOnDark, color::darkCard},
+        {"a message at the bottom of the window", color::white,
+         test::over(color::withOpacity(color::darkCard, 0.92), color::white)},
+    };
+    for (const auto &c : cases)
+        EXPECT_GE(color::contrast(c.text, c.background), 4.5) << c.what;
+}
+
+TEST(Theme, TextShadesKeepTheHueOfTheirColour)
+{
+    for (const auto &[base, shade] : {std::pair{color::warn, color::warnText}, std::pair{color::bad, color::badText},
+                                      std::pair{color::accent, color::accentText}}) {
+        EXPECT_NEAR(shade.hsvHueF(), base.hsvHueF(), 1.0 / 360) << base.name().toStdString();
+        EXPECT_NEAR(shade.hsvSaturationF(), base.hsvSaturationF(), 0.02) << base.name().toStdString();
+        EXPECT_LT(shade.valueF(), base.valueF()) << base.name().toStdString();
+        // The specified colours themselves read too little as text: that is why the shades exist.
+        EXPECT_LT(color::contrast(base, color::surface), 4.5) << base.name().toStdString();
+    }
+}
+
+TEST(Theme, ContrastFollowsTheWcagFormula)
+{
+    EXPECT_NEAR(color::contrast(color::black, color::white), 21.0, 1e-9);
+    EXPECT_NEAR(color::contrast(color::white, color::white), 1.0, 1e-9);
+    // The figures measured on the screens before the text shades: yellow on white, red on white,
+    // white at 38 % on the dark card.
+    EXPECT_NEAR(color::contrast(color::warn, color::white), 1.41, 0.01);
+    EXPECT_NEAR(color::contrast(color::bad, color::white), 3.41, 0.01);
+    EXPECT_NEAR(color::contrast(color::withOpacity(color::white, 0.38), color::darkCard), 3.55, 0.02);
+}
+
+// A path loses its middle and keeps its beginning and its last component, the project's name.
+TEST(ElidePath, KeepsTheLastComponent)
+{
+    const QFontMetrics metrics(sans(15, 600).font);
+    const QString path = QStringLiteral("node_modules · ~/Progetti/clienti/2023/archivio/negozio-online-2023");
+    const int full = metrics.horizontalAdvance(path);
+    const struct
+    {
+        const char *what;
+        QString text;
+        int width;
+        QString start;
+        QString end;
+    } cases[] = {
+        {"fits: unchanged", path, full, path, path},
+        {"a little short", path, full - 40, QStringLiteral("node_modules"), QStringLiteral("/negozio-online-2023")},
+        {"much shorter", path, metrics.horizontalAdvance(QStringLiteral("node_modules · ~/negozio-online-2023")),
+         QStringLiteral("node"), QStringLiteral("/negozio-online-2023")},
+        {"no path: the end goes", QStringLiteral("Cache di pip e di npm e di cargo"), 80, QStringLiteral("Cache"), QString(QChar(0x2026))},
+        {"a trailing slash: the end goes", QStringLiteral("Cestino di /media/disco/"), 80, QStringLiteral("Cestino"), QString(QChar(0x2026))},
+    };
+    for (const auto &c : cases) {
+        const QString shown = elidePath(c.text, metrics, c.width);
+        EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.what;
+        EXPECT_TRUE(shown.startsWith(c.start)) << c.what << ": " << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.end)) << c.what << ": " << shown.toStdString();
+        EXPECT_EQ(shown.contains(QChar(0x2026)), shown != c.text) << c.what;
+    }
+    // Too narrow for the last component itself: the middle of the whole goes, never the width.
+    const QString tiny = elidePath(path, metrics, 60);
+    EXPECT_LE(metrics.horizontalAdvance(tiny), 60);
+    EXPECT_TRUE(tiny.contains(QChar(0x2026)));
+}
+
 TEST(Theme, FontsComeFromTheFirstFolderThatHasThem)
 {
     QTemporaryDir first;
@@ -110,7 +203,7 @@ TEST(Tile, AlarmTurnsFigureAndLineRed)
     tile.setData({.label = QStringLiteral("Swap"), .value = QStringLiteral("5,6 GB"), .caption = QStringLiteral("su 6,0 GB"),
                   .alarm = true, .series = QList<double>{1, 2, 3}});
     EXPECT_EQ(tile.labelText()->text(), QStringLiteral("SWAP"));
-    EXPECT_EQ(tile.valueText()->palette().color(QPalette::WindowText), color::bad);
+    EXPECT_EQ(tile.valueText()->palette().color(QPalette::WindowText), color::badText);
     EXPECT_FALSE(tile.spark()->isHidden());
     EXPECT_EQ(tile.spark()->color(), color::bad);
 
@@ -143,13 +236,13 @@ TEST(RowBadge, FirstRuleThatApplies)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"paused beats stuck", {.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 99}, true, false,
-         {.text = QStringLiteral("in pausa"), .color = color::warn}},
+         {.text = QStringLiteral("in pausa"), .color = color::warnText}},
         {"stuck tool", {.name = QStringLiteral("Java"), .elapsed = 4000, .cpu = 99}, false, false,
-         {.text = QStringLiteral("bloccato?"), .color = color::bad}},
+         {.text = QStringLiteral("bloccato?"), .color = color::badText}},
         {"busy app that is not a tool", {.name = QStringLiteral("Xcode"), .elapsed = 4000, .cpu = 99}, false, false,
          {.text = QStringLiteral("CPU 99%"), .color = color::secondary}},
         {"idle for 31 minutes", {.name = QStringLiteral("Slack"), .elapsed = 31 * 60, .cpu = 0.4}, false, false,
-         {.text = QStringLiteral("inattivo"), .color = color::accent}},
+         {.text = QStringLiteral("inattivo"), .color = color::accentText}},
         {"quiet for 29 minutes", {.name = QStringLiteral("Slack"), .elapsed = 29 * 60, .cpu = 0.4}, false, false,
          {.text = QStringLiteral("CPU 0%"), .color = color::secondary}},
         {"exactly 30 minutes is not idle", {.name = QStringLiteral("Slack"), .elapsed = 1800, .cpu = 0}, false, false,
@@ -159,7 +252,7 @@ TEST(RowBadge, FirstRuleThatApplies)
         {"dark idle", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 0}, false, true,
          {.text = QStringLiteral("inattivo"), .color = color::lightAccent}},
         {"dark busy", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 5}, false, true,
-         {.text = QStringLiteral("CPU 5%"), .color = color::withOpacity(color::white, 0.54)}},
+         {.text = QStringLiteral("CPU 5%"), .color = color::secondaryOnDark}},
         {"dark paused", {.name = QStringLiteral("Slack"), .elapsed = 4000, .cpu = 5}, true, true,
          {.text = QStringLiteral("in pausa"), .color = color::warn}},
     };
