@@ -25,7 +25,7 @@ QCoro::Task<int> listCandidates(CleanupCommandOptions options)
         const cleanup::ScanResult result
             = co_await cleanup::scanHome(std::move(places), Runner(options.toolRoot), options.catalog);
         out = options.json ? cleanup::cleanupJson(result.candidates, result.notes).toJson(Json::Format::Indented)
-                           : cleanup::cleanupText(result.candidates, result.notes).toUtf8();
+                           : cleanup::cleanupText(result.candidates, result.notes, result.kinds).toUtf8();
     } catch (const std::exception &error) {
         // One line, whatever the reason holds (a path or a tool's message may span lines).
         const QString reason = QString::fromUtf8(error.what()).replace(u'\n', u' ');

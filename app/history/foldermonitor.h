@@ -112,6 +112,10 @@ struct FolderRunHooks
 QCoro::Task<> measureFolders(Runner runner, QList<Folder> folders, History &history,
                              QPointer<const QObject> owner, FolderRunHooks hooks);
 
+// The folders of `folders` that hold one of `paths` or lie inside one of them: those whose
+// size a change at `paths` changes.
+QList<Folder> foldersTouching(const QList<Folder> &folders, const QStringList &paths);
+
 // Growth of one folder, bytes per day.
 struct FolderGrowth
 {

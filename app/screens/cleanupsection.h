@@ -32,6 +32,9 @@ struct CleanupSetup
     std::function<void(const QString &path)> reveal;
     // Why cleaning is switched off, shown to the user; none: the ticked items can be cleaned.
     std::optional<QString> cleaningOff;
+    // Told the paths of the candidates a cleaning took away, so that the folders measured
+    // elsewhere that hold them are measured again.
+    std::function<void(const QStringList &paths)> cleaned;
 };
 
 // The setup for the user's `places`: the platform's packaged catalog, or the one in
@@ -66,12 +69,12 @@ private:
     void updateControls();
     QWidget *makeRow(qsizetype index);
     void setTicked(qsizetype index, bool ticked);
-    QString reportOf(const QList<cleanup::Candidate> &chosen, const QList<cleanup::Untouched> &untouched) const;
 
     CleanupSetup m_setup;
     std::optional<QList<cleanup::Candidate>> m_candidates;
     std::optional<QString> m_error;
     QStringList m_notes;
+    qsizetype m_kinds = 0; // how many kinds of data the last scan looked for
     QList<qsizetype> m_selected; // indices into m_candidates, in ticking order
     bool m_busy = false;
     // How many of the chosen candidates the running cleaning has done, written by its worker.

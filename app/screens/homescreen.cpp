@@ -211,7 +211,11 @@ void HomeScreen::sync()
 
     // Sections are created on their first visit and then only hidden while another tab is shown.
     if (state.visited().contains(4) && !m_cleanup) {
-        m_cleanup = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page);
+        m_cleanup = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page,
+                                       [target = QPointer<HomeState>(m_state)](const QStringList &paths) {
+                                           if (target)
+                                               target->measureAgain(paths);
+                                       });
         m_sectionSlot->addWidget(m_cleanup);
         m_cleanup->show();
         footerLast();

@@ -7,9 +7,11 @@
 
 namespace zoradoza {
 
-QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent)
+QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent,
+                            std::function<void(const QStringList &paths)> cleaned)
 {
     CleanupSetup setup = userCleanupSetup(places, reread, runner);
+    setup.cleaned = std::move(cleaned);
     // A tool root replays another machine: this machine's home is not the one its tools
     // describe, so nothing here is cleaned on its behalf.
     if (!runner.toolRoot().isEmpty())

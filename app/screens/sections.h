@@ -5,6 +5,10 @@
 #include "app/reading/probe.h"
 #include "app/startup/inventory.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class QWidget;
 
 namespace zoradoza {
@@ -13,8 +17,10 @@ namespace zoradoza {
 // and "Avvio" (5). Each is created the first time its tab is selected.
 // The cleanup of the user's `places` with the packaged catalog of their platform, its tools run
 // by `runner`; `reread` gives the places again when a cleaning starts. With a tool root (a
-// replay of another machine) it lists but never cleans.
-QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent);
+// replay of another machine) it lists but never cleans. `cleaned` is told the paths each
+// cleaning took away.
+QWidget *makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent,
+                            std::function<void(const QStringList &paths)> cleaned = {});
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 
