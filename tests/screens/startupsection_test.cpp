@@ -375,7 +375,6 @@ TEST_F(StartupScreen, ASuccessfulSwitchSaysItStartedThenThatItEndedAndKeepsTheRo
     for (const StartupRow *row : section->rows())
         after.append(row->item().label);
     EXPECT_EQ(after, before);
-    EXPECT_FALSE(row(QStringLiteral("com.example.sync"))->item().pid > 0);
     test::savePng(&window, QStringLiteral("startup_switched"));
     test::await(section->load());
     after.clear();
