@@ -13,7 +13,7 @@ QCoro::Task<CommandOutput> listCandidates(CleanupCommandOptions options)
     const cleanup::ScanResult result = co_await setup.scan();
     co_return CommandOutput{.out = options.json
                                 ? cleanup::cleanupJson(result.candidates, result.notes).toJson(Json::Format::Indented)
-                                : cleanup::cleanupText(result.candidates, result.notes).toUtf8()};
+                                : cleanup::cleanupText(result.candidates, result.notes, result.kinds).toUtf8()};
 }
 
 } // namespace

@@ -138,6 +138,53 @@
         <source>Nota: %1</source>
         <translation>Note: %1</translation>
     </message>
+    <message>
+        <source>i simulatori non disponibili</source>
+        <translation>unavailable simulators</translation>
+    </message>
+    <message>
+        <source>i runtime dei simulatori</source>
+        <translation>simulator runtimes</translation>
+    </message>
+    <message>
+        <source>i dati inutilizzati di Docker</source>
+        <translation>Docker&apos;s unused data</translation>
+    </message>
+    <message>
+        <source> e </source>
+        <translation> and </translation>
+    </message>
+    <message numerus="yes">
+        <source>Niente da pulire: nessuno dei %n tipi di dati che cerco (cache, build e dipendenze dei progetti, dati degli strumenti) occupa spazio nella tua home.</source>
+        <translation>
+            <numerusform>Nothing to clean: the %n kind of data I look for (caches, project builds and dependencies, tool data) takes no space in your home.</numerusform>
+            <numerusform>Nothing to clean: none of the %n kinds of data I look for (caches, project builds and dependencies, tool data) takes any space in your home.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>I file vanno nel Cestino: puoi recuperarli finché non lo svuoti.</source>
+        <translation>Files go to the Trash: you can get them back until you empty it.</translation>
+    </message>
+    <message>
+        <source>%1 vengono rimossi con i loro comandi: non passano dal Cestino e non si recuperano.</source>
+        <translation>%1 are removed with their own commands: they skip the Trash and cannot be recovered.</translation>
+    </message>
+    <message>
+        <source>Liberati %1.</source>
+        <translation>%1 freed.</translation>
+    </message>
+    <message>
+        <source>%1 spostati nel Cestino: svuotalo per liberare davvero lo spazio.</source>
+        <translation>%1 moved to the Trash: empty it to really free the space.</translation>
+    </message>
+    <message>
+        <source>Niente è stato pulito.</source>
+        <translation>Nothing was cleaned.</translation>
+    </message>
+    <message>
+        <source>Non toccati: %1.</source>
+        <translation>Not touched: %1.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -330,6 +377,10 @@ Commands without a window:</translation>
         <source>Nessuno snapshot locale.</source>
         <translation>No local snapshots.</translation>
     </message>
+    <message>
+        <source>Nessuna delle cartelle che tengo d&apos;occhio esiste ancora.</source>
+        <translation>None of the folders I watch exists yet.</translation>
+    </message>
 </context>
 <context>
     <name>DiskTab</name>
@@ -436,6 +487,14 @@ Commands without a window:</translation>
     <message>
         <source>%1 continua a crescere: da %2 a %3 in %4. Probabilmente perde memoria: riavviare l&apos;app la libera.</source>
         <translation>%1 keeps growing: from %2 to %3 in %4. It&apos;s probably leaking memory: restarting the app frees it.</translation>
+    </message>
+    <message>
+        <source>la shell in loop</source>
+        <translation>the looping shell</translation>
+    </message>
+    <message>
+        <source>Swap all&apos;%1%: %2 di memoria stanno su disco.%3</source>
+        <translation>Swap at %1%: %2 of memory sit on disk.%3</translation>
     </message>
 </context>
 <context>
@@ -758,6 +817,10 @@ Commands without a window:</translation>
         <source>agente (solo tu)</source>
         <translation>agent (only you)</translation>
     </message>
+    <message>
+        <source>Niente parte da solo: nessuna app o servizio si avvia all&apos;accensione o quando accedi.</source>
+        <translation>Nothing starts by itself: no app or service starts at power-on or when you log in.</translation>
+    </message>
 </context>
 <context>
     <name>StartupSection</name>
@@ -1039,10 +1102,6 @@ Commands without a window:</translation>
         <translation>Scan again</translation>
     </message>
     <message>
-        <source>Niente da pulire: bel lavoro.</source>
-        <translation>Nothing to clean up. Nice work.</translation>
-    </message>
-    <message>
         <source>Cosa posso cancellare?</source>
         <translation>What can I delete?</translation>
     </message>
@@ -1055,20 +1114,8 @@ Commands without a window:</translation>
         <translation>You will free %1 for real</translation>
     </message>
     <message>
-        <source>I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. Simulatori, runtime e Docker sono rimossi con i loro comandi.</source>
-        <translation>Files go to the Trash: you can get them back until you empty it. Simulators, runtimes and Docker are removed with their own commands.</translation>
-    </message>
-    <message>
         <source>Sposta nel Cestino</source>
         <translation>Move to Trash</translation>
-    </message>
-    <message>
-        <source>Liberati %1. Svuota il Cestino per riaverli davvero.</source>
-        <translation>Freed %1. Empty the Trash to really get it back.</translation>
-    </message>
-    <message>
-        <source>Liberati %1. Non toccati: %2.</source>
-        <translation>Freed %1. Left alone: %2.</translation>
     </message>
     <message>
         <source>Scansione non riuscita: %1</source>
@@ -1148,6 +1195,10 @@ Commands without a window:</translation>
         <source>Disco: %1 liberi su %2</source>
         <translation>Disk: %1 free of %2</translation>
     </message>
+    <message>
+        <source>Nessuna delle cartelle che tengo d&apos;occhio esiste ancora: aggiungine una qui sotto.</source>
+        <translation>None of the folders I watch exists yet: add one below.</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::HomeScreen</name>
@@ -1203,6 +1254,30 @@ Commands without a window:</translation>
             <numerusform>%1 partly quit: %n process was no longer the one listed</numerusform>
             <numerusform>%1 partly quit: %n processes were no longer the ones listed</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Forzo la chiusura di %1…</source>
+        <translation>Force quitting %1…</translation>
+    </message>
+    <message>
+        <source>Chiudo %1…</source>
+        <translation>Closing %1…</translation>
+    </message>
+    <message>
+        <source>Ho chiuso %1: circa %2 liberati.</source>
+        <translation>Closed %1: about %2 freed.</translation>
+    </message>
+    <message>
+        <source>Non è riuscito: %1</source>
+        <translation>It did not work: %1</translation>
+    </message>
+    <message>
+        <source>%1 in pausa: non usa la CPU finché non lo riprendi.</source>
+        <translation>%1 paused: it uses no CPU until you resume it.</translation>
+    </message>
+    <message>
+        <source>%1 ripreso.</source>
+        <translation>%1 resumed.</translation>
     </message>
 </context>
 <context>
@@ -1360,6 +1435,22 @@ Commands without a window:</translation>
     <message>
         <source>Replica di una macchina registrata: Disattiva e Riattiva agiscono solo dentro %1, mai su questo %2.</source>
         <translation>Replay of a recorded machine: Turn off and Turn on act only inside %1, never on this %2.</translation>
+    </message>
+    <message>
+        <source>Riattivo %1…</source>
+        <translation>Turning %1 back on…</translation>
+    </message>
+    <message>
+        <source>Disattivo %1…</source>
+        <translation>Turning %1 off…</translation>
+    </message>
+    <message>
+        <source>%1 riattivato: tornerà ad avviarsi da solo.</source>
+        <translation>%1 turned back on: it will start by itself again.</translation>
+    </message>
+    <message>
+        <source>%1 disattivato: non partirà più da solo.</source>
+        <translation>%1 turned off: it will no longer start by itself.</translation>
     </message>
 </context>
 <context>

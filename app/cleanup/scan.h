@@ -27,6 +27,8 @@ struct ScanResult
     QList<Candidate> candidates; // largest first, each with sizeBytes > 0
     // What the scan could not look at, for the user: an entry whose folder it may not read.
     QStringList notes;
+    // How many kinds of data the catalog had the scan look for, so an empty result can say so.
+    qsizetype kinds = 0;
 };
 
 // The whole scan on the calling thread: finds, protects, drops nested candidates, measures

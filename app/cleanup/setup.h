@@ -23,6 +23,9 @@ struct CleanupSetup
     std::function<void(const QString &path)> reveal;
     // Why cleaning is switched off, shown to the user; none: the ticked items can be cleaned.
     std::optional<QString> cleaningOff;
+    // Told the paths of the candidates a cleaning took away, so that the folders measured
+    // elsewhere that hold them are measured again.
+    std::function<void(const QStringList &paths)> cleaned;
 };
 
 // The setup for the user's `places`: the platform's packaged catalog, or the one in

@@ -109,6 +109,27 @@ void addWatchedFolder(Preferences &preferences, const QString &path)
     preferences.setValue(watchedKey.toString(), watched);
 }
 
+QList<Folder> foldersTouching(const QList<Folder> &folders, const QStringList &paths)
+{
+    // Whether `inner` is `outer` or lies below it, by whole names: "~/a" does not hold "~/ab".
+    // An empty path is no place at all.
+    const auto within = [](const QString &inner, const QString &outer) {
+        return !outer.isEmpty()
+            && (inner == outer || (inner.startsWith(outer) && (outer.endsWith(u'/') || inner.at(outer.size()) == u'/')));
+    };
+    QList<Folder> touched;
+    for (const Folder &folder : folders) {
+        const QString shown = QDir::cleanPath(folder.path);
+        const bool hit = std::any_of(paths.begin(), paths.end(), [&](const QString &path) {
+            const QString changed = QDir::cleanPath(path);
+            return within(changed, shown) || within(shown, changed);
+        });
+        if (hit)
+            touched.append(folder);
+    }
+    return touched;
+}
+
 QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, QPointer<const QObject> owner,
                                           FolderRunHooks hooks)
 {

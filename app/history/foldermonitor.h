@@ -63,6 +63,10 @@ QCoro::Task<QList<Folder>> measureFolders(Runner runner, QList<Folder> folders, 
 // Whether every folder of a run got its size.
 bool allMeasured(const QList<Folder> &folders);
 
+// The folders of `folders` that hold one of `paths` or lie inside one of them: those whose
+// size a change at `paths` changes.
+QList<Folder> foldersTouching(const QList<Folder> &folders, const QStringList &paths);
+
 // Growth of one folder, bytes per day.
 struct FolderGrowth
 {

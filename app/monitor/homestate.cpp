@@ -175,6 +175,11 @@ void HomeState::sampleApps(const Reading &reading, qint64 now)
 
 QCoro::Task<> HomeState::close(Group group, bool force)
 {
+    co_await closeAsking(std::move(group), force, QString(), false);
+}
+
+QCoro::Task<> HomeState::closeAsking(Group group, bool force, QString confirmLabel, bool listed)
+{
     if (group.container && m_options.containers) {
         co_await closeContainer(std::move(group), force);
         co_return;
@@ -188,13 +193,16 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     const QString title = (force ? tr("Forzare la chiusura di %1?") : tr("Chiudere %1?")).arg(name);
     const QString text = tr("Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato "
                             "potrebbe andare perso.", nullptr, int(count));
-    const QString label = force ? tr("Forza chiusura") : tr("Chiudi");
+    if (confirmLabel.isEmpty())
+        confirmLabel = force ? tr("Forza chiusura") : tr("Chiudi");
 
     QPointer<HomeState> self(this);
     const auto confirm = m_options.confirm;
-    const bool yes = co_await confirm(title, text, label);
+    const bool yes = co_await confirm(title, text, confirmLabel);
     if (!self || !yes)
         co_return;
+    // A close waits for its processes to exit: the user sees at once that it is under way.
+    Q_EMIT toast(force ? tr("Forzo la chiusura di %1…").arg(name) : tr("Chiudo %1…").arg(name));
     const ActionOptions actionOptions{.ownPid = m_options.ownPid, .grace = m_options.closeGrace};
     const ActionOutcome outcome = co_await closeGroup(group, decided->procs, force, actionOptions);
     if (!self)
@@ -202,14 +210,15 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     // Processes whose pid now names another process are left alone: the message says so
     // rather than claiming the app was closed.
     if (outcome.skipped.isEmpty()) {
-        Q_EMIT toast(tr("%1 chiuso: circa %2 liberati").arg(displayName(group.name), gb(group.mem)));
+        Q_EMIT toast(listed ? tr("Ho chiuso %1: circa %2 liberati.").arg(name, gb(group.mem))
+                            : tr("%1 chiuso: circa %2 liberati").arg(name, gb(group.mem)));
         countWin();
     } else if (outcome.signalled.isEmpty()) {
-        Q_EMIT toast(tr("%1 non chiuso: i suoi processi non sono più quelli elencati").arg(displayName(group.name)));
+        Q_EMIT toast(tr("%1 non chiuso: i suoi processi non sono più quelli elencati").arg(name));
     } else {
         Q_EMIT toast(tr("%1 chiuso in parte: %n processi non erano più quelli elencati", nullptr,
                         int(outcome.skipped.size()))
-                         .arg(displayName(group.name)));
+                         .arg(name));
         countWin();
     }
     refresh();
@@ -220,17 +229,17 @@ QCoro::Task<> HomeState::closeContainer(Group group, bool force)
     if (!m_options.confirm)
         co_return;
     const Container container = *group.container;
-    const QString title = (force ? QStringLiteral("Forzare la chiusura di") : QStringLiteral("Chiudere"))
-        + u' ' + group.name + u'?';
+    const QString title = (force ? tr("Forzare la chiusura di %1?") : tr("Chiudere %1?")).arg(group.name);
     const QString text = QCoreApplication::translate(
         "HomeState", "Il container %1 verrà fermato dal suo motore (%2). Il lavoro non salvato al suo interno "
                      "potrebbe andare perso.").arg(container.name, container.engine);
-    const QString label = force ? QStringLiteral("Forza chiusura") : QStringLiteral("Chiudi");
+    const QString label = force ? tr("Forza chiusura") : tr("Chiudi");
     QPointer<HomeState> self(this);
     const auto confirm = m_options.confirm;
     const std::shared_ptr<ContainerEngine> engine = m_options.containers;
     if (!co_await confirm(title, text, label) || !self)
         co_return;
+    Q_EMIT toast(force ? tr("Forzo la chiusura di %1…").arg(group.name) : tr("Chiudo %1…").arg(group.name));
     std::optional<QString> failure;
     try {
         co_await engine->act(container, force ? ContainerAction::kill : ContainerAction::stop);
@@ -240,10 +249,10 @@ QCoro::Task<> HomeState::closeContainer(Group group, bool force)
     if (!self)
         co_return;
     if (failure) {
-        Q_EMIT toast(QStringLiteral("Non è riuscito: ") + *failure);
+        Q_EMIT toast(tr("Non è riuscito: %1").arg(*failure));
         co_return;
     }
-    Q_EMIT toast(group.name + QStringLiteral(" chiuso: circa ") + gb(group.mem) + QStringLiteral(" liberati"));
+    Q_EMIT toast(tr("%1 chiuso: circa %2 liberati").arg(group.name, gb(group.mem)));
     countWin();
     refresh();
 }
@@ -256,7 +265,7 @@ QCoro::Task<> HomeState::pauseContainer(Container container, bool pause)
         co_await engine->act(container, pause ? ContainerAction::pause : ContainerAction::unpause);
     } catch (const Error &error) {
         if (self)
-            Q_EMIT self->toast(QStringLiteral("Non è riuscito: ") + error.message());
+            Q_EMIT self->toast(tr("Non è riuscito: %1").arg(error.message()));
     }
 }
 
@@ -275,6 +284,8 @@ void HomeState::togglePause(const Group &group)
     else
         m_paused.remove(group.name);
     Q_EMIT changed();
+    const QString name = displayName(group.name);
+    Q_EMIT toast(pause ? tr("%1 in pausa: non usa la CPU finché non lo riprendi.").arg(name) : tr("%1 ripreso.").arg(name));
 }
 
 void HomeState::reveal(const Group &group)
@@ -285,8 +296,19 @@ void HomeState::reveal(const Group &group)
 
 QCoro::Task<> HomeState::remedy(const Finding &finding)
 {
-    Group group = finding.group ? *finding.group : Group{.name = finding.text, .pids = finding.pids};
-    co_await close(std::move(group));
+    if (finding.group) {
+        co_await closeAsking(*finding.group, false, finding.action, false);
+        co_return;
+    }
+    // Processes of several apps: the question names them, and the figure freed is theirs.
+    Group group{.name = finding.target.isEmpty() ? finding.text : finding.target, .pids = finding.pids};
+    if (m_reading) {
+        for (const Proc &proc : m_reading->procs) {
+            if (finding.pids.contains(proc.pid))
+                group.mem += proc.mem;
+        }
+    }
+    co_await closeAsking(std::move(group), false, finding.action, true);
 }
 
 QCoro::Task<> HomeState::countWin()
@@ -334,6 +356,45 @@ QCoro::Task<> HomeState::measureFolders()
     };
     const QList<Folder> measured
         = co_await zoradoza::measureFolders(m_options.runner, folders, QPointer<const QObject>(this), std::move(hooks));
+    if (!self || !allMeasured(measured))
+        co_return;
+    try {
+        saveHistory(self->m_history, self->m_options.historyPath);
+    } catch (const Error &) {
+        // Saved again at the next run, or when the state goes away.
+    }
+}
+
+QCoro::Task<> HomeState::measureAgain(QStringList paths)
+{
+    QList<Folder> touched = foldersTouching(m_folders, paths);
+    if (touched.isEmpty())
+        co_return;
+    // Shown as being measured until their du answers.
+    for (Folder &folder : touched)
+        folder.bytes = -1;
+    QPointer<HomeState> self(this);
+    // Only the sizes of these folders change; a full run started meanwhile keeps its own list.
+    const auto show = [self](const QList<Folder> &list) {
+        if (!self)
+            return;
+        for (const Folder &folder : list) {
+            for (Folder &shown : self->m_folders) {
+                if (shown.path == folder.path)
+                    shown.bytes = folder.bytes;
+            }
+        }
+        Q_EMIT self->changed();
+    };
+    FolderRunHooks hooks{
+        .listed = show,
+        .measured = [self, show](const QList<Folder> &list, qsizetype index) {
+            addSample(self->m_history, list[index].path, self->m_options.now().toSecsSinceEpoch(), list[index].bytes);
+            show(list);
+        },
+    };
+    const QList<Folder> measured
+        = co_await zoradoza::measureFolders(m_options.runner, touched, QPointer<const QObject>(this), std::move(hooks));
     if (!self || !allMeasured(measured))
         co_return;
     try {

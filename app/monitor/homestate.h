@@ -110,9 +110,11 @@ public:
 
     // Process actions on a whole app.
     QCoro::Task<> close(Group group, bool force = false);
+    // Pauses or resumes a whole app and says which it did.
     void togglePause(const Group &group);
     void reveal(const Group &group);
-    // The remedy of a finding: close its group, or its pids under a group named after its text.
+    // The remedy of a finding: close its group, or its pids under a group named after its
+    // target; the question's button reads as the finding's own.
     QCoro::Task<> remedy(const Finding &finding);
     QCoro::Task<> countWin();
     // Opens a web address with the platform's handler, when the host provided one.
@@ -122,6 +124,9 @@ public:
     // comes and added to the history, which is saved at the end. Runs may overlap; `folders`
     // follows the latest one, while every run adds its samples.
     QCoro::Task<> measureFolders();
+    // Measures again the folders shown in `folders` that hold one of `paths` or lie inside one
+    // (after a cleaning took those paths away); each new size replaces the one shown.
+    QCoro::Task<> measureAgain(QStringList paths);
     // Adds a folder the user chose to "watched" (once) and starts a measuring run.
     void addFolder(const QString &path);
 
@@ -168,6 +173,10 @@ private:
     QCoro::Task<> checkUpdate();
     QCoro::Task<MachineSummary> summary();
     void sampleApps(const Reading &reading, qint64 now);
+    // The close of `group` behind its question: the confirming button reads `confirmLabel` (the
+    // default: "Chiudi" or "Forza chiusura"); `listed` when the name lists several apps or
+    // processes rather than naming one app, which changes how the result reads.
+    QCoro::Task<> closeAsking(Group group, bool force, QString confirmLabel, bool listed);
     QCoro::Task<> closeContainer(Group group, bool force);
     QCoro::Task<> pauseContainer(Container container, bool pause);
 

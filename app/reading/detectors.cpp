@@ -161,7 +161,8 @@ void stuck(const Context &ctx, QList<Finding> &out)
         out.append({.kind = FindingKind::stuck, .group = group,
                     .text = FindingsText::tr("%1 da %2 con la CPU al massimo%3. Un test o una build di solito dura pochi minuti.")
                                 .arg(subject, since(oldest), launched),
-                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi"), .pids = pids});
+                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi"), .pids = pids,
+                    .target = displayName(group.name)});
     }
 }
 
@@ -176,7 +177,8 @@ QList<const Group *> idleDaemons(const Context &ctx, QList<Finding> &out)
         out.append({.kind = FindingKind::idleDaemon, .group = group,
                     .text = FindingsText::tr("%1 tiene occupati %2 ma non fa niente da %3.")
                                 .arg(displayName(group.name), gb(group.mem), since(group.elapsed)),
-                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids,
+                    .target = displayName(group.name)});
     }
     return idle;
 }
@@ -219,11 +221,12 @@ void runawayAgents(const Context &ctx, QList<Finding> &out)
             parts.append(FindingsText::tr("%n simulatori", nullptr, int(sims)));
         if (builds > 0)
             parts.append(FindingsText::tr("%n build", nullptr, int(builds)));
+        const QString what = parts.join(FindingsText::tr(" e "));
         out.append({.kind = FindingKind::runawayAgent, .group = std::nullopt,
                     .text = (sims > 0 ? FindingsText::tr("%1 accesi insieme, avviati da %2. Probabilmente ne serve uno.")
                                       : FindingsText::tr("%1 accese insieme, avviati da %2. Probabilmente ne serve uno."))
-                                .arg(parts.join(FindingsText::tr(" e ")), displayName(byKey.keys[k])),
-                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi tutti"), .pids = pids});
+                                .arg(what, displayName(byKey.keys[k])),
+                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi tutti"), .pids = pids, .target = what});
     }
 }
 
@@ -242,7 +245,8 @@ void waitLoops(const Context &ctx, QList<Finding> &out)
         out.append({.kind = FindingKind::waitLoop, .group = group,
                     .text = FindingsText::tr("Una shell aspetta in loop da %1%2: forse aspetta qualcosa che non arriverà.")
                                 .arg(since(proc.elapsed), launched),
-                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = {proc.pid}});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = {proc.pid},
+                    .target = FindingsText::tr("la shell in loop")});
     }
 }
 
@@ -270,20 +274,23 @@ void swap(const Stats &stats, const QList<qint64> &history, const QList<const Gr
         relief.append(group->pids);
         names.append(displayName(group->name));
     }
-    const QString hint = names.isEmpty() ? QString() : FindingsText::tr(" Chiudere %1 aiuta.").arg(names.join(FindingsText::tr(" e ")));
+    const QString relieved = names.join(FindingsText::tr(" e "));
+    const QString hint = names.isEmpty() ? QString() : FindingsText::tr(" Chiudere %1 aiuta.").arg(relieved);
     const QString action = relief.isEmpty() ? QString() : FindingsText::tr("Libera la RAM");
 
     if (ratio > rules::swapFullRatio) {
+        const auto share = qint64(std::round(ratio * 100));
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
-                    .text = FindingsText::tr("Swap al %1%: %2 di memoria stanno su disco.%3")
-                                .arg(QString::number(std::round(ratio * 100), 'f', 0), gb(stats.swapUsed), hint),
-                    .severity = Severity::bad, .action = action, .pids = relief});
+                    .text = (elides(share) ? FindingsText::tr("Swap all'%1%: %2 di memoria stanno su disco.%3")
+                                           : FindingsText::tr("Swap al %1%: %2 di memoria stanno su disco.%3"))
+                                .arg(QString::number(share), gb(stats.swapUsed), hint),
+                    .severity = Severity::bad, .action = action, .pids = relief, .target = relieved});
     } else if (growing) {
         const qint64 shown = growth > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
                                                                                    : qint64(growth);
         out.append({.kind = FindingKind::swap, .group = std::nullopt,
                     .text = FindingsText::tr("Lo swap continua a crescere: +%1 di recente.%2").arg(gb(shown), hint),
-                    .severity = Severity::warn, .action = action, .pids = relief});
+                    .severity = Severity::warn, .action = action, .pids = relief, .target = relieved});
     }
 }
 
@@ -297,7 +304,8 @@ void busyContainers(const Context &ctx, QList<Finding> &out)
                                                         "Il container %1 tiene occupato almeno un core da %2. "
                                                         "Se non sta lavorando per te, fermalo.")
                                 .arg(group.name, since(group.elapsed)),
-                    .severity = Severity::bad, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+                    .severity = Severity::bad, .action = FindingsText::tr("Chiudi"), .pids = group.pids,
+                    .target = group.name});
     }
 }
 
@@ -317,7 +325,8 @@ void growingApps(const Context &ctx, const AppMemory &apps, qint64 now, QList<Fi
                                                         "%1 continua a crescere: da %2 a %3 in %4. "
                                                         "Probabilmente perde memoria: riavviare l'app la libera.")
                                 .arg(group.name, gb(growth->from), gb(growth->to), since(growth->span)),
-                    .severity = Severity::warn, .action = QStringLiteral("Chiudi"), .pids = group.pids});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids,
+                    .target = displayName(group.name)});
     }
 }
 
@@ -333,7 +342,8 @@ void forgottenServer(const Context &ctx, QList<Finding> &out)
         out.append({.kind = FindingKind::forgottenServer, .group = group,
                     .text = FindingsText::tr("Un server di sviluppo è acceso da %1%2. Te ne sei dimenticato?")
                                 .arg(since(group.elapsed), where),
-                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids});
+                    .severity = Severity::warn, .action = FindingsText::tr("Chiudi"), .pids = group.pids,
+                    .target = displayName(group.name)});
         break;
     }
 }

@@ -19,7 +19,17 @@ QString days(qint64 seconds)
 
 QString mb(qint64 bytes)
 {
+    if (bytes > 0 && bytes < 1048576)
+        return QStringLiteral("< 1 MB");
     return QString::number(bytes / 1048576) + QStringLiteral(" MB");
+}
+
+// Below one thousand: "uno", "otto", "undici", "ottanta…" and "ottocento…" begin with a vowel.
+bool groupElides(qint64 group)
+{
+    if (group >= 100)
+        return group / 100 == 8;
+    return group == 1 || group == 8 || group == 11 || (group >= 80 && group <= 89);
 }
 
 } // namespace
@@ -37,6 +47,22 @@ QString gbOrMb(qint64 bytes)
     if (bytes >= 1073741824)
         return gb(bytes);
     return mb(bytes);
+}
+
+bool elides(qint64 number)
+{
+    // "meno otto": a negative number is read from its sign.
+    if (number < 0)
+        return false;
+    const auto rest = quint64(number);
+    // Read the leading group of three digits: "un milione", "ottomila", but "mille".
+    quint64 scale = 1;
+    while (rest / scale >= 1000)
+        scale *= 1000;
+    const qint64 leading = qint64(rest / scale);
+    if (scale == 1000 && leading == 1)
+        return false;
+    return groupElides(leading);
 }
 
 QString displayName(const QString &name)

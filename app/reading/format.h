@@ -11,8 +11,15 @@ namespace zoradoza {
 // instead, "35 MB", so a small figure never reads as nothing.
 QString gb(qint64 bytes);
 // A size for a terminal line or a small figure: `gb` from one gibibyte on, below it whole
-// mebibytes rounded down: "350 MB", so a small process does not read "0,0 GB".
+// mebibytes rounded down: "350 MB", so a small process does not read "0,0 GB". Both write a
+// size above nothing but under one mebibyte "< 1 MB": it is small, not absent.
 QString gbOrMb(qint64 bytes);
+// Whether Italian elides an article or a preposition before `number` as it is read aloud:
+// "all'86%", "l'8", "all'11%" but "al 50%", "il 18". The words of 1, 8 and 11 and of the
+// eighties and the eight hundreds ("uno", "otto", "undici", "ottanta…", "ottocento…") begin with
+// a vowel; in larger numbers the leading group is read first ("ottomila", "un milione", but
+// "mille"). A negative number is read "meno…" and never elides.
+bool elides(qint64 number);
 // The name of an app or tool group in the program's language: the labels of the rules that
 // are words ("Server di sviluppo") are translated, the names of apps stay as they are.
 QString displayName(const QString &name);

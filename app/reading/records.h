@@ -129,6 +129,9 @@ struct Finding
     Severity severity = Severity::warn;
     QString action{};
     QList<qint64> pids{};
+    // What the remedy closes, as its question names it: "Gradle e Kotlin daemon", "3 simulatori
+    // e 1 build"; empty when there is no remedy.
+    QString target{};
 };
 
 // What the diagnosis makes of one reading. The home state works it out once per reading and

@@ -69,7 +69,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     , m_offLine(makeLabel(QString(), sans(13, 500, color::warnText), this))
     , m_progress(new QTimer(this))
     , m_scanning(new QWidget(this))
-    , m_empty(makeLabel(tr("Niente da pulire: bel lavoro."), sans(14, 400, color::secondary), this))
+    , m_empty(makeLabel(QString(), sans(14, 400, color::secondary), this))
     , m_list(new QWidget(this))
     , m_rows(new QVBoxLayout(m_list))
     , m_bar(new QWidget(this))
@@ -91,6 +91,7 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     connect(m_progress, &QTimer::timeout, this, &CleanupSection::updateControls);
     m_empty->setObjectName(QStringLiteral("cleanupEmpty"));
     m_bar->setObjectName(QStringLiteral("cleanupBar"));
+    m_empty->setWordWrap(true);
     m_clean->setObjectName(QStringLiteral("cleanupClean"));
     primaryButton(m_clean);
 
@@ -178,6 +179,7 @@ QCoro::Task<> CleanupSection::rescan()
         co_return;
     m_candidates = found ? found->candidates : QList<Candidate>{};
     m_notes = found ? found->notes : QStringList{};
+    m_kinds = found ? found->kinds : 0;
     m_error = failure;
     showCandidates();
     setMinimumHeight(0);
@@ -190,16 +192,9 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     if (m_busy || m_selected.isEmpty() || !m_candidates || m_setup.cleaningOff)
         co_return;
     const QList<Candidate> chosen = selected();
-    QStringList lines;
-    for (const Candidate &candidate : chosen)
-        lines.append(QStringLiteral("• ") + candidate.label + QStringLiteral(" — ") + gb(candidate.sizeBytes));
     const QString title = tr("Libererai %1 reali").arg(gb(cleanup::realTotal(chosen)));
-    const QString text = lines.join(u'\n')
-        + u"\n\n"
-        + tr("I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. "
-             "Simulatori, runtime e Docker sono rimossi con i loro comandi.");
     QPointer<CleanupSection> self(this);
-    const bool yes = co_await _confirm(this, title, text, tr("Sposta nel Cestino"));
+    const bool yes = co_await _confirm(this, title, cleanup::cleaningQuestion(chosen), tr("Sposta nel Cestino"));
     if (!yes || !self)
         co_return;
     m_busy = true;
@@ -221,23 +216,14 @@ QCoro::Task<> CleanupSection::confirmAndClean()
         co_return;
     m_busy = false;
     m_progress->stop();
-    _toast(this, reportOf(chosen, untouched));
+    _toast(this, cleanup::cleaningReport(chosen, untouched), std::chrono::seconds(6));
+    if (m_setup.cleaned) {
+        QStringList paths;
+        for (const Candidate &candidate : chosen)
+            paths.append(candidate.paths);
+        m_setup.cleaned(paths);
+    }
     rescan();
-}
-
-QString CleanupSection::reportOf(const QList<Candidate> &chosen, const QList<cleanup::Untouched> &untouched) const
-{
-    // What the scan measured for the candidates that went, not a new measurement.
-    QList<Candidate> left;
-    for (const cleanup::Untouched &item : untouched)
-        left.append(item.candidate);
-    const QString freed = gb(cleanup::realTotal(chosen) - cleanup::realTotal(left));
-    if (untouched.isEmpty())
-        return tr("Liberati %1. Svuota il Cestino per riaverli davvero.").arg(freed);
-    QStringList labels;
-    for (const cleanup::Untouched &item : untouched)
-        labels.append(item.candidate.label + QStringLiteral(" (") + item.reason + u')');
-    return tr("Liberati %1. Non toccati: %2.").arg(freed, labels.join(QStringLiteral(", ")));
 }
 
 void CleanupSection::showCandidates()
@@ -257,7 +243,9 @@ void CleanupSection::showCandidates()
     m_notesLine->setText(m_notes.join(u'\n'));
     m_notesLine->setVisible(!m_notes.isEmpty());
     m_scanning->setVisible(!m_candidates);
-    m_empty->setVisible(m_candidates && m_candidates->isEmpty());
+    // A failed scan found nothing because it did not look: its error line says why instead.
+    m_empty->setText(cleanup::nothingToClean(m_kinds));
+    m_empty->setVisible(m_candidates && m_candidates->isEmpty() && !m_error);
     m_list->setVisible(m_candidates && !m_candidates->isEmpty());
     m_bar->setVisible(m_candidates && !m_candidates->isEmpty());
     updateControls();

@@ -54,12 +54,12 @@ private:
     void updateControls();
     QWidget *makeRow(qsizetype index);
     void setTicked(qsizetype index, bool ticked);
-    QString reportOf(const QList<cleanup::Candidate> &chosen, const QList<cleanup::Untouched> &untouched) const;
 
     CleanupSetup m_setup;
     std::optional<QList<cleanup::Candidate>> m_candidates;
     std::optional<QString> m_error;
     QStringList m_notes;
+    qsizetype m_kinds = 0; // how many kinds of data the last scan looked for
     QList<qsizetype> m_selected; // indices into m_candidates, in ticking order
     bool m_busy = false;
     // How many of the chosen candidates the running cleaning has done, written by its worker.

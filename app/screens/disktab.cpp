@@ -107,6 +107,8 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     , m_diskLine(makeLabel(QString(), mono(12), this))
     , m_bar(new UsageBar(this))
     , m_folderRows(new QWidget(this))
+    , m_noFolders(makeLabel(tr("Nessuna delle cartelle che tengo d'occhio esiste ancora: aggiungine una qui sotto."),
+                            sans(14, 400, color::secondary), this))
     , m_forecast(makeLabel(QString(), sans(15, 500), this))
     , m_growth(new QWidget(this))
     , m_hint(makeLabel(tr("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
@@ -133,6 +135,10 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     layout->addSpacing(6);
     column(m_folderRows);
     layout->addWidget(m_folderRows);
+    m_noFolders->setObjectName(QStringLiteral("diskNoFolders"));
+    m_noFolders->setWordWrap(true);
+    m_noFolders->hide();
+    layout->addWidget(m_noFolders);
     layout->addSpacing(8);
     QLabel *note = makeLabel(tr("Spazio realmente occupato. I dischi virtuali montati non sono contati."), mono(11), this);
     note->setWordWrap(true);
@@ -254,6 +260,7 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         }
     }
     m_shownFolders = folders;
+    m_noFolders->setVisible(folders.isEmpty());
     for (qsizetype i = 0; i < folders.size(); ++i)
         setLabel(m_sizes[i], sizeText(folders[i].bytes), color::accentText);
 }

@@ -65,6 +65,8 @@ public:
     // The growth rows: name and rate labels, fastest first.
     QList<std::pair<QLabel *, QLabel *>> growthRows() const { return m_growthRows; }
     QLabel *hint() const { return m_hint; }
+    // Says why the folder list is empty; hidden while it has rows.
+    QLabel *noFolders() const { return m_noFolders; }
     QPushButton *addButton() const { return m_add; }
     SystemDataSection *systemData() const { return m_systemData; }
     CavrillonCard *card() const { return m_card; }
@@ -85,6 +87,7 @@ private:
     QList<QLabel *> m_names;
     QList<QLabel *> m_sizes;
     QList<QToolButton *> m_openButtons;
+    QLabel *m_noFolders;
     QLabel *m_forecast;
     QWidget *m_growth;
     QList<std::pair<QLabel *, QLabel *>> m_growthRows;

@@ -237,7 +237,11 @@ void HomeScreen::sync()
 
     // Sections are created on their first visit and then only hidden while another tab is shown.
     if (state.visited().contains(Tab::cleanup) && !m_cleanup) {
-        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page);
+        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page,
+                                                      [target = QPointer<HomeState>(m_state)](const QStringList &paths) {
+                                                          if (target)
+                                                              target->measureAgain(paths);
+                                                      });
         m_cleanup = parts.section;
         m_sectionSlot->addWidget(m_cleanup);
         if (parts.bar)

@@ -5,6 +5,10 @@
 #include "app/platform/runner.h"
 #include "app/startup/inventory.h"
 
+#include <QStringList>
+
+#include <functional>
+
 class QWidget;
 
 namespace zoradoza {
@@ -22,8 +26,10 @@ struct CleanupParts
 
 // The cleanup of the user's `places` with the packaged catalog of their platform, its tools run
 // by `runner`; `reread` gives the places again when a cleaning starts. With a tool root (a
-// replay of another machine) it lists but never cleans.
-CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent);
+// replay of another machine) it lists but never cleans. `cleaned` is told the paths each
+// cleaning took away.
+CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent,
+                                std::function<void(const QStringList &paths)> cleaned = {});
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 

@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/platform/reveal.h"
 #include "app/platform/words.h"
+#include "app/startup/listing.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/theme.h"
@@ -113,6 +114,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     , m_reveal(std::move(reveal))
     , m_count(makeLabel(QString(), mono(12), this))
     , m_loading(makeLabel(tr("leggo…"), mono(12), this))
+    , m_empty(makeLabel(nothingStarts(), sans(14, 400, color::secondary), this))
     , m_list(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("startupSection"));
@@ -150,6 +152,10 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
         layout->addWidget(m_replayNote);
     layout->addSpacing(8);
     layout->addWidget(m_loading);
+    m_empty->setObjectName(QStringLiteral("startupEmpty"));
+    m_empty->setWordWrap(true);
+    m_empty->hide();
+    layout->addWidget(m_empty);
     layout->addLayout(m_list);
     layout->addSpacing(14);
     auto *closing = makeLabel(tr("Disattivare è reversibile: Zoradoza non cancella mai i file."), mono(11), this);
@@ -160,7 +166,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
     load();
 }
 
-QCoro::Task<> StartupSection::load()
+QCoro::Task<> StartupSection::load(bool keepPlaces)
 {
     const QPointer<StartupSection> self(this);
     QList<StartupItem> items;
@@ -172,6 +178,8 @@ QCoro::Task<> StartupSection::load()
     }
     if (!self)
         co_return;
+    if (keepPlaces && m_items)
+        items = inShownOrder(std::move(items), *m_items);
     showItems(std::move(items));
 }
 
@@ -211,6 +219,7 @@ void StartupSection::showItems(QList<StartupItem> items)
     m_count->setText(tr("%1 attive su %2").arg(running).arg(items.size()));
     m_count->show();
     m_loading->hide();
+    m_empty->setVisible(items.isEmpty());
     m_items = std::move(items);
     if (focusedRow >= 0 && !m_rows.isEmpty()) {
         const auto same = std::find_if(m_rows.cbegin(), m_rows.cend(),
@@ -232,6 +241,8 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
         co_return;
     const StartupEnv env = m_env;
     const bool enable = item.disabled;
+    // A system item waits for the password prompt: the user sees at once that it is under way.
+    _toast(this, (enable ? tr("Riattivo %1…") : tr("Disattivo %1…")).arg(item.name));
     std::optional<QString> error;
     try {
         error = co_await setStartupEnabled(env, item, enable);
@@ -243,7 +254,11 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
         co_return;
     if (error)
         _toast(this, tr("Non è riuscito: %1").arg(*error));
-    load();
+    else if (enable)
+        _toast(this, tr("%1 riattivato: tornerà ad avviarsi da solo.").arg(item.name));
+    else
+        _toast(this, tr("%1 disattivato: non partirà più da solo.").arg(item.name));
+    load(true);
 }
 
 } // namespace zoradoza

@@ -76,10 +76,14 @@ public:
     QLabel *replayNote() const { return m_replayNote; }
     QList<StartupRow *> rows() const { return m_rows; }
 
-    // Reads the list again and shows it when it arrives.
-    QCoro::Task<> load();
-    // Asks for confirmation, switches the item, reports a failure and reloads.
+    // Reads the list again and shows it when it arrives: in its own order, or with
+    // `keepPlaces` in the order shown now (after a switch, so the row acted on does not move).
+    QCoro::Task<> load(bool keepPlaces = false);
+    // Asks for confirmation, says the switch started, switches the item, says how it ended and
+    // reloads keeping the rows in place.
     QCoro::Task<> toggle(StartupItem item);
+    // Says why the list is empty; hidden while it has rows.
+    QLabel *empty() const { return m_empty; }
 
 Q_SIGNALS:
     // After a load has been shown.
@@ -93,6 +97,7 @@ private:
     std::optional<QList<StartupItem>> m_items;
     QLabel *m_count;
     QLabel *m_loading;
+    QLabel *m_empty;
     QLabel *m_replayNote = nullptr;
     QVBoxLayout *m_list;
     QList<StartupRow *> m_rows;

@@ -4,8 +4,16 @@
 
 namespace zoradoza {
 
+QString nothingStarts()
+{
+    return QCoreApplication::translate("Startup", "Niente parte da solo: nessuna app o servizio si avvia all'accensione "
+                                                  "o quando accedi.");
+}
+
 QString startupText(const QList<StartupItem> &items)
 {
+    if (items.isEmpty())
+        return nothingStarts() + u'\n';
     QString text;
     for (const StartupItem &item : items) {
         const bool running = item.pid > 0;

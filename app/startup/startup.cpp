@@ -4,9 +4,11 @@
 #include "app/startup/launchtarget.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 
 namespace zoradoza {
 
@@ -148,6 +150,19 @@ void sortStartup(QList<StartupItem> &items)
             return aRuns;
         return a.mem > b.mem;
     });
+}
+
+QList<StartupItem> inShownOrder(QList<StartupItem> items, const QList<StartupItem> &shown)
+{
+    QHash<QString, qsizetype> place;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        place.insert(shown[i].label, i);
+    // Items not shown before go after all shown ones, in the order they came.
+    std::stable_sort(items.begin(), items.end(), [&place](const StartupItem &a, const StartupItem &b) {
+        return place.value(a.label, std::numeric_limits<qsizetype>::max())
+            < place.value(b.label, std::numeric_limits<qsizetype>::max());
+    });
+    return items;
 }
 
 QString kindText(const StartupItem &item)

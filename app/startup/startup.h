@@ -70,6 +70,9 @@ void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<P
 
 // Running items first, larger memory first; the order among equals is kept.
 void sortStartup(QList<StartupItem> &items);
+// `items` in the order of `shown`, matched by label, then the items `shown` did not hold in
+// their own order: a list read again after a switch keeps every row where the user saw it.
+QList<StartupItem> inShownOrder(QList<StartupItem> items, const QList<StartupItem> &shown);
 
 // --- display texts ------------------------------------------------------------------------
 

@@ -82,6 +82,8 @@ QString diskReportText(const DiskReport &report)
     text += QCoreApplication::translate("DiskReport", "CARTELLE CHE CRESCONO DI NASCOSTO") + u'\n';
     for (const Folder &folder : report.folders)
         text += u"  " % printable(folder.name) % u": " % gb(std::max<qint64>(0, folder.bytes)) % u"  (" % printable(folder.path) % u")\n";
+    if (report.folders.isEmpty())
+        text += u"  " + QCoreApplication::translate("DiskReport", "Nessuna delle cartelle che tengo d'occhio esiste ancora.") + u'\n';
     text += u'\n' + QCoreApplication::translate("DiskReport", "COSA CRESCE DI PIÙ") + u'\n' + report.forecast.text + u'\n';
     for (const FolderGrowth &row : report.growth)
         text += u"  " % printable(row.name) % u": " % growthText(row.rate) % u'\n';

@@ -58,10 +58,82 @@ TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
         candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 9662464),
         candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), 512 * 1024),
     };
-    EXPECT_EQ(cleanupText(small), QStringLiteral("9 MB  si rigenera  Cache di npm\n"
-                                                 "0 MB  si rigenera  Cache di pip\n"
+    EXPECT_EQ(cleanupText(small), QStringLiteral("  9 MB  si rigenera  Cache di npm\n"
+                                                 "< 1 MB  si rigenera  Cache di pip\n"
                                                  "Totale: 9 MB reali\n"));
     EXPECT_EQ(cleanupText({}), QStringLiteral("Niente da pulire: bel lavoro.\nTotale: 0 MB reali\n"));
+    // An empty list says what the scan looked for.
+    EXPECT_EQ(cleanupText({}, {}, 24),
+              QStringLiteral("Niente da pulire: nessuno dei 24 tipi di dati che cerco (cache, build e dipendenze dei progetti, "
+                             "dati degli strumenti) occupa spazio nella tua home.\nTotale: 0 MB reali\n"));
+}
+
+const Candidate modules = candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/dev/a"), GiB,
+                                    {QStringLiteral("/home/ada/dev/a/node_modules")});
+const Candidate pip = candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+                                {QStringLiteral("/home/ada/.cache/pip")});
+const Candidate tree = candidate(QStringLiteral("worktrees"), Risk::yellow, QStringLiteral("Worktree · ~/dev/a-fix"), GiB / 4,
+                                 {QStringLiteral("/home/ada/dev/a-fix")});
+const Candidate docker = candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), 2 * GiB);
+const Candidate sims = candidate(QStringLiteral("simctl"), Risk::green, QStringLiteral("Simulatori (3)"), GiB);
+const Candidate runtime = candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime: iOS 17.0"), GiB,
+                                    {}, QStringLiteral("7D1C"));
+
+// The question names what happens to the kinds ticked, and to no other kind.
+TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
+{
+    const QString trash = QStringLiteral("I file vanno nel Cestino: puoi recuperarli finché non lo svuoti.");
+    const struct
+    {
+        const char *what;
+        QList<Candidate> chosen;
+        QString expected;
+    } rows[] = {
+        {"files only", {modules, pip, tree},
+         u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 0,5 GB\n• Worktree · ~/dev/a-fix — 0,2 GB\n\n"_qs + trash},
+        {"one tool", {docker},
+         u"• Docker — 2,0 GB\n\nI dati inutilizzati di Docker vengono rimossi con i loro comandi: non passano dal Cestino "
+         u"e non si recuperano."_qs},
+        {"two tools", {sims, runtime},
+         u"• Simulatori (3) — 1,0 GB\n• Runtime: iOS 17.0 — 1,0 GB\n\nI simulatori non disponibili e i runtime dei "
+         u"simulatori vengono rimossi con i loro comandi: non passano dal Cestino e non si recuperano."_qs},
+        {"files and every tool", {docker, pip, sims, runtime},
+         u"• Docker — 2,0 GB\n• Cache di pip — 0,5 GB\n• Simulatori (3) — 1,0 GB\n• Runtime: iOS 17.0 — 1,0 GB\n\n"_qs
+             + trash
+             + u" I dati inutilizzati di Docker, i simulatori non disponibili e i runtime dei simulatori vengono rimossi con "
+               u"i loro comandi: non passano dal Cestino e non si recuperano."_qs},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(cleaningQuestion(row.chosen), row.expected) << row.what;
+}
+
+// After cleaning: what went to the Trash, and that emptying it frees the space; what a tool
+// freed for good; what was left alone.
+TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
+{
+    const QString failed = QStringLiteral("è uscito con il codice 1");
+    const struct
+    {
+        const char *what;
+        QList<Candidate> chosen;
+        QList<Untouched> untouched;
+        QString expected;
+    } rows[] = {
+        {"files", {modules, pip}, {},
+         u"1,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+        {"a tool", {docker}, {}, u"Liberati 2,0 GB."_qs},
+        {"both", {docker, modules}, {}, u"Liberati 2,0 GB. 1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+        {"a tool failed", {docker, pip}, {{docker, failed}},
+         u"0,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Docker (è uscito con il codice 1)."_qs},
+        {"a file failed", {modules, pip}, {{pip, failed}},
+         u"1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Cache di pip (è uscito con il codice 1)."_qs},
+        {"nothing went", {docker}, {{docker, failed}},
+         u"Niente è stato pulito. Non toccati: Docker (è uscito con il codice 1)."_qs},
+        {"a small file", {candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache"), 4096, {u"/home/ada/.cache/x"_qs})}, {},
+         u"< 1 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(cleaningReport(row.chosen, row.untouched), row.expected) << row.what;
 }
 
 TEST(CleanupJson, EveryCandidateWithItsFieldsInOrderAndTheRealTotal)

@@ -181,7 +181,8 @@ TEST(RealEngine, ARunningContainerIsItsOwnGroupAndClosesThroughTheEngine)
 
     test::await(state.close(*busy), 60000);
     EXPECT_EQ(asked.value(0), QStringLiteral("Chiudere busy-worker?"));
-    EXPECT_EQ(toasts.value(0).left(24), QStringLiteral("busy-worker chiuso: circ"));
+    EXPECT_EQ(toasts.value(0), QStringLiteral("Chiudo busy-worker…"));
+    EXPECT_EQ(toasts.value(1).left(24), QStringLiteral("busy-worker chiuso: circ"));
     // The engine itself stopped it: it knows the container as exited, not vanished.
     EXPECT_EQ(engine.docker({QStringLiteral("inspect"), QStringLiteral("-f"), QStringLiteral("{{.State.Status}}"),
                              QStringLiteral("busy-worker")}).second,

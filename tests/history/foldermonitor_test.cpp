@@ -325,4 +325,33 @@ TEST(Monitor, WritesTheGrowthWithItsSign)
         EXPECT_EQ(growthText(row.rate), row.text) << row.rate;
 }
 
+// A cleaning that took paths away changes the size of the folders that held them, and of the
+// folders inside them.
+TEST(Monitor, FoldersTouchingAreTheOnesThatHoldOrLieInsideAPath)
+{
+    const Folder cache{QStringLiteral("Cache delle app"), QStringLiteral("/home/ada/.cache"), 5 * GiB};
+    const Folder downloads{QStringLiteral("Download"), QStringLiteral("/home/ada/Downloads"), GiB};
+    const Folder projects{QStringLiteral("Progetti"), QStringLiteral("/home/ada/Progetti/"), GiB};
+    const Folder nowhere{QStringLiteral("Senza cartella"), QString(), 0};
+    const QList<Folder> folders{cache, downloads, projects, nowhere};
+    const struct
+    {
+        const char *what;
+        QStringList paths;
+        QList<Folder> touched;
+    } rows[] = {
+        {"a path inside", {QStringLiteral("/home/ada/.cache/pip")}, {cache}},
+        {"the folder itself", {QStringLiteral("/home/ada/Downloads")}, {downloads}},
+        {"a trailing slash on either side", {QStringLiteral("/home/ada/Progetti/a/node_modules/"), QStringLiteral("/home/ada/.cache/")},
+         {cache, projects}},
+        {"a folder holding the watched one", {QStringLiteral("/home/ada")}, {cache, downloads, projects}},
+        {"a name that only begins alike", {QStringLiteral("/home/ada/.cachex"), QStringLiteral("/home/ada/Download")}, {}},
+        {"a path elsewhere", {QStringLiteral("/tmp/x")}, {}},
+        {"an empty path", {QString()}, {}},
+        {"no path", {}, {}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(foldersTouching(folders, row.paths), row.touched) << row.what;
+}
+
 } // namespace

@@ -195,7 +195,8 @@ TEST_F(DiskProgram, ThisMachineMeasuresTheFoldersOfTheHome)
     const Outcome text = run({QStringLiteral("--platform"), QStringLiteral("linux")});
     ASSERT_EQ(text.status, 0) << text.err.toStdString();
     EXPECT_TRUE(text.out.startsWith("Disco: ")) << text.out.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(text.out).contains(u"\n  Progetti: 0 MB  (" % home % u"/Progetti)\n")) << text.out.toStdString();
+    // An empty folder still takes its own block: small, never "0 MB".
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(u"\n  Progetti: < 1 MB  (" % home % u"/Progetti)\n")) << text.out.toStdString();
     EXPECT_TRUE(text.out.contains("\nDATI DI SISTEMA\n  Cache: "));
     EXPECT_FALSE(text.out.contains("SNAPSHOT"));
 }

@@ -1,8 +1,10 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,69 @@ TEST_F(Translation, KeepsThePlaceholdersOfItsSource)
         }
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+}
+
+// The Italian plural forms, refreshed from the sources like the English translation: a text
+// counted with %n added since the last refresh shows up unfinished.
+TEST(ItalianPlurals, EveryCountedTextHasBothItalianForms)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString copy = dir.filePath(QStringLiteral("zoradoza_it.ts"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZORADOZA_SOURCE_DIR "/i18n/zoradoza_it.ts"), copy));
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QProcess lupdate;
+    lupdate.setWorkingDirectory(QStringLiteral(ZORADOZA_SOURCE_DIR));
+    QStringList args = QString::fromUtf8(ZORADOZA_LUPDATE_PLURAL_OPTIONS).split(u' ', Qt::SkipEmptyParts);
+    args.removeAll(QStringLiteral("-no-obsolete"));
+    lupdate.start(QStringLiteral(ZORADOZA_LUPDATE), args + QStringList{QStringLiteral("app"), QStringLiteral("host"),
+                                                                         QStringLiteral("-ts"), copy});
+    ASSERT_TRUE(lupdate.waitForFinished(120000)) << "lupdate did not finish";
+    ASSERT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+    const QList<Message> messages = readTs(copy);
+    ASSERT_GT(messages.size(), 5) << "lupdate found too few counted texts: is it reading the sources?";
+    QStringList open;
+    for (const Message &message : messages) {
+        const bool complete = message.numerus && message.translations.size() == 2
+            && std::none_of(message.translations.begin(), message.translations.end(),
+                            [](const QString &text) { return text.trimmed().isEmpty(); });
+        if (!message.type.isEmpty() || !complete)
+            open.append((message.type.isEmpty() ? QStringLiteral("incomplete") : message.type) + u" | " + where(message));
+    }
+    EXPECT_TRUE(open.isEmpty()) << "refresh i18n/zoradoza_it.ts (cmake --build <build> --target update_translations) "
+                                   "and write the singular and the plural:\n"
+                                << open.join(u'\n').toStdString();
+}
+
+// The embedded Italian forms: one of a thing is singular, every other count plural.
+TEST(ItalianPlurals, NumbersAgreeWithWhatTheyCount)
+{
+    QTranslator plurals;
+    ASSERT_TRUE(plurals.load(QStringLiteral(":/i18n/zoradoza_it")));
+    QCoreApplication::installTranslator(&plurals);
+    const struct
+    {
+        const char *context;
+        const char *source;
+        int count;
+        QString expected;
+    } rows[] = {
+        {"zoradoza::HomeState",
+         "Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.", 1,
+         u"Verrà chiuso 1 processo. Il lavoro non salvato potrebbe andare perso."_qs},
+        {"zoradoza::HomeState",
+         "Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.", 2,
+         u"Verranno chiusi 2 processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso."_qs},
+        {"AppRow", "%n processi", 1, u"1 processo"_qs},
+        {"AppRow", "%n processi", 0, u"0 processi"_qs},
+        {"AppRow", "%n processi", 11, u"11 processi"_qs},
+        {"Format", "%n minuti", 1, u"1 minuto"_qs},
+        {"Format", "%n ore", 21, u"21 ore"_qs},
+        {"Findings", "%n simulatori", 1, u"1 simulatore"_qs},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(QCoreApplication::translate(row.context, row.source, nullptr, row.count), row.expected) << row.source;
+    QCoreApplication::removeTranslator(&plurals);
 }
 
 } // namespace

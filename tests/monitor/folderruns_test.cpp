@@ -132,6 +132,40 @@ TEST_F(FolderRuns, SameFolderUnderTwoNamesGoesToOneSeries)
     EXPECT_EQ(*loadHistory(historyPath()).find(downloads), *state.history().find(downloads));
 }
 
+// After a cleaning, the folders that held what went are measured again, and only those: the
+// Disco tab shows their new size.
+TEST_F(FolderRuns, ACleaningMeasuresAgainTheFoldersThatHeldWhatWent)
+{
+    for (const char *dir : {".cache/pip", "Downloads"})
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromUtf8(dir))));
+    // Sizes as the disk stands: the cleaning below removes the marker file.
+    const QString full = tools.path() + QStringLiteral("/full");
+    QFile(full).open(QIODevice::WriteOnly);
+    tools.addScript(du, QStringLiteral("if [ -e '%1' ]; then echo \"4096\t$2\"; else echo \"1024\t$2\"; fi\n").arg(full));
+    HomeState state(options());
+    test::await(state.measureFolders());
+    const QString cache = path(QStringLiteral(".cache"));
+    const QString downloads = path(QStringLiteral("Downloads"));
+    ASSERT_EQ(state.folders(), (QList<Folder>{{u"Cache delle app"_qs, cache, 4096 * KiB}, {u"Download"_qs, downloads, 4096 * KiB}}));
+
+    QFile::remove(full);
+    QList<QList<Folder>> seen;
+    QObject::connect(&state, &HomeState::changed, &state, [&] { seen.append(state.folders()); });
+    test::await(state.measureAgain({path(QStringLiteral(".cache/pip")), path(QStringLiteral("Progetti/gone"))}));
+
+    EXPECT_EQ(seen, (QList<QList<Folder>>{
+                        {{u"Cache delle app"_qs, cache, -1}, {u"Download"_qs, downloads, 4096 * KiB}},
+                        {{u"Cache delle app"_qs, cache, 1024 * KiB}, {u"Download"_qs, downloads, 4096 * KiB}},
+                    }));
+    EXPECT_EQ(tools.calls(du).size(), 3);
+    EXPECT_EQ(tools.calls(du).last(), (QStringList{u"-skx"_qs, cache}));
+    EXPECT_EQ(state.history().find(cache)->last()[1], 1024 * KiB);
+
+    // Nothing measured holds the path: no du at all.
+    test::await(state.measureAgain({QStringLiteral("/elsewhere/x")}));
+    EXPECT_EQ(tools.calls(du).size(), 3);
+}
+
 TEST_F(FolderRuns, ARunWhoseStateWentAwayStopsAfterItsDu)
 {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".cache"))));

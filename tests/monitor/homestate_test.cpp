@@ -424,7 +424,8 @@ TEST_F(HomeStateTest, ACloseThatFindsItsProcessesReplacedSaysSoAndCountsNoWin)
     const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {pid}};
     test::await(state.close(sleeper, true));
     EXPECT_FALSE(child.waitForFinished(200));
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("sleep non chiuso: i suoi processi non sono più quelli elencati")});
+    EXPECT_EQ(toasts, (QStringList{QStringLiteral("Forzo la chiusura di sleep…"),
+                                   QStringLiteral("sleep non chiuso: i suoi processi non sono più quelli elencati")}));
     EXPECT_FALSE(preferences->value(QStringLiteral("wins")).isValid());
     child.kill();
     child.waitForFinished();
@@ -448,22 +449,61 @@ TEST_F(HomeStateTest, ConfirmedClosesReportTheSpaceAndAskForAReviewFromTheThirdO
         test::await(state.close(nothing, true));
         test::waitUntil([&] { return probe->answers.empty(); });
     }
-    EXPECT_EQ(toasts.size(), 4);
-    EXPECT_EQ(toasts.first(), QStringLiteral("Niente chiuso: circa 1,5 GB liberati"));
+    // Each close says at once that it started, then how it ended.
+    EXPECT_EQ(toasts.size(), 8);
+    EXPECT_EQ(toasts.mid(0, 2), (QStringList{QStringLiteral("Forzo la chiusura di Niente…"),
+                                             QStringLiteral("Niente chiuso: circa 1,5 GB liberati")}));
     EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 4);
     EXPECT_EQ(prompt->requests, 1);
     EXPECT_TRUE(preferences->value(QStringLiteral("reviewAsked")).toBool());
 }
 
-TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesIt)
+TEST_F(HomeStateTest, PausingAddsTheNameAndResumingRemovesItAndSaysSo)
 {
     HomeState state(options());
     refresh(state, {reading(calm)});
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
     const Group gone{.name = QStringLiteral("Gradle (build Android)"), .pids = {}};
     state.togglePause(gone);
     EXPECT_TRUE(state.paused().contains(gone.name));
     state.togglePause(gone);
     EXPECT_FALSE(state.paused().contains(gone.name));
+    EXPECT_EQ(toasts, (QStringList{QStringLiteral("Gradle (build Android) in pausa: non usa la CPU finché non lo riprendi."),
+                                   QStringLiteral("Gradle (build Android) ripreso.")}));
+}
+
+// A finding whose processes belong to several apps: its question names them and its button
+// reads as the finding's own; the user hears at once that the close started, then how it ended,
+// with the memory of the processes it closed.
+TEST_F(HomeStateTest, AFindingsRemedyNamesWhatItClosesAndSaysWhenItStartsAndEnds)
+{
+    HomeState state(options());
+    // Pids no process has: the close finds them gone, which counts as closed.
+    Reading listed{.stats = calm,
+                   .procs = {{.pid = 999999901, .ppid = 1, .args = QStringLiteral("gradle"), .mem = GiB},
+                             {.pid = 999999902, .ppid = 1, .args = QStringLiteral("kotlin"), .mem = GiB / 2},
+                             {.pid = 999999903, .ppid = 1, .args = QStringLiteral("other"), .mem = 4 * GiB}},
+                   .groups = {}};
+    probe->answers.push_back({std::make_shared<const Reading>(listed)});
+    test::await(state.refresh());
+    QStringList asked;
+    state.setConfirm([&](QString title, QString text, QString label) -> QCoro::Task<bool> {
+        asked = {title, text, label};
+        co_return true;
+    });
+    QStringList toasts;
+    QObject::connect(&state, &HomeState::toast, &state, [&](const QString &t) { toasts.append(t); });
+    probe->answers.push_back({reading(calm)});
+    const Finding swap{.kind = FindingKind::swap, .text = QStringLiteral("Swap all'86%: 8,6 GB di memoria stanno su disco."),
+                       .severity = Severity::bad, .action = QStringLiteral("Libera la RAM"),
+                       .pids = {999999901, 999999902}, .target = QStringLiteral("Gradle e Kotlin daemon")};
+    test::await(state.remedy(swap));
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], QStringLiteral("Chiudere Gradle e Kotlin daemon?"));
+    EXPECT_EQ(asked[2], QStringLiteral("Libera la RAM"));
+    EXPECT_EQ(toasts, (QStringList{QStringLiteral("Chiudo Gradle e Kotlin daemon…"),
+                                   QStringLiteral("Ho chiuso Gradle e Kotlin daemon: circa 1,5 GB liberati.")}));
 }
 
 TEST_F(HomeStateTest, RunsOnRealReadingsOfThisMachine)
@@ -561,7 +601,8 @@ TEST_F(HomeStateTest, AContainerIsClosedAndPausedByItsEngine)
                                                  "lavoro non salvato al suo interno potrebbe andare perso.")}));
     EXPECT_EQ(fake.requests.mid(1), (QList<QByteArray>{"POST /containers/" + id.toLatin1() + "/pause HTTP/1.1",
                                                        "POST /containers/" + id.toLatin1() + "/stop?t=3 HTTP/1.1"}));
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("busy-worker chiuso: circa 1,0 GB liberati")});
+    EXPECT_EQ(toasts, (QStringList{QStringLiteral("busy-worker in pausa: non usa la CPU finché non lo riprendi."),
+                                   QStringLiteral("Chiudo busy-worker…"), QStringLiteral("busy-worker chiuso: circa 1,0 GB liberati")}));
     // Never signalled from outside: the engine owns its processes.
     EXPECT_FALSE(child.waitForFinished(200));
     child.kill();

@@ -272,9 +272,9 @@ TEST(Detect, Swap)
     } cases[] = {
         {"ratio exactly 0.8", swapOf(8 * GiB, 10 * GiB), {}, {}},
         {"ratio above 0.8", swapOf(9234284544, 10 * GiB), {},
-         {swapFinding(Severity::bad, u"Swap al 86%: 8,6 GB di memoria stanno su disco."_s)}},
+         {swapFinding(Severity::bad, u"Swap all'86%: 8,6 GB di memoria stanno su disco."_s)}},
         {"percent rounds halves up", swapOf(865, 1000), {},
-         {swapFinding(Severity::bad, u"Swap al 87%: 0 MB di memoria stanno su disco."_s)}},
+         {swapFinding(Severity::bad, u"Swap all'87%: < 1 MB di memoria stanno su disco."_s)}},
         {"critical ratio wins over growth", swapOf(9 * GiB, 10 * GiB), {0, GiB, 5 * GiB},
          {swapFinding(Severity::bad, u"Swap al 90%: 9,0 GB di memoria stanno su disco."_s)}},
         {"no swap file", swapOf(0, 0), {}, {}},
@@ -304,6 +304,28 @@ TEST(Detect, Swap)
          .text = u"Lo swap continua a crescere: +2,0 GB di recente. Chiudere Kotlin daemon aiuta."_s,
          .severity = Severity::warn, .action = u"Libera la RAM"_s, .pids = {701}}};
     EXPECT_EQ(ofKind(findingsOf({idleDaemons[1]}, swapOf(0, 0), {0, GiB, 2 * GiB}), FindingKind::swap), growing);
+}
+
+// A remedy's question names what it closes: the app of a group, the apps a swap finding relieves,
+// the processes an agent left running.
+TEST(Detect, RemediesNameWhatTheyClose)
+{
+    const QList<Proc> idle{
+        {.pid = 700, .ppid = 1, .elapsed = 9000, .args = u"java org.gradle.launcher.daemon.bootstrap.GradleDaemon"_s, .mem = 3 * GiB},
+        {.pid = 701, .ppid = 1, .elapsed = 9000, .args = u"java org.jetbrains.kotlin.daemon.KotlinCompileDaemon"_s, .mem = 2 * GiB},
+    };
+    const Stats full{.memTotal = 64 * GiB, .swapUsed = 9 * GiB, .swapTotal = 10 * GiB};
+    QStringList targets;
+    for (const Finding &finding : detect(idle, groupByApp(idle), full, {}))
+        targets.append(findingKindName(finding.kind) + u": "_s + finding.target);
+    EXPECT_EQ(targets, (QStringList{u"swap: Gradle (build Android) e Kotlin daemon"_s, u"idleDaemon: Gradle (build Android)"_s,
+                                    u"idleDaemon: Kotlin daemon"_s}));
+
+    const QList<Proc> runaway = with(desk(), several(3, 1000, claude, simArgs) + several(1, 1100, claude, xcodebuildArgs));
+    targets.clear();
+    for (const Finding &finding : detect(runaway, groupByApp(runaway), {}, {}))
+        targets.append(findingKindName(finding.kind) + u": "_s + finding.target);
+    EXPECT_TRUE(targets.contains(u"runawayAgent: 3 simulatori e 1 build"_s)) << targets.join(u'|').toStdString();
 }
 
 TEST(Detect, ForgottenServer)

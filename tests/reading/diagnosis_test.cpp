@@ -57,7 +57,7 @@ TEST(Diagnosis, RecordedBusyMac)
          .text = u"PHPUnit (test) è bloccato da 45 minuti con la CPU al massimo, avviati da Claude Code. Un test o una build di solito dura pochi minuti."_s,
          .severity = Severity::bad, .action = u"Chiudi"_s, .pids = {4410}},
         {.kind = FindingKind::swap, .group = std::nullopt,
-         .text = u"Swap al 86%: 8,6 GB di memoria stanno su disco. Chiudere Gradle (build Android) e Kotlin daemon aiuta."_s,
+         .text = u"Swap all'86%: 8,6 GB di memoria stanno su disco. Chiudere Gradle (build Android) e Kotlin daemon aiuta."_s,
          .severity = Severity::bad, .action = u"Libera la RAM"_s, .pids = {3301, 3388}},
         {.kind = FindingKind::idleDaemon, .group = u"Gradle (build Android)"_s,
          .text = u"Gradle (build Android) tiene occupati 3,1 GB ma non fa niente da 6 ore."_s,

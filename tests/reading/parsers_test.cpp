@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <functional>
 #include <random>
 
@@ -275,6 +277,8 @@ TEST(Gb, OneDecimalWithComma)
         const char16_t *text;
     } cases[] = {
         {0, u"0 MB"},
+        {1, u"< 1 MB"},
+        {1048575, u"< 1 MB"},
         {35 * 1048576, u"35 MB"},
         {53687091, u"51 MB"},
         {53687092, u"0,1 GB"},
@@ -287,6 +291,26 @@ TEST(Gb, OneDecimalWithComma)
     };
     for (const auto &c : cases)
         EXPECT_EQ(gb(c.bytes), QString::fromUtf16(c.text));
+}
+
+// Italian drops the vowel of "al", "il" before a number read with a vowel: "all'86%".
+TEST(Elides, NumbersReadWithAVowel)
+{
+    const struct
+    {
+        qint64 number;
+        bool elides;
+    } cases[] = {
+        {0, false},      {1, true},       {2, false},       {8, true},       {10, false},     {11, true},
+        {12, false},     {18, false},     {21, false},      {79, false},     {80, true},      {86, true},
+        {89, true},      {90, false},     {100, false},     {101, false},    {108, false},    {111, false},
+        {186, false},    {200, false},    {800, true},      {899, true},     {900, false},    {1000, false},
+        {1800, false},   {8000, true},    {11000, true},    {18000, false},  {80500, true},   {100000, false},
+        {800000, true},  {1000000, true}, {2000000, false}, {-8, false},     {-80, false},
+        {std::numeric_limits<qint64>::min(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(elides(c.number), c.elides) << c.number;
 }
 
 // The decimal sign is the language's; the figures and the switch to MB stay the same.

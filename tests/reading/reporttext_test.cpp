@@ -24,7 +24,9 @@ TEST(GbOrMb, WholeMegabytesBelowOneGibibyteThenGb)
     };
     const Row rows[] = {
         {.bytes = 0, .expected = u"0 MB"_s},
-        {.bytes = MiB - 1, .expected = u"0 MB"_s},
+        {.bytes = 1, .expected = u"< 1 MB"_s},
+        {.bytes = MiB - 1, .expected = u"< 1 MB"_s},
+        {.bytes = MiB, .expected = u"1 MB"_s},
         {.bytes = 350 * MiB, .expected = u"350 MB"_s},
         {.bytes = 350 * MiB + MiB - 1, .expected = u"350 MB"_s},
         {.bytes = GiB - 1, .expected = u"1023 MB"_s},

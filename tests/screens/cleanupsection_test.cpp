@@ -44,6 +44,7 @@ class FakeScan final : public QObject
 public:
     std::function<QList<Candidate>()> answer = [] { return QList<Candidate>{}; };
     QStringList notes;
+    qsizetype kinds = 0;
     bool hold = false;
     int calls = 0;
 
@@ -52,7 +53,7 @@ public:
         ++calls;
         if (hold)
             co_await qCoro(this, &FakeScan::released);
-        co_return ScanResult{.candidates = answer(), .notes = notes};
+        co_return ScanResult{.candidates = answer(), .notes = notes, .kinds = kinds};
     }
     void release() { Q_EMIT released(); }
 
@@ -80,6 +81,7 @@ struct Section : ::testing::Test
     test::ToolRoot tools;
     FakeScan scan;
     QStringList revealed;
+    QList<QStringList> cleaned;
     std::unique_ptr<QWidget> window;
     QPointer<CleanupSection> section;
 
@@ -97,6 +99,7 @@ struct Section : ::testing::Test
             .clean = {.places = Places::under(home, Platform::Mac), .runner = Runner(tools.path())},
             .scan = [this] { return scan.run(); },
             .reveal = [this](const QString &path) { revealed.append(path); },
+            .cleaned = [this](const QStringList &paths) { cleaned.append(paths); },
         };
         section = new CleanupSection(std::move(setup), window.get());
         layout->addWidget(section);
@@ -297,8 +300,8 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
     EXPECT_EQ(asked->bodyText()->text(),
               QStringLiteral("• Docker: immagini, container fermi e cache — 0,5 GB\n"
                              "• node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero — 1,0 GB\n\n"
-                             "I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. "
-                             "Simulatori, runtime e Docker sono rimossi con i loro comandi."));
+                             "I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. I dati inutilizzati di "
+                             "Docker vengono rimossi con i loro comandi: non passano dal Cestino e non si recuperano."));
     EXPECT_EQ(asked->confirmButton()->text(), QStringLiteral("Sposta nel Cestino"));
     test::savePng(asked, QStringLiteral("cleanup-confirm"));
     asked->cancelButton()->click();
@@ -343,8 +346,8 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     writeFile(gate);
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("Liberati 1,0 GB. Non toccati: Docker (/usr/local/bin/docker system prune -af: "
-                                      "è uscito con il codice 1)."));
+    EXPECT_EQ(toast(), QStringLiteral("1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. "
+                                      "Non toccati: Docker (/usr/local/bin/docker system prune -af: è uscito con il codice 1)."));
     EXPECT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
     EXPECT_FALSE(section->busy());
     EXPECT_TRUE(section->selected().isEmpty());
@@ -367,8 +370,10 @@ TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
     dialog()->confirmButton()->click();
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("Liberati 0,5 GB. Svuota il Cestino per riaverli davvero."));
+    EXPECT_EQ(toast(), QStringLiteral("0,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."));
     EXPECT_TRUE(QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))));
+    // The folders measured on the disk tab that held it are told, to be measured again.
+    EXPECT_EQ(cleaned, QList<QStringList>{{at(QStringLiteral("Library/Caches/pip"))}});
 }
 
 TEST_F(Section, AFailedScanShowsItsReasonAndAnEmptyListThatCanBeScannedAgain)
@@ -383,18 +388,24 @@ TEST_F(Section, AFailedScanShowsItsReasonAndAnEmptyListThatCanBeScannedAgain)
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->text(), QStringLiteral("Scansione non riuscita: catalogo: \"risk\" deve essere green, yellow o red"));
     EXPECT_EQ(error->palette().color(QPalette::WindowText), color::badText);
-    EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
-    EXPECT_EQ(child<QLabel>(QStringLiteral("cleanupEmpty"))->text(), QStringLiteral("Niente da pulire: bel lavoro."));
+    // The error says why the list is empty; "nothing to clean" would claim a scan that did not run.
+    EXPECT_FALSE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
     EXPECT_EQ(total()->text(), QStringLiteral("0 MB reali"));
     EXPECT_FALSE(cleanButton()->isVisible());
     test::savePng(window.get(), QStringLiteral("cleanup-failed"));
 
     scan.answer = [] { return QList<Candidate>{}; };
+    scan.kinds = 24;
     ASSERT_TRUE(refreshButton()->isEnabled());
     refreshButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
     EXPECT_FALSE(error->isVisible());
+    // An empty list says what the scan looked for.
     EXPECT_TRUE(child<QLabel>(QStringLiteral("cleanupEmpty"))->isVisible());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("cleanupEmpty"))->text(),
+              QStringLiteral("Niente da pulire: nessuno dei 24 tipi di dati che cerco (cache, build e dipendenze dei progetti, "
+                             "dati degli strumenti) occupa spazio nella tua home."));
+    test::savePng(window.get(), QStringLiteral("cleanup-empty"));
 }
 
 TEST_F(Section, ResultsArrivingAfterTheSectionIsGoneAreDropped)

@@ -1,3 +1,4 @@
+#include "app/monitor/homestate.h"
 #include "app/platform/services.h"
 #include "app/screens/approw.h"
 #include "app/screens/dialogs.h"
@@ -203,8 +204,12 @@ TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Forza chiusura"));
     test::savePng(dialog, QStringLiteral("confirm-force"));
 
+    // At once the close says it started; when the processes are gone, how it ended.
+    QStringList told;
+    QObject::connect(&fixture.home->state(), &HomeState::toast, fixture.home.get(), [&told](const QString &text) { told.append(text); });
     dialog->confirmButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return toast() && toast()->isVisible(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return told.size() == 2 && toast() && toast()->isVisible(); }));
+    EXPECT_EQ(told.first(), QStringLiteral("Forzo la chiusura di App 1…"));
     EXPECT_EQ(toast()->text(), QStringLiteral("App 1 chiuso: circa 0,3 GB liberati"));
     EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 1);
     test::savePng(fixture.home.get(), QStringLiteral("closed-toast"));

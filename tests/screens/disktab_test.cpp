@@ -120,6 +120,22 @@ History growingHistory(const QList<Folder> &folders, const QList<qint64> &perDay
     return history;
 }
 
+// A home where no watched folder exists yet: the list says why it is empty, until a folder comes.
+TEST(DiskTab, AnEmptyFolderListSaysWhy)
+{
+    DiskFixture f(Platform::Linux);
+    const Stats stats{.diskFree = 150 * GiB, .diskTotal = 500 * GiB};
+    f.tab->display(stats, {}, History{});
+    EXPECT_TRUE(f.tab->folderNames().isEmpty());
+    EXPECT_TRUE(f.tab->noFolders()->isVisibleTo(f.tab.data()));
+    EXPECT_EQ(f.tab->noFolders()->text(),
+              QStringLiteral("Nessuna delle cartelle che tengo d'occhio esiste ancora: aggiungine una qui sotto."));
+    test::savePng(&f.window, QStringLiteral("disk-no-folders"));
+
+    f.tab->display(stats, {{QStringLiteral("Download"), f.home.path() + QStringLiteral("/Downloads"), GiB}}, History{});
+    EXPECT_FALSE(f.tab->noFolders()->isVisibleTo(f.tab.data()));
+}
+
 TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
 {
     DiskFixture f(Platform::Mac);

@@ -523,9 +523,8 @@ TEST_F(Home, FindingRemedyAsksAboutTheRightApp)
             card->button()->click();
     }
     EXPECT_TRUE(titles.contains(QStringLiteral("Chiudere PHPUnit (test)? / Chiudi"))) << titles.join(u'\n').toStdString();
-    // A finding without a group is closed under its own text.
-    EXPECT_TRUE(titles.contains(
-        QStringLiteral("Chiudere Swap al 86%: 8,6 GB di memoria stanno su disco. Chiudere Gradle (build Android) e Kotlin daemon aiuta.? / Chiudi")))
+    // A finding without a group names the apps it closes, and its question's button reads as its own.
+    EXPECT_TRUE(titles.contains(QStringLiteral("Chiudere Gradle (build Android) e Kotlin daemon? / Libera la RAM")))
         << titles.join(u'\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "tests/screens/canned.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
+#include "tests/support/async.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
 
@@ -201,7 +202,7 @@ TEST_F(StartupScreen, ALinuxDesktopWithLongUnitDescriptionsKeepsItsButtonsInside
     EXPECT_EQ(row(QStringLiteral("dropbox"))->detail()->fullText(), QStringLiteral("Dropbox · agente (solo tu) · disattivato"));
 }
 
-TEST_F(StartupScreen, AnEmptyListShowsZeroOfZeroAndNoRows)
+TEST_F(StartupScreen, AnEmptyListShowsZeroOfZeroNoRowsAndWhy)
 {
     for (const QString &dir : {QStringLiteral("/Library/LaunchAgents"), QStringLiteral("/Library/LaunchDaemons")})
         QDir(root.path() + dir).removeRecursively();
@@ -211,6 +212,10 @@ TEST_F(StartupScreen, AnEmptyListShowsZeroOfZeroAndNoRows)
     EXPECT_EQ(section->count()->text(), QStringLiteral("0 attive su 0"));
     EXPECT_TRUE(section->rows().isEmpty());
     EXPECT_FALSE(section->loading()->isVisible());
+    // It says why the list is empty.
+    EXPECT_TRUE(section->empty()->isVisible());
+    EXPECT_EQ(section->empty()->text(),
+              QStringLiteral("Niente parte da solo: nessuna app o servizio si avvia all'accensione o quando accedi."));
 }
 
 TEST_F(StartupScreen, SwitchingADaemonAsksWithTheAdministratorSentenceAndReportsAFailure)
@@ -326,22 +331,55 @@ TEST_F(StartupScreen, CancellingRunsNothingAndDoesNotReload)
     EXPECT_EQ(loads(), 1);
 }
 
-TEST_F(StartupScreen, ASuccessfulSwitchOfAnAgentReloadsWithoutMessage)
+TEST_F(StartupScreen, ASuccessfulSwitchSaysItStartedThenThatItEndedAndKeepsTheRowInPlace)
 {
     open();
+    const QStringList before = [this] {
+        QStringList labels;
+        for (const StartupRow *row : section->rows())
+            labels.append(row->item().label);
+        return labels;
+    }();
+    ASSERT_EQ(before.indexOf(QStringLiteral("com.example.sync")), 1);
+    const QString name = row(QStringLiteral("com.example.sync"))->item().name;
+    // The switch waits for the test's go-ahead, so its first message can be seen. Meanwhile
+    // nothing runs any more, which orders the list anew.
+    const QString go = root.path() + QStringLiteral("/go");
+    root.addScript(launchctl, QStringLiteral(
+        "case \"$1 $2\" in\n"
+        "'list ') printf 'PID\\tStatus\\tLabel\\n' ;;\n"
+        "'print system') printf '\\tservices = {\\n\\t}\\n' ;;\n"
+        "'bootout '*) while [ ! -e '%1' ]; do sleep 0.05; done ;;\n"
+        "esac\n").arg(go));
     row(QStringLiteral("com.example.sync"))->switchButton()->click();
     ConfirmDialog *asked = dialog();
     ASSERT_NE(asked, nullptr);
     EXPECT_EQ(asked->bodyText()->text(), QStringLiteral("Si ferma ora e non partirà più all'accensione. Nessun file viene "
                                                         "cancellato: puoi riattivarlo da qui quando vuoi."));
     asked->confirmButton()->click();
+    const auto toastText = [this] {
+        const auto *toast = window.findChild<Toast *>(QStringLiteral("toast"));
+        return toast && toast->isVisible() ? toast->text() : QString();
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return toastText() == QStringLiteral("Disattivo %1…").arg(name); }))
+        << toastText().toStdString();
+    writeFile(go);
     ASSERT_TRUE(test::waitUntil([&] { return loads() == 2 && shown == 2; }));
-    EXPECT_EQ(section->rows().size(), 5);
+    EXPECT_EQ(toastText(), QStringLiteral("%1 disattivato: non partirà più da solo.").arg(name));
     const QList<QStringList> calls = root.calls(launchctl);
     EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("bootout"), QStringLiteral("gui/501/com.example.sync")}));
     EXPECT_TRUE(calls.contains(QStringList{QStringLiteral("disable"), QStringLiteral("gui/501/com.example.sync")}));
-    const auto *toast = window.findChild<Toast *>(QStringLiteral("toast"));
-    EXPECT_TRUE(!toast || !toast->isVisible());
+    // The row the user switched is where it was; the next reading of the tab orders the list.
+    QStringList after;
+    for (const StartupRow *row : section->rows())
+        after.append(row->item().label);
+    EXPECT_EQ(after, before);
+    test::savePng(&window, QStringLiteral("startup_switched"));
+    test::await(section->load());
+    after.clear();
+    for (const StartupRow *row : section->rows())
+        after.append(row->item().label);
+    EXPECT_NE(after, before);
 }
 
 } // namespace

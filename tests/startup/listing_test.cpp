@@ -1,4 +1,5 @@
 #include "app/startup/listing.h"
+#include "app/startup/startup.h"
 #include "tests/startup/printers.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,42 @@ TEST(StartupListing, TextOneLinePerItem)
     EXPECT_EQ(startupText(items), QStringLiteral("● Vmnetd  Docker · servizio di sistema  1,4 GB  13%\n"
                                                  "● Mxcl \"redis\"  Homebrew · agente (solo tu)  350 MB  0%\n"
                                                  "○ Helper  Docker · agente (tutti gli utenti)  disattivato\n"));
-    EXPECT_EQ(startupText({}), QString());
+    // An empty list says why, rather than printing nothing.
+    EXPECT_EQ(startupText({}),
+              QStringLiteral("Niente parte da solo: nessuna app o servizio si avvia all'accensione o quando accedi.\n"));
+}
+
+// A list read again after a switch keeps the rows where they were shown; new items go last.
+TEST(StartupListing, InShownOrderKeepsTheShownPlaces)
+{
+    const auto labels = [](const QList<StartupItem> &list) {
+        QStringList out;
+        for (const StartupItem &item : list)
+            out.append(item.label);
+        return out;
+    };
+    const auto of = [](const QStringList &names) {
+        QList<StartupItem> list;
+        for (const QString &name : names)
+            list.append({.label = name});
+        return list;
+    };
+    const struct
+    {
+        const char *what;
+        QStringList fresh;
+        QStringList shown;
+        QStringList expected;
+    } rows[] = {
+        {"reordered", {u"b"_qs, u"a"_qs, u"c"_qs}, {u"a"_qs, u"b"_qs, u"c"_qs}, {u"a"_qs, u"b"_qs, u"c"_qs}},
+        {"a new item goes last", {u"n"_qs, u"b"_qs, u"a"_qs}, {u"a"_qs, u"b"_qs}, {u"a"_qs, u"b"_qs, u"n"_qs}},
+        {"new items keep their order", {u"y"_qs, u"a"_qs, u"x"_qs}, {u"a"_qs}, {u"a"_qs, u"y"_qs, u"x"_qs}},
+        {"a gone item leaves no hole", {u"c"_qs, u"a"_qs}, {u"a"_qs, u"b"_qs, u"c"_qs}, {u"a"_qs, u"c"_qs}},
+        {"nothing shown", {u"b"_qs, u"a"_qs}, {}, {u"b"_qs, u"a"_qs}},
+        {"nothing read", {}, {u"a"_qs}, {}},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(labels(inShownOrder(of(row.fresh), of(row.shown))), row.expected) << row.what;
 }
 
 TEST(StartupListing, JsonInTheFixedOrder)

@@ -63,6 +63,13 @@ TEST(DiskReport, TextForPeople)
     const QString text = diskReportText(linux);
     EXPECT_TRUE(text.contains(u"  Le cartelle vengono misurate ogni 6 ore.\n"));
     EXPECT_FALSE(text.contains(u"SNAPSHOT"));
+
+    // No watched folder exists yet: the section says so rather than stand empty.
+    DiskReport bare = linux;
+    bare.folders.clear();
+    EXPECT_TRUE(diskReportText(bare).contains(u"CARTELLE CHE CRESCONO DI NASCOSTO\n"
+                                              u"  Nessuna delle cartelle che tengo d'occhio esiste ancora.\n\n"))
+        << diskReportText(bare).toStdString();
 }
 
 TEST(DiskReport, JsonForScripts)
