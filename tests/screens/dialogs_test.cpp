@@ -212,7 +212,7 @@ TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
 
 TEST(PairingCard, InactiveByDefault)
 {
-    PairingCard card;
+    PairingCard card(linuxWords);
     card.resize(700, 200);
     card.show();
     EXPECT_EQ(card.title()->text(), QStringLiteral("Zovozuravoz"));
@@ -226,7 +226,7 @@ TEST(PairingCard, InactiveByDefault)
 
 TEST(PairingCard, CodeAndError)
 {
-    PairingCard card;
+    PairingCard card(linuxWords);
     card.resize(700, 300);
     card.show();
     card.setCode(QStringLiteral("482 913"));
