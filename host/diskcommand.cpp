@@ -60,7 +60,7 @@ int runDisk(const CommandLine &options)
                            .platform = options.platform,
                            .toolRoot = options.toolRoot,
                            .places = {.user = options.places},
-                           .historyFile = historyFile(options.places)});
+                           .historyFile = options.historyFile});
 }
 
 } // namespace zoradoza

@@ -51,7 +51,7 @@ int runMetricsCommand(const CommandLine &commandLine)
                                         .platform = commandLine.platform,
                                         .toolRoot = commandLine.toolRoot,
                                         .places = commandLine.places,
-                                        .historyFile = historyFile(commandLine.places)};
+                                        .historyFile = commandLine.historyFile};
     QTimer::singleShot(0, QCoreApplication::instance(), [options] { printAndQuit(options); });
     return QCoreApplication::exec();
 }
