@@ -27,7 +27,7 @@ const QList<Subcommand> &subcommands()
                                  .platform = options.platform,
                                  .toolRoot = options.toolRoot,
                                  .places = {.user = options.places},
-                                 .historyFile = historyFile(options.places)});
+                                 .historyFile = options.historyFile});
          }},
         {.name = QStringLiteral("startup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa parte da solo all'accensione e quanto pesa adesso"),
@@ -53,7 +53,7 @@ const QList<Subcommand> &subcommands()
                                     .platform = options.platform,
                                     .toolRoot = options.toolRoot,
                                     .places = options.places,
-                                    .historyFile = historyFile(options.places)});
+                                    .historyFile = options.historyFile});
          }},
         {.name = QStringLiteral("start-at-login"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "se parte all'accesso; on o off lo accende o lo spegne"),

@@ -40,6 +40,9 @@ struct CommandLine
     // The user's places, read once by `main` by the rules of `platform`, for every subcommand
     // and the window.
     Places places;
+    // The history file of the app on this system, by this system's rules even when another
+    // platform is replayed: it holds this installation's samples.
+    QString historyFile;
     // The subcommand's argument, one of its `arguments`; empty when none was given.
     QString argument;
     // Options of `cleanup`.

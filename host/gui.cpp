@@ -106,7 +106,7 @@ int runGui(const CommandLine &options)
     stateOptions.runner = Runner(options.toolRoot);
     stateOptions.places = options.places;
     stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
-    stateOptions.historyPath = historyFile(options.places);
+    stateOptions.historyPath = options.historyFile;
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
     const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
     stateOptions.containers = hostContainerEngine(options);

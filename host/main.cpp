@@ -1,3 +1,4 @@
+#include "app/history/history.h"
 #include "app/platform/error.h"
 #include "host/command.h"
 #include "host/commandline.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
                                        : zoradoza::languageFor(QLocale::system().uiLanguages()));
     options = zoradoza::parseCommandLine(arguments);
     options.places = zoradoza::readPlaces(options.platform);
+    options.historyFile = zoradoza::historyFile(options.platform == zoradoza::hostPlatform()
+                                                    ? options.places
+                                                    : zoradoza::readPlaces(zoradoza::hostPlatform()));
 
     if (options.help) {
         std::fputs(options.usage.toLocal8Bit().constData(), stdout);

@@ -23,7 +23,7 @@ QCoro::Task<CommandOutput> report(CommandLine options)
     const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home, nullptr, engine);
     const ReadingPtr reading = co_await probe->read();
     // The saved history tells which apps keep growing; the report only reads it.
-    const History history = loadHistory(historyFile(options.places));
+    const History history = loadHistory(options.historyFile);
     const Report result = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed}, appMemory(history), QDateTime::currentSecsSinceEpoch());
     co_return CommandOutput{
         .status = reportStatus(result),

@@ -187,10 +187,11 @@ TEST(Report, ALinuxReadingNamesTheComputer)
     const QString title = verdict.value(QStringLiteral("title")).toString();
     const QString area = verdict.value(QStringLiteral("area")).toString();
     EXPECT_FALSE(title.contains(u"Mac")) << title.toStdString();
-    if (area == u"ok")
+    if (area == u"ok") {
         EXPECT_EQ(title, QStringLiteral("Il computer sta bene"));
-    if (area == u"memoria")
+    } else if (area == u"memoria") {
         EXPECT_EQ(title, QStringLiteral("Il computer è lento perché la RAM è piena"));
+    }
 }
 
 TEST(Report, RejectsABadCommandLine)

@@ -123,7 +123,8 @@ TEST(Verdict, TitlesNameTheMachineOfThePlatform)
         {Platform::Linux, u"Il computer sta bene"_s, u"Il computer è lento perché la RAM è piena"_s},
     };
     Stats full = calm();
-    full.swapUsed = full.swapTotal;
+    full.swapUsed = 900;
+    full.swapTotal = 1000;
     for (const auto &c : cases) {
         const Words &words = wordsOf(c.platform);
         EXPECT_EQ(verdict(calm(), {}, words), (Verdict{.area = u"ok"_s, .severity = Severity::ok, .title = c.allWell,

@@ -104,6 +104,7 @@ struct Access : ::testing::Test
         environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
         fixture.runner = Runner(tools.path());
         fixture.platform = Platform::Linux;
+        fixture.userHome = userHome.path();
         test::writeFile(userHome.filePath(QStringLiteral(".npm/_cacache/content-v2/blob")), QByteArray(256 * 1024, 'x'));
         test::writeFile(fixture.dir.filePath(QStringLiteral("config/autostart/syncthing-start.desktop")),
                         "[Desktop Entry]\nType=Application\nName=Syncthing\nExec=/usr/bin/syncthing serve\n");

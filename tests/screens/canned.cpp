@@ -165,7 +165,7 @@ HomeScreen &HomeFixture::build()
     options.runner = runner;
     const std::optional<Update> announced = update;
     options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
-    options.places = Places::under(dir.path(), platform);
+    options.places = Places::under(userHome.isEmpty() ? dir.path() : userHome, platform);
     options.runner = runner;
     options.refreshInterval = std::chrono::hours(1);
     options.slowInterval = std::chrono::hours(24);

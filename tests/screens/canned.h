@@ -54,6 +54,8 @@ struct HomeFixture
     // The platform the screen's texts and keys are for. The user's places follow its rules in
     // the temporary folder: the measuring runs find no folder there unless a test makes one.
     Platform platform = hostPlatform();
+    // The user's home of those places; empty: the temporary folder.
+    QString userHome;
     std::unique_ptr<HomeScreen> home;
 
     HomeFixture();

@@ -217,7 +217,7 @@ TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
 
 TEST(PairingCard, InactiveByDefault)
 {
-    PairingCard card;
+    PairingCard card(linuxWords);
     card.resize(700, 200);
     card.show();
     EXPECT_EQ(card.title()->text(), QStringLiteral("Zovozuravoz"));
@@ -231,7 +231,7 @@ TEST(PairingCard, InactiveByDefault)
 
 TEST(PairingCard, CodeAndError)
 {
-    PairingCard card;
+    PairingCard card(linuxWords);
     card.resize(700, 300);
     card.show();
     card.setCode(QStringLiteral("482 913"));

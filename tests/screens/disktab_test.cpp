@@ -183,11 +183,8 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
     EXPECT_EQ(f.opened, QStringList{h + QStringLiteral("/Downloads")});
 
     ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
-    // The home's ~/.cache is listed as the folder "Cache delle app": the system's caches, of which
-    // this root has none, do not count it a second time.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("0 MB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
-    EXPECT_FALSE(f.tab->systemData()->categories()[0].paths.contains(h + QStringLiteral("/.cache")));
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
     EXPECT_EQ(f.tab->systemData()->snapshotLabels(),
               (QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04"), QStringLiteral("Snapshot di un aggiornamento di macOS")}));
     const QList<QPushButton *> buttons = f.tab->systemData()->deleteButtons();
@@ -262,8 +259,11 @@ TEST(DiskTab, LinuxHasNoSnapshotPart)
         titles.append(category.title);
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cache"), QStringLiteral("Log e diagnostica"), QStringLiteral("Memoria virtuale"),
                                    QStringLiteral("Pacchetti scaricati")}));
+    // The home's ~/.cache is listed as the folder "Cache delle app": the system's caches, of which
+    // this root has none, do not count it a second time.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+              (QStringList{QStringLiteral("0 MB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+    EXPECT_FALSE(f.tab->systemData()->categories()[0].paths.contains(h + QStringLiteral("/.cache")));
     const QList<QLabel *> labels = f.tab->findChildren<QLabel *>();
     EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text().contains(u"SNAPSHOT"); }));
     EXPECT_TRUE(f.tools.calls(tmutil).isEmpty());

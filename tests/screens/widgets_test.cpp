@@ -318,7 +318,7 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
 
 TEST(AppRow, AContainerRowHidesTheRevealEntryItOnceShowed)
 {
-    RowList list(false, false);
+    RowList list(false, false, linuxWords);
     list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
     AppRow *row = list.rows().first();
     list.setGroups({Group{.name = QStringLiteral("busy-worker"),
@@ -334,7 +334,7 @@ TEST(AppRow, AContainerRowHidesTheRevealEntryItOnceShowed)
 
 TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)
 {
-    RowList list(false, false);
+    RowList list(false, false, linuxWords);
     list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
     AppRow *row = list.rows().first();
     EXPECT_EQ(row->menuButton()->toolTip(), QStringLiteral("Azioni per Xcode"));
@@ -362,7 +362,7 @@ TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)
 
 TEST(AppRow, RowsAreReusedAcrossUpdates)
 {
-    RowList list(false, false);
+    RowList list(false, false, linuxWords);
     list.setGroups(test::manyGroups(6), {});
     const QList<AppRow *> before = list.rows();
     list.setGroups(test::manyGroups(3), {QStringLiteral("App 2")});
@@ -376,7 +376,7 @@ TEST(AppRow, RowsAreReusedAcrossUpdates)
 
 TEST(AppRow, ByCpuPutsTheShareFirst)
 {
-    RowList list(true, false);
+    RowList list(true, false, linuxWords);
     list.setGroups({Group{.name = QStringLiteral("Xcode"), .mem = 3 * GiB, .elapsed = 4000, .cpu = 87.4}}, {});
     const AppRow *row = list.rows().first();
     EXPECT_EQ(row->figure()->text(), QStringLiteral("CPU 87%"));
@@ -387,7 +387,7 @@ TEST(AppRow, ByCpuPutsTheShareFirst)
 TEST(AppRow, NamesShowAsPlainText)
 {
     const QString name = QStringLiteral("<b>\"quoted\" C:\\dev\nnext</b>");
-    RowList list(false, false);
+    RowList list(false, false, linuxWords);
     list.resize(600, 100);
     list.setGroups({Group{.name = name, .count = 1}}, {});
     list.show();
