@@ -1296,21 +1296,6 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
-    <name>zoradoza::StatusIcon</name>
-    <message>
-        <source>Apri Zoradoza</source>
-        <translation>Open Zoradoza</translation>
-    </message>
-    <message>
-        <source>Esci da Zoradoza</source>
-        <translation>Quit Zoradoza</translation>
-    </message>
-    <message>
-        <source>Avvia all&apos;accesso</source>
-        <translation>Start at login</translation>
-    </message>
-</context>
-<context>
     <name>zoradoza::OverviewTab</name>
     <message>
         <source>DA CONTROLLARE</source>
@@ -1451,6 +1436,21 @@ Commands without a window:</translation>
     <message>
         <source>%1 disattivato: non partirà più da solo.</source>
         <translation>%1 turned off: it will no longer start by itself.</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::StatusIcon</name>
+    <message>
+        <source>Apri Zoradoza</source>
+        <translation>Open Zoradoza</translation>
+    </message>
+    <message>
+        <source>Esci da Zoradoza</source>
+        <translation>Quit Zoradoza</translation>
+    </message>
+    <message>
+        <source>Avvia all&apos;accesso</source>
+        <translation>Start at login</translation>
     </message>
 </context>
 <context>

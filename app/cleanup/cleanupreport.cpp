@@ -13,20 +13,23 @@ namespace {
 // Modes whose candidates are files that cleaning moves to the Trash.
 bool trashed(const Candidate &candidate)
 {
-    const QString &mode = candidate.mode();
-    return mode == u"trash" || mode == u"projects" || mode == u"worktrees";
+    const Mode mode = candidate.mode();
+    return mode == Mode::trash || mode == Mode::projects || mode == Mode::worktrees;
 }
 
 // What a tool's delete command removes, by mode, as a plural subject; none for other modes.
-QString toolData(const QString &mode)
+QString toolData(Mode mode)
 {
-    if (mode == u"simctl")
+    switch (mode) {
+    case Mode::simctl:
         return QCoreApplication::translate("Cleanup", "i simulatori non disponibili");
-    if (mode == u"simruntime")
+    case Mode::simruntime:
         return QCoreApplication::translate("Cleanup", "i runtime dei simulatori");
-    if (mode == u"docker")
+    case Mode::docker:
         return QCoreApplication::translate("Cleanup", "i dati inutilizzati di Docker");
-    return {};
+    default:
+        return {};
+    }
 }
 
 // "a, b e c"

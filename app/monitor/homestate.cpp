@@ -340,29 +340,12 @@ QCoro::Task<> HomeState::measureFolders()
     const QList<Folder> folders = foldersToMeasure(m_options.places,
                                                    watchedFolders(*m_options.services.preferences));
     QPointer<HomeState> self(this);
-    const auto show = [self, run](const QList<Folder> &list) {
+    co_await measureAndRecord(folders, [self, run](const QList<Folder> &list) {
         if (self && self->m_folderRun == run) {
             self->m_folders = list;
             Q_EMIT self->changed();
         }
-    };
-    FolderRunHooks hooks{
-        .listed = show,
-        // Every run's sizes are samples, a run overtaken by a later one included.
-        .measured = [self, show](const QList<Folder> &list, qsizetype index) {
-            addSample(self->m_history, list[index].path, self->m_options.now().toSecsSinceEpoch(), list[index].bytes);
-            show(list);
-        },
-    };
-    const QList<Folder> measured
-        = co_await zoradoza::measureFolders(m_options.runner, folders, QPointer<const QObject>(this), std::move(hooks));
-    if (!self || !allMeasured(measured))
-        co_return;
-    try {
-        saveHistory(self->m_history, self->m_options.historyPath);
-    } catch (const Error &) {
-        // Saved again at the next run, or when the state goes away.
-    }
+    });
 }
 
 QCoro::Task<> HomeState::measureAgain(QStringList paths)
@@ -375,7 +358,7 @@ QCoro::Task<> HomeState::measureAgain(QStringList paths)
         folder.bytes = -1;
     QPointer<HomeState> self(this);
     // Only the sizes of these folders change; a full run started meanwhile keeps its own list.
-    const auto show = [self](const QList<Folder> &list) {
+    co_await measureAndRecord(touched, [self](const QList<Folder> &list) {
         if (!self)
             return;
         for (const Folder &folder : list) {
@@ -385,16 +368,22 @@ QCoro::Task<> HomeState::measureAgain(QStringList paths)
             }
         }
         Q_EMIT self->changed();
-    };
+    });
+}
+
+QCoro::Task<> HomeState::measureAndRecord(QList<Folder> folders, std::function<void(const QList<Folder> &)> show)
+{
+    QPointer<HomeState> self(this);
     FolderRunHooks hooks{
         .listed = show,
+        // Every run's sizes are samples, a run overtaken by a later one included.
         .measured = [self, show](const QList<Folder> &list, qsizetype index) {
             addSample(self->m_history, list[index].path, self->m_options.now().toSecsSinceEpoch(), list[index].bytes);
             show(list);
         },
     };
     const QList<Folder> measured
-        = co_await zoradoza::measureFolders(m_options.runner, touched, QPointer<const QObject>(this), std::move(hooks));
+        = co_await zoradoza::measureFolders(m_options.runner, std::move(folders), QPointer<const QObject>(this), std::move(hooks));
     if (!self || !allMeasured(measured))
         co_return;
     try {

@@ -176,6 +176,9 @@ private:
     // The close of `group` behind its question: the confirming button reads `confirmLabel` (the
     // default: "Chiudi" or "Forza chiusura"); `listed` when the name lists several apps or
     // processes rather than naming one app, which changes how the result reads.
+    // Measures `folders` one du at a time, each size a sample of the history, `show` told as the
+    // run goes; the history is saved when every folder got its size.
+    QCoro::Task<> measureAndRecord(QList<Folder> folders, std::function<void(const QList<Folder> &)> show);
     QCoro::Task<> closeAsking(Group group, bool force, QString confirmLabel, bool listed);
     QCoro::Task<> closeContainer(Group group, bool force);
     QCoro::Task<> pauseContainer(Container container, bool pause);

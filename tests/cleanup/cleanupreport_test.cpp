@@ -68,15 +68,15 @@ TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
                              "dati degli strumenti) occupa spazio nella tua home.\nTotale: 0 MB reali\n"));
 }
 
-const Candidate modules = candidate(QStringLiteral("projects"), Risk::green, QStringLiteral("node_modules · ~/dev/a"), GiB,
+const Candidate modules = candidate(Mode::projects, Risk::green, QStringLiteral("node_modules · ~/dev/a"), GiB,
                                     {QStringLiteral("/home/ada/dev/a/node_modules")});
-const Candidate pip = candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
+const Candidate pip = candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
                                 {QStringLiteral("/home/ada/.cache/pip")});
-const Candidate tree = candidate(QStringLiteral("worktrees"), Risk::yellow, QStringLiteral("Worktree · ~/dev/a-fix"), GiB / 4,
+const Candidate tree = candidate(Mode::worktrees, Risk::yellow, QStringLiteral("Worktree · ~/dev/a-fix"), GiB / 4,
                                  {QStringLiteral("/home/ada/dev/a-fix")});
-const Candidate docker = candidate(QStringLiteral("docker"), Risk::yellow, QStringLiteral("Docker"), 2 * GiB);
-const Candidate sims = candidate(QStringLiteral("simctl"), Risk::green, QStringLiteral("Simulatori (3)"), GiB);
-const Candidate runtime = candidate(QStringLiteral("simruntime"), Risk::yellow, QStringLiteral("Runtime: iOS 17.0"), GiB,
+const Candidate docker = candidate(Mode::docker, Risk::yellow, QStringLiteral("Docker"), 2 * GiB);
+const Candidate sims = candidate(Mode::simctl, Risk::green, QStringLiteral("Simulatori (3)"), GiB);
+const Candidate runtime = candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime: iOS 17.0"), GiB,
                                     {}, QStringLiteral("7D1C"));
 
 // The question names what happens to the kinds ticked, and to no other kind.
@@ -129,7 +129,7 @@ TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
          u"1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Cache di pip (è uscito con il codice 1)."_qs},
         {"nothing went", {docker}, {{docker, failed}},
          u"Niente è stato pulito. Non toccati: Docker (è uscito con il codice 1)."_qs},
-        {"a small file", {candidate(QStringLiteral("trash"), Risk::green, QStringLiteral("Cache"), 4096, {u"/home/ada/.cache/x"_qs})}, {},
+        {"a small file", {candidate(Mode::trash, Risk::green, QStringLiteral("Cache"), 4096, {u"/home/ada/.cache/x"_qs})}, {},
          u"< 1 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
     };
     for (const auto &row : rows)
