@@ -340,12 +340,14 @@ QCoro::Task<> HomeState::measureFolders()
     const QList<Folder> folders = foldersToMeasure(m_options.places,
                                                    watchedFolders(*m_options.services.preferences));
     QPointer<HomeState> self(this);
-    co_await measureAndRecord(folders, [self, run](const QList<Folder> &list) {
+    // Named before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
+    std::function<void(const QList<Folder> &)> show = [self, run](const QList<Folder> &list) {
         if (self && self->m_folderRun == run) {
             self->m_folders = list;
             Q_EMIT self->changed();
         }
-    });
+    };
+    co_await measureAndRecord(folders, std::move(show));
 }
 
 QCoro::Task<> HomeState::measureAgain(QStringList paths)
@@ -358,7 +360,7 @@ QCoro::Task<> HomeState::measureAgain(QStringList paths)
         folder.bytes = -1;
     QPointer<HomeState> self(this);
     // Only the sizes of these folders change; a full run started meanwhile keeps its own list.
-    co_await measureAndRecord(touched, [self](const QList<Folder> &list) {
+    std::function<void(const QList<Folder> &)> show = [self](const QList<Folder> &list) {
         if (!self)
             return;
         for (const Folder &folder : list) {
@@ -368,7 +370,8 @@ QCoro::Task<> HomeState::measureAgain(QStringList paths)
             }
         }
         Q_EMIT self->changed();
-    });
+    };
+    co_await measureAndRecord(std::move(touched), std::move(show));
 }
 
 QCoro::Task<> HomeState::measureAndRecord(QList<Folder> folders, std::function<void(const QList<Folder> &)> show)

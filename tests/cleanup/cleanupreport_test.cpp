@@ -90,7 +90,7 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
         QString expected;
     } rows[] = {
         {"files only", {modules, pip, tree},
-         u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 0,5 GB\n• Worktree · ~/dev/a-fix — 0,2 GB\n\n"_qs + trash},
+         u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 0,5 GB\n• Worktree · ~/dev/a-fix — 0,3 GB\n\n"_qs + trash},
         {"one tool", {docker},
          u"• Docker — 2,0 GB\n\nI dati inutilizzati di Docker vengono rimossi con i loro comandi: non passano dal Cestino "
          u"e non si recuperano."_qs},

@@ -3,7 +3,6 @@
 #include "app/screens/tabs.h"
 #include "app/screens/theme.h"
 #include "tests/screens/canned.h"
-#include "tests/support/environment.h"
 #include "tests/support/tools.h"
 
 #include <QCheckBox>
@@ -143,13 +142,9 @@ TEST(TextContrast, EveryLabelOnEveryTab)
 {
     QTemporaryDir userHome;
     test::ToolRoot tools;
-    test::Environment environment;
-    environment.set("HOME", userHome.path());
-    environment.unset("XDG_DATA_HOME");
-    environment.unset("XDG_CACHE_HOME");
-    environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
     test::HomeFixture fixture;
     fixture.runner = Runner(tools.path());
+    fixture.userHome = userHome.path();
     // The busy machine with one more app on top, paused below: it shows its yellow "in pausa".
     // Its pid is beyond any kernel's limit, so pausing it signals nothing real.
     Group paused = test::manyGroups(1).first();
@@ -194,18 +189,14 @@ struct CleanupTab : ::testing::Test
 {
     QTemporaryDir userHome;
     test::ToolRoot tools; // no docker or xcrun from this machine
-    test::Environment environment;
     test::HomeFixture fixture;
     CleanupSection *section = nullptr;
 
     HomeScreen &showListed()
     {
-        environment.set("HOME", userHome.path());
-        environment.unset("XDG_DATA_HOME");
-        environment.unset("XDG_CACHE_HOME");
-        environment.set("XDG_CONFIG_HOME", userHome.filePath(QStringLiteral(".config")));
         fixture.runner = Runner(tools.path());
         fixture.platform = Platform::Linux;
+        fixture.userHome = userHome.path();
         HomeScreen &home = fixture.show();
         home.resize(smallestWidth, 700);
         home.state().selectTab(Tab::cleanup);
