@@ -14,6 +14,8 @@
 #include <QStringBuilder>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zoradoza {
 
 namespace {
@@ -157,39 +159,68 @@ QCoro::Task<> SystemDataSection::loadSnaps()
 
 void SystemDataSection::showSnaps()
 {
-    qDeleteAll(m_snapRows->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-    m_snapLabels.clear();
-    m_deleteButtons.clear();
     if (m_snaps && m_snaps->isEmpty()) {
         m_snapStatus->setText(tr("Nessuno snapshot locale."));
         applyStyle(m_snapStatus, sans(14, 400, color::secondary));
     }
     m_snapStatus->setVisible(!m_snaps || m_snaps->isEmpty());
-    auto *rows = static_cast<QVBoxLayout *>(m_snapRows->layout());
-    for (const LocalSnapshot &snapshot : m_snaps.value_or(QList<LocalSnapshot>{})) {
-        auto *row = new QWidget(m_snapRows);
-        auto *column = new QVBoxLayout(row);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(hairLine(row));
-        auto *line = new QHBoxLayout;
-        line->setContentsMargins(0, 8, 0, 8);
-        QLabel *label = makeLabel(snapshot.label(), sans(15, 600), row);
-        line->addWidget(label, 1);
-        m_snapLabels.append(label);
-        if (snapshot.dateArg()) {
-            QPushButton *remove = textButton(tr("Elimina"), row);
-            remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
-            connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
-            line->addWidget(remove);
-            m_deleteButtons.append(remove);
-        } else {
-            line->addWidget(makeLabel(tr("gestito da macOS"), mono(11), row));
-            m_deleteButtons.append(nullptr);
+    // A snapshot still listed keeps its row: a list read again, after a deletion or while the
+    // user presses an "Elimina", never rebuilds the button under the mouse.
+    auto *layout = static_cast<QVBoxLayout *>(m_snapRows->layout());
+    QList<QWidget *> rows;
+    QList<QLabel *> labels;
+    QList<QPushButton *> buttons;
+    const QList<LocalSnapshot> snaps = m_snaps.value_or(QList<LocalSnapshot>{});
+    for (const LocalSnapshot &snapshot : snaps) {
+        qsizetype shown = -1;
+        for (qsizetype i = 0; i < m_shownSnaps.size() && shown < 0; ++i) {
+            if (m_rows[i] && m_shownSnaps[i] == snapshot)
+                shown = i;
         }
-        column->addLayout(line);
-        rows->addWidget(row);
+        if (shown >= 0) {
+            rows.append(std::exchange(m_rows[shown], nullptr));
+            labels.append(m_snapLabels[shown]);
+            buttons.append(m_deleteButtons[shown]);
+        } else {
+            const SnapshotRow made = snapshotRow(snapshot);
+            rows.append(made.row);
+            labels.append(made.label);
+            buttons.append(made.remove);
+        }
     }
+    qDeleteAll(m_rows);
+    for (QWidget *row : std::as_const(rows))
+        layout->removeWidget(row);
+    for (QWidget *row : std::as_const(rows))
+        layout->addWidget(row);
+    m_shownSnaps = snaps;
+    m_rows = rows;
+    m_snapLabels = labels;
+    m_deleteButtons = buttons;
+}
+
+SystemDataSection::SnapshotRow SystemDataSection::snapshotRow(const LocalSnapshot &snapshot)
+{
+    auto *row = new QWidget(m_snapRows);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(hairLine(row));
+    auto *line = new QHBoxLayout;
+    line->setContentsMargins(0, 8, 0, 8);
+    QLabel *label = makeLabel(snapshot.label(), sans(15, 600), row);
+    line->addWidget(label, 1);
+    QPushButton *remove = nullptr;
+    if (snapshot.dateArg()) {
+        remove = textButton(tr("Elimina"), row);
+        remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
+        connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
+        line->addWidget(remove);
+    } else {
+        line->addWidget(makeLabel(tr("gestito da macOS"), mono(11), row));
+    }
+    column->addLayout(line);
+    return {.row = row, .label = label, .remove = remove};
 }
 
 QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
@@ -212,6 +243,10 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
     }
     if (!self)
         co_return;
+    // A deleted snapshot's row goes at once rather than with the slower listing, so the rows
+    // below it are where they will stay when the user reaches for the next one.
+    if (!failure && m_snaps && m_snaps->removeAll(snapshot) > 0)
+        showSnaps();
     _toast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
     co_await loadSnaps();
 }

@@ -52,6 +52,15 @@ private:
     QCoro::Task<> loadSnaps();
     void showCategory(qsizetype index);
     void showSnaps();
+    // One snapshot's row: its label and its "Elimina" (null where macOS manages the snapshot,
+    // and says so).
+    struct SnapshotRow
+    {
+        QWidget *row;
+        QLabel *label;
+        QPushButton *remove;
+    };
+    SnapshotRow snapshotRow(const LocalSnapshot &snapshot);
 
     SystemDataOptions m_options;
     QList<SysCategory> m_categories;
@@ -59,6 +68,10 @@ private:
     QList<QLabel *> m_sizes;
     QLabel *m_snapStatus = nullptr;
     QWidget *m_snapRows = nullptr;
+    // The snapshots the rows show, and per row its widget, label and button (null where macOS
+    // manages the snapshot).
+    QList<LocalSnapshot> m_shownSnaps;
+    QList<QWidget *> m_rows;
     QList<QLabel *> m_snapLabels;
     QList<QPushButton *> m_deleteButtons;
 };

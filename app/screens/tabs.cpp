@@ -10,6 +10,9 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
 
 namespace zoradoza {
 
@@ -20,6 +23,47 @@ constexpr int inset = 3;
 constexpr int labelPadding = 2;
 constexpr int largestLabel = 14;
 constexpr int smallestLabel = 10;
+
+// What each tab needs at `size`: its label in the selected weight, the wider, and the padding.
+QList<double> neededWidths(const QStringList &labels, int size)
+{
+    const QFontMetricsF metrics(sans(size, 650).font);
+    QList<double> widths;
+    for (const QString &label : labels)
+        widths.append(metrics.horizontalAdvance(label) + 2 * labelPadding);
+    return widths;
+}
+
+double sum(const QList<double> &values)
+{
+    return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
+// Shares `total` among tabs needing `needed`: equal shares wherever they are enough, and a tab
+// whose label needs more (a long word in a wide system font) gets just that, the others sharing
+// the rest equally. Equal shares when even the needs do not fit.
+QList<double> shareOut(const QList<double> &needed, double total)
+{
+    if (needed.isEmpty())
+        return {};
+    if (sum(needed) > total)
+        return QList<double>(needed.size(), total / double(needed.size()));
+    QList<double> widest = needed;
+    std::sort(widest.begin(), widest.end(), std::greater<>());
+    double rest = total;
+    qsizetype sharing = widest.size();
+    for (const double width : std::as_const(widest)) {
+        if (width <= rest / double(sharing))
+            break;
+        rest -= width;
+        --sharing;
+    }
+    const double share = sharing > 0 ? rest / double(sharing) : 0.0;
+    QList<double> widths;
+    for (const double width : needed)
+        widths.append(std::max(width, share));
+    return widths;
+}
 } // namespace
 
 Tabs::Tabs(QStringList labels, QWidget *parent)
@@ -70,10 +114,18 @@ void Tabs::press(int index)
         Q_EMIT onSelect(index);
 }
 
+QList<double> Tabs::tabWidths() const
+{
+    return shareOut(neededWidths(m_labels, labelSize()), qMax(0.0, double(width()) - 2 * inset));
+}
+
 QRectF Tabs::tabRect(int index) const
 {
-    const double width = (double(this->width()) - 2 * inset) / qMax<qsizetype>(1, m_labels.size());
-    return {inset + index * width, double(inset), width, double(height() - 2 * inset)};
+    const QList<double> widths = tabWidths();
+    if (index < 0 || index >= widths.size())
+        return {};
+    const double left = inset + std::accumulate(widths.begin(), widths.begin() + index, 0.0);
+    return {left, double(inset), widths[index], double(height() - 2 * inset)};
 }
 
 bool Tabs::sliding() const
@@ -81,22 +133,17 @@ bool Tabs::sliding() const
     return m_slide->state() == QAbstractAnimation::Running;
 }
 
-double Tabs::labelRoom() const
+double Tabs::labelRoom(int index) const
 {
-    return qMax(0.0, tabRect(0).width() - 2 * labelPadding);
+    return qMax(0.0, tabRect(index).width() - 2 * labelPadding);
 }
 
 int Tabs::labelSize() const
 {
-    const double room = labelRoom();
+    const double room = qMax(0.0, double(width()) - 2 * inset);
     int size = largestLabel;
-    for (; size > smallestLabel; --size) {
-        const QFontMetricsF metrics(sans(size, 650).font);
-        const bool fits = std::all_of(m_labels.begin(), m_labels.end(),
-                                      [&](const QString &label) { return metrics.horizontalAdvance(label) <= room; });
-        if (fits)
-            break;
-    }
+    while (size > smallestLabel && sum(neededWidths(m_labels, size)) > room)
+        --size;
     return size;
 }
 
@@ -119,8 +166,13 @@ void Tabs::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()), 14, 14);
 
     // The pill with a soft shadow: a few widening, fading outlines stand in for a blur of 6.
-    const QRectF first = tabRect(0);
-    const QRectF pill = first.translated(m_pill * first.width(), 0);
+    // Between two tabs while sliding, taking on the width of the one it nears.
+    const int from = qBound(0, int(std::floor(m_pill)), int(m_labels.size()) - 1);
+    const int to = qMin(from + 1, int(m_labels.size()) - 1);
+    const double along = m_pill - from;
+    const QRectF a = tabRect(from);
+    const QRectF b = tabRect(to);
+    const QRectF pill(a.left() + (b.left() - a.left()) * along, a.top(), a.width() + (b.width() - a.width()) * along, a.height());
     for (int spread = 6; spread >= 1; --spread) {
         painter.setBrush(color::withOpacity(color::black, 0.08 / 6));
         painter.drawRoundedRect(pill.adjusted(-spread / 2.0, -spread / 4.0, spread / 2.0, spread / 1.5),
@@ -147,8 +199,14 @@ void Tabs::mouseReleaseEvent(QMouseEvent *event)
     if (m_labels.isEmpty() || !rect().contains(event->position().toPoint()))
         return;
     // The whole height of a column belongs to its tab, the bar's rim included.
-    const int index = int((event->position().x() - inset) / tabRect(0).width());
-    Q_EMIT onSelect(qBound(0, index, int(m_labels.size()) - 1));
+    int index = int(m_labels.size()) - 1;
+    for (int i = 0; i < index; ++i) {
+        if (event->position().x() < tabRect(i).right()) {
+            index = i;
+            break;
+        }
+    }
+    Q_EMIT onSelect(index);
 }
 
 void Tabs::keyPressEvent(QKeyEvent *event)

@@ -7,8 +7,9 @@ class QVariantAnimation;
 
 namespace zoradoza {
 
-// A rounded bar of equal-width tabs; the selected one sits on a white pill that slides to a
-// newly selected tab. It takes the keyboard focus by Tab (not by click, like a native tab bar):
+// A rounded bar of tabs, equal in width wherever the labels allow (a label too long for an equal
+// share widens its own tab); the selected one sits on a white pill that slides to a newly
+// selected tab. It takes the keyboard focus by Tab (not by click, like a native tab bar):
 // Left, Right, Home and End then choose a tab, and a ring in the theme's focus colour rings the
 // selected one. Assistive technology sees a page tab list (see accessibility.h).
 class Tabs final : public QWidget
@@ -29,13 +30,13 @@ public:
     void press(int index);
     // True while the pill is still sliding to the selected tab.
     bool sliding() const;
-    // The pixel size every label is drawn at: the largest up to 14 at which the widest label, in
-    // the selected weight, fits its tab at the bar's current width. A narrow window takes room
-    // from the padding around the labels and then makes all of them smaller together; a label is
+    // The pixel size every label is drawn at: the largest up to 14 at which all labels, in the
+    // selected weight, fit the bar's current width. A narrow window first widens the tab of a
+    // long label at the others' expense and then makes all of them smaller together; a label is
     // never cut.
     int labelSize() const;
-    // The width a label may take in its tab.
-    double labelRoom() const;
+    // The width the label of tab `index` may take.
+    double labelRoom(int index) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -51,6 +52,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    QList<double> tabWidths() const;
+
     QStringList m_labels;
     int m_selected = 0;
     double m_pill = 0; // position of the pill, in tabs

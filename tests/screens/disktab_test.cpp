@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -315,6 +318,7 @@ TEST(SystemData, DeletesASnapshotOnlyAfterConfirmation)
     dialog = openDialog(&f.window);
     ASSERT_NE(dialog, nullptr);
     dialog->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return f.tools.calls(tmutil).size() == listed + 2; }));
     ASSERT_TRUE(waitUntil([&] { return f.tab->systemData()->snapshotLabels().size() == 1; }));
     const QList<QStringList> calls = f.tools.calls(tmutil);
     ASSERT_EQ(calls.size(), listed + 2);
@@ -323,6 +327,78 @@ TEST(SystemData, DeletesASnapshotOnlyAfterConfirmation)
     const Toast *toast = f.window.findChild<Toast *>();
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->text(), QStringLiteral("Snapshot eliminato."));
+}
+
+TEST(SystemData, TheListReadAfterADeletionKeepsTheRowsUnderThePress)
+{
+    const QString first = QStringLiteral("Time Machine, 14/03/2025 03:04");
+    const QString second = QStringLiteral("Time Machine, 14/03/2025 04:04");
+    struct Case
+    {
+        const char *name;
+        // What deletelocalsnapshots does, and the list read after it (a new hourly one at the end).
+        QString deletion;
+        QString listAfter;
+        // The rows while that list is being read; the user presses the last one's "Elimina".
+        QStringList rowsWhileReading;
+    };
+    const QList<Case> cases = {
+        {"deleted", QStringLiteral("exit 0"), QStringLiteral("040405 050405"), {second}},
+        {"refused", QStringLiteral("echo 'Operation not permitted' >&2; exit 1"), QStringLiteral("030405 040405 050405"),
+         {first, second}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolRoot tools;
+        QTemporaryDir home;
+        tools.add(du, QString());
+        const QString asked = tools.path() + QStringLiteral("/asked");
+        const QString go = tools.path() + QStringLiteral("/go");
+        // Once a deletion was asked, the list is read slowly: until the test says go.
+        tools.addScript(tmutil, QStringLiteral(
+            "if [ \"$1\" = deletelocalsnapshots ]; then : > '%1'; %3; fi\n"
+            "echo 'Snapshots for disk /:'\n"
+            "list='030405 040405'\n"
+            "if [ -e '%1' ]; then\n"
+            "  for i in $(seq 200); do [ -e '%2' ] && break; sleep 0.05; done\n"
+            "  list='%4'\n"
+            "fi\n"
+            "for d in $list; do echo com.apple.TimeMachine.2025-03-14-$d.local; done\n").arg(asked, go, c.deletion, c.listAfter));
+        QWidget window;
+        auto *section = new SystemDataSection(
+            SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}}, &window);
+        // The section at the top of the window, following its rows' height as in the page.
+        auto *page = new QVBoxLayout(&window);
+        page->addWidget(section);
+        page->addStretch();
+        window.resize(600, 900);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return section->deleteButtons().size() == 2; }));
+
+        section->deleteButtons()[0]->click();
+        ConfirmDialog *dialog = openDialog(&window);
+        ASSERT_NE(dialog, nullptr);
+        dialog->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return tools.calls(tmutil).size() == 3; }));
+        // A deleted snapshot's row goes at once, before the list comes.
+        ASSERT_TRUE(waitUntil([&] { return section->snapshotLabels() == c.rowsWhileReading; }));
+        ASSERT_TRUE(waitUntil([&] { return !window.findChild<ConfirmDialog *>(); }));
+
+        // The user presses the last "Elimina" while the list arrives, and releases after.
+        QPointer<QPushButton> remove = section->deleteButtons().last();
+        const QPoint at = remove->mapTo(&window, remove->rect().center());
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+        QFile(go).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(waitUntil([&] { return section->snapshotLabels().size() == c.rowsWhileReading.size() + 1; }));
+        // The pressed button is the same one, where it was.
+        ASSERT_EQ(section->deleteButtons()[c.rowsWhileReading.size() - 1], remove.data());
+        EXPECT_EQ(remove->mapTo(&window, remove->rect().center()), at);
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+        dialog = openDialog(&window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->bodyText()->text().startsWith(second + u'.'));
+        dialog->cancelButton()->click();
+    }
 }
 
 TEST(SystemData, AFailedDeletionShowsTmutilsWords)
@@ -472,6 +548,87 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
     EXPECT_EQ(fixture.services.preferences->value(QStringLiteral("watched")).toStringList(),
               QStringList{path(QStringLiteral("Progetti"))});
     EXPECT_EQ(tools.calls(du).last(), (QStringList{QStringLiteral("-skx"), path(QStringLiteral("Progetti"))}));
+}
+
+// The recorded Mac's snapshots under the home screen on its two-second refresh: the user clicks
+// "Elimina" with the mouse while readings keep arriving.
+struct HomeSnapshots : ::testing::Test
+{
+    ToolRoot tools;
+    test::HomeFixture fixture;
+    int tick = 0;
+
+    HomeSnapshots()
+    {
+        tools.add(du, QString());
+        tools.add(tmutil, QStringLiteral("Snapshots for disk /:\ncom.apple.TimeMachine.2024-05-14-091502.local\n"
+                                         "com.apple.TimeMachine.2024-05-14-151237.local\n"));
+        fixture.platform = Platform::Mac;
+        fixture.runner = Runner(tools.path());
+        // Each reading differs a little from the one before, as a live machine's do.
+        fixture.probe->next = [this] { return std::make_shared<const Reading>(test::busyDeveloper(tick++ % 5)); };
+        fixture.show();
+        fixture.home->resize(760, 640);
+        fixture.home->state().selectTab(Tab::disk);
+    }
+
+    DiskTab *tab() { return qobject_cast<DiskTab *>(fixture.home->body()); }
+
+    // The first "Elimina", scrolled into view once the list has been read.
+    QPushButton *button()
+    {
+        const auto shown = [this] {
+            return tab() && !tab()->systemData()->deleteButtons().isEmpty() && tab()->systemData()->deleteButtons()[0]->isVisible();
+        };
+        if (!waitUntil(shown))
+            return nullptr;
+        QPushButton *remove = tab()->systemData()->deleteButtons()[0];
+        fixture.home->scrollArea()->ensureWidgetVisible(remove);
+        QCoreApplication::processEvents();
+        return remove;
+    }
+};
+
+TEST_F(HomeSnapshots, ARefreshBetweenPressAndReleaseKeepsTheClick)
+{
+    QPushButton *remove = button();
+    ASSERT_NE(remove, nullptr);
+    QWindow *window = fixture.home->windowHandle();
+    const QPoint at = remove->mapTo(fixture.home.get(), remove->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int i = 0; i < 3; ++i) {
+        fixture.refresh();
+        QCoreApplication::processEvents();
+        // Nothing under the pressed button is rebuilt or moved by a reading.
+        ASSERT_EQ(tab()->systemData()->deleteButtons().value(0), remove);
+        EXPECT_EQ(remove->mapTo(fixture.home.get(), remove->rect().center()), at);
+        EXPECT_TRUE(remove->isDown());
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    ConfirmDialog *dialog = openDialog(fixture.home.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Eliminare lo snapshot?"));
+    dialog->cancelButton()->click();
+}
+
+TEST_F(HomeSnapshots, EveryClickWhileRefreshesRunOpensTheQuestion)
+{
+    // Readings held in flight, then arriving, between the clicks.
+    for (int round = 0; round < 4; ++round) {
+        QPushButton *remove = button();
+        ASSERT_NE(remove, nullptr) << "round " << round;
+        fixture.probe->hold = round % 2 == 0;
+        auto refresh = fixture.home->state().refresh();
+        const QPoint at = remove->mapTo(fixture.home.get(), remove->rect().center());
+        QTest::mouseClick(fixture.home->windowHandle(), Qt::LeftButton, {}, at);
+        ConfirmDialog *dialog = openDialog(fixture.home.get());
+        ASSERT_NE(dialog, nullptr) << "round " << round;
+        fixture.probe->hold = false;
+        fixture.probe->release();
+        test::await(std::move(refresh));
+        dialog->cancelButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return !fixture.home->findChild<ConfirmDialog *>(); })) << "round " << round;
+    }
 }
 
 TEST(CavrillonCard, ShowsThePromotion)

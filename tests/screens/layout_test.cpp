@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -42,6 +43,9 @@ TEST(TabLabels, OneSizeThatFitsWithEitherFont)
     for (const bool bundled : {true, false}) {
         for (const int width : {smallestWidth, 900}) {
             const std::string what = (bundled ? "bundled fonts, " : "system fonts, ") + std::to_string(width) + " px";
+            // The fixture themes the application, which loads the bundled fonts: they are taken
+            // away after it.
+            test::HomeFixture fixture;
             Fonts fonts;
             if (bundled && !fonts.withBundled()) {
                 ADD_FAILURE() << "the bundled fonts are not in the build folder (scripts/setup.sh puts them there)";
@@ -49,7 +53,8 @@ TEST(TabLabels, OneSizeThatFitsWithEitherFont)
             }
             if (!bundled)
                 fonts.withoutBundled();
-            test::HomeFixture fixture;
+            const QString family = QFontInfo(sans(14, 400).font).family();
+            EXPECT_EQ(family.startsWith(u"Bricolage"), bundled) << what << ": drawn in " << family.toStdString();
             fixture.probe->next = [] { return std::make_shared<const Reading>(test::busyDeveloper()); };
             HomeScreen &home = fixture.show();
             home.resize(width, 800);
@@ -65,12 +70,38 @@ TEST(TabLabels, OneSizeThatFitsWithEitherFont)
             const QFontMetricsF metrics(sans(size, 650).font);
             for (int i = 0; i < tabs.labels().size(); ++i) {
                 const QString &label = tabs.labels()[i];
-                EXPECT_LE(metrics.horizontalAdvance(label), tabs.labelRoom()) << what << ": " << label.toStdString();
-                EXPECT_LE(tabs.labelRoom(), tabs.tabRect(i).width()) << what;
+                EXPECT_LE(metrics.horizontalAdvance(label), tabs.labelRoom(i)) << what << ": " << label.toStdString();
+                EXPECT_LE(tabs.labelRoom(i), tabs.tabRect(i).width()) << what;
             }
             test::savePng(&home, QStringLiteral("tabs-%1-%2").arg(bundled ? u"bundled" : u"system").arg(width));
         }
     }
+}
+
+// A label too long for an equal share widens its own tab; the others stay equal, the tabs fill the
+// bar, and a click anywhere on a tab chooses that tab. With room for all, the tabs are equal.
+TEST(TabLabels, ALongLabelWidensItsOwnTab)
+{
+    theme(*qApp);
+    Tabs tabs({QStringLiteral("Un'etichetta molto più lunga"), QStringLiteral("A"), QStringLiteral("B")});
+    QSignalSpy chosen(&tabs, &Tabs::onSelect);
+    tabs.resize(300, tabs.sizeHint().height());
+    const QFontMetricsF metrics(sans(tabs.labelSize(), 650).font);
+    ASSERT_GT(metrics.horizontalAdvance(tabs.labels()[0]) + 4, 100) << "the long label fits an equal share: no case here";
+    EXPECT_GT(tabs.tabRect(0).width(), tabs.tabRect(1).width());
+    EXPECT_DOUBLE_EQ(tabs.tabRect(1).width(), tabs.tabRect(2).width());
+    EXPECT_NEAR(tabs.tabRect(2).right(), tabs.width() - tabs.tabRect(0).left(), 0.01);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(tabs.labels()[i]), tabs.labelRoom(i)) << i;
+        EXPECT_DOUBLE_EQ(tabs.tabRect(i).left(), i == 0 ? tabs.tabRect(0).left() : tabs.tabRect(i - 1).right()) << i;
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, QPoint(int(tabs.tabRect(i).right()) - 2, tabs.height() / 2));
+        ASSERT_EQ(chosen.size(), i + 1);
+        EXPECT_EQ(chosen.last().first().toInt(), i);
+    }
+
+    tabs.resize(2000, tabs.height());
+    EXPECT_DOUBLE_EQ(tabs.tabRect(0).width(), tabs.tabRect(1).width());
+    EXPECT_DOUBLE_EQ(tabs.tabRect(1).width(), tabs.tabRect(2).width());
 }
 
 // The scroll bar keeps its room on every tab, short or long: the page is as wide on all of them.
