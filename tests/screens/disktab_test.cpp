@@ -366,7 +366,7 @@ TEST(SystemData, TheListReadAfterADeletionKeepsTheRowsUnderThePress)
             "for d in $list; do echo com.apple.TimeMachine.2025-03-14-$d.local; done\n").arg(asked, go, c.deletion, c.listAfter));
         QWidget window;
         auto *section = new SystemDataSection(
-            SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.home = home.path()}}, &window);
+            SystemDataOptions{.platform = Platform::Mac, .runner = Runner(tools.path()), .places = {.user = Places::under(home.path(), Platform::Mac)}}, &window);
         // The section at the top of the window, following its rows' height as in the page.
         auto *page = new QVBoxLayout(&window);
         page->addWidget(section);
