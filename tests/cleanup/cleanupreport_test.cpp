@@ -72,8 +72,8 @@ const Candidate modules = candidate(Mode::projects, Risk::green, QStringLiteral(
                                     {QStringLiteral("/home/ada/dev/a/node_modules")});
 const Candidate pip = candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pip"), GiB / 2,
                                 {QStringLiteral("/home/ada/.cache/pip")});
-const Candidate tree = candidate(Mode::worktrees, Risk::yellow, QStringLiteral("Worktree · ~/dev/a-fix"), GiB / 4,
-                                 {QStringLiteral("/home/ada/dev/a-fix")});
+const Candidate worktree = candidate(Mode::worktrees, Risk::yellow, QStringLiteral("Worktree · ~/dev/a-fix"), GiB / 4,
+                                     {QStringLiteral("/home/ada/dev/a-fix")});
 const Candidate docker = candidate(Mode::docker, Risk::yellow, QStringLiteral("Docker"), 2 * GiB);
 const Candidate sims = candidate(Mode::simctl, Risk::green, QStringLiteral("Simulatori (3)"), GiB);
 const Candidate runtime = candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime: iOS 17.0"), GiB,
@@ -89,7 +89,7 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
         QList<Candidate> chosen;
         QString expected;
     } rows[] = {
-        {"files only", {modules, pip, tree},
+        {"files only", {modules, pip, worktree},
          u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 0,5 GB\n• Worktree · ~/dev/a-fix — 0,3 GB\n\n"_qs + trash},
         {"one tool", {docker},
          u"• Docker — 2,0 GB\n\nI dati inutilizzati di Docker vengono rimossi con i loro comandi: non passano dal Cestino "
