@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zoradoza {
 
@@ -384,9 +385,15 @@ TEST(SystemData, TheListReadAfterADeletionKeepsTheRowsUnderThePress)
         ASSERT_TRUE(waitUntil([&] { return section->snapshotLabels() == c.rowsWhileReading; }));
         ASSERT_TRUE(waitUntil([&] { return !window.findChild<ConfirmDialog *>(); }));
 
-        // The user presses the last "Elimina" while the list arrives, and releases after.
+        // The user presses the last "Elimina" while the list arrives, and releases after: aiming
+        // where the page shows it once the rows left are laid out again.
         QPointer<QPushButton> remove = section->deleteButtons().last();
-        const QPoint at = remove->mapTo(&window, remove->rect().center());
+        QPoint at(-1, -1);
+        ASSERT_TRUE(waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QPoint now = remove->mapTo(&window, remove->rect().center());
+            return std::exchange(at, now) == now;
+        }));
         QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
         QFile(go).open(QIODevice::WriteOnly);
         ASSERT_TRUE(waitUntil([&] { return section->snapshotLabels().size() == c.rowsWhileReading.size() + 1; }));
