@@ -114,18 +114,22 @@ void Tabs::press(int index)
         Q_EMIT onSelect(index);
 }
 
-QList<double> Tabs::tabWidths() const
+QList<double> Tabs::tabWidths(int size) const
 {
-    return shareOut(neededWidths(m_labels, labelSize()), qMax(0.0, double(width()) - 2 * inset));
+    return shareOut(neededWidths(m_labels, size), qMax(0.0, double(width()) - 2 * inset));
 }
 
-QRectF Tabs::tabRect(int index) const
+QRectF Tabs::tabRect(const QList<double> &widths, int index) const
 {
-    const QList<double> widths = tabWidths();
     if (index < 0 || index >= widths.size())
         return {};
     const double left = inset + std::accumulate(widths.begin(), widths.begin() + index, 0.0);
     return {left, double(inset), widths[index], double(height() - 2 * inset)};
+}
+
+QRectF Tabs::tabRect(int index) const
+{
+    return tabRect(tabWidths(labelSize()), index);
 }
 
 bool Tabs::sliding() const
@@ -170,8 +174,11 @@ void Tabs::paintEvent(QPaintEvent *)
     const int from = qBound(0, int(std::floor(m_pill)), int(m_labels.size()) - 1);
     const int to = qMin(from + 1, int(m_labels.size()) - 1);
     const double along = m_pill - from;
-    const QRectF a = tabRect(from);
-    const QRectF b = tabRect(to);
+    // Measured once per paint: the pill slides at the screen's frame rate.
+    const int size = labelSize();
+    const QList<double> widths = tabWidths(size);
+    const QRectF a = tabRect(widths, from);
+    const QRectF b = tabRect(widths, to);
     const QRectF pill(a.left() + (b.left() - a.left()) * along, a.top(), a.width() + (b.width() - a.width()) * along, a.height());
     for (int spread = 6; spread >= 1; --spread) {
         painter.setBrush(color::withOpacity(color::black, 0.08 / 6));
@@ -183,12 +190,11 @@ void Tabs::paintEvent(QPaintEvent *)
     if (showsFocusRing(this))
         drawFocusRing(painter, pill, 10);
 
-    const int size = labelSize();
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
         const TextStyle style = i == m_selected ? sans(size, 650) : sans(size, 450, color::secondary);
         painter.setFont(style.font);
         painter.setPen(style.color);
-        painter.drawText(tabRect(int(i)), Qt::AlignCenter, m_labels[i]);
+        painter.drawText(tabRect(widths, int(i)), Qt::AlignCenter, m_labels[i]);
     }
 }
 

@@ -52,7 +52,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    QList<double> tabWidths() const;
+    // The width of each tab with labels of pixel size `size`.
+    QList<double> tabWidths(int size) const;
+    // Tab `index`'s rectangle among tabs of `widths`.
+    QRectF tabRect(const QList<double> &widths, int index) const;
 
     QStringList m_labels;
     int m_selected = 0;
