@@ -134,6 +134,10 @@ TEST(DiskTab, AnEmptyFolderListSaysWhy)
     EXPECT_TRUE(f.tab->noFolders()->isVisibleTo(f.tab.data()));
     EXPECT_EQ(f.tab->noFolders()->text(),
               QStringLiteral("Nessuna delle cartelle che tengo d'occhio esiste ancora: aggiungine una qui sotto."));
+    // Laid out as in the window, for the picture.
+    f.window.resize(560, 400);
+    f.window.show();
+    QCoreApplication::processEvents();
     test::savePng(&f.window, QStringLiteral("disk-no-folders"));
 
     f.tab->display(stats, {{QStringLiteral("Download"), f.home.path() + QStringLiteral("/Downloads"), GiB}}, History{});
