@@ -6,6 +6,7 @@
 #include <QCoroProcess>
 #include <QCoroSignal>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <memory>
 
@@ -32,13 +33,27 @@ Q_SIGNALS:
     void settled();
 };
 
+// The caller's environment with every locale category set to C.
+QProcessEnvironment toolEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return environment;
+}
+
+void prepare(QProcess &process, const QString &program, const QStringList &args)
+{
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setProcessEnvironment(toolEnvironment());
+}
+
 // `program` is where the tool is started from, `tool` the name errors give.
 QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList args,
                                    std::optional<std::chrono::milliseconds> timeout)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(args);
+    prepare(*process, program, args);
     StartWatch watch(process.get());
     process->start(QIODevice::ReadOnly);
     if (process->state() == QProcess::Starting)
@@ -72,7 +87,15 @@ QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args
 
 void Runner::runDetached(const QString &tool, const QStringList &args) const
 {
-    QProcess::startDetached(path(tool), args);
+    QProcess process;
+    prepare(process, path(tool), args);
+    process.startDetached();
+}
+
+void Runner::start(QProcess &process, const QString &tool, const QStringList &args) const
+{
+    prepare(process, path(tool), args);
+    process.start(QIODevice::ReadOnly);
 }
 
 } // namespace zoradoza

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+class QProcess;
+
 namespace zoradoza {
 
 struct ToolResult
@@ -17,8 +19,9 @@ struct ToolResult
     QString err;
 };
 
-// Starts the system's tools by absolute path with an argument vector, never through a shell.
-// A tool root is prefixed to every tool path (`/bin/ps` becomes `ROOT/bin/ps`), so tests and
+// Starts the system's tools by absolute path with an argument vector, never through a shell,
+// in the C locale: a Terminal or a session in another language must not change how the tools
+// print numbers (a decimal comma in sysctl's swap figures or ps's %cpu). A tool root is prefixed to every tool path (`/bin/ps` becomes `ROOT/bin/ps`), so tests and
 // demonstrations drive the macOS path, or replay a recorded machine, with substitute tools.
 // A small value: whoever runs tools is handed a copy by its owner (the host, or a test).
 class Runner
@@ -39,6 +42,9 @@ public:
     // Starts `tool` without waiting and forgets it: for tools whose answer nobody reads
     // (a notification, revealing a file). A start failure is dropped.
     void runDetached(const QString &tool, const QStringList &args) const;
+    // Starts `tool` in `process`, as run() would, for a caller that reads its output as it
+    // streams and watches the process itself.
+    void start(QProcess &process, const QString &tool, const QStringList &args) const;
 
 private:
     QString m_root;

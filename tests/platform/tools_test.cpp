@@ -2,6 +2,10 @@
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +39,61 @@ TEST(ToolRoot, RecordsCallsThatRunTogetherWhole)
     std::sort(calls.begin(), calls.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(calls, expected);
+}
+
+// The locale of a session in Italian with German numbers, for as long as it lives.
+struct ForeignSession
+{
+    ForeignSession()
+    {
+        qputenv("LC_ALL", "it_IT.UTF-8");
+        qputenv("LC_NUMERIC", "de_DE.UTF-8");
+        qputenv("LANG", "it_IT.UTF-8");
+    }
+    ~ForeignSession()
+    {
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_NUMERIC");
+        qunsetenv("LANG");
+    }
+};
+
+// A session in another language must not reach the tools: whichever way a tool is started, it
+// sees LC_ALL=C, and the rest of the caller's environment (PATH, HOME) still reaches it.
+TEST(Runner, EveryToolRunsInTheCLocale)
+{
+    const ForeignSession session;
+    test::ToolRoot root;
+    QTemporaryDir written;
+    const QString detachedEnv = written.filePath(QStringLiteral("detached"));
+    const QString tool = QStringLiteral("/usr/bin/printenv-locale");
+    // The detached start has no output to read: the tool leaves its environment in a file.
+    root.addScript(tool, QStringLiteral("if [ \"$1\" = detached ]; then env > '%1.part'; mv '%1.part' '%1'; else env; fi\n")
+                             .arg(detachedEnv));
+    const Runner runner(root.path());
+    const auto localeAndHome = [](const QString &environment) {
+        QStringList locale;
+        for (const QString &line : environment.split(u'\n')) {
+            if (line.startsWith(u"LC_ALL=") || line.startsWith(u"HOME="))
+                locale.append(line);
+        }
+        std::sort(locale.begin(), locale.end());
+        return locale;
+    };
+    const QStringList expected{QStringLiteral("HOME=") + qEnvironmentVariable("HOME"), QStringLiteral("LC_ALL=C")};
+
+    EXPECT_EQ(localeAndHome(test::await(runner.run(tool, {})).out), expected);
+
+    QProcess streaming;
+    runner.start(streaming, tool, {});
+    ASSERT_TRUE(streaming.waitForFinished(10000));
+    EXPECT_EQ(localeAndHome(QString::fromUtf8(streaming.readAllStandardOutput())), expected);
+
+    runner.runDetached(tool, {QStringLiteral("detached")});
+    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(detachedEnv); }));
+    QFile file(detachedEnv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(localeAndHome(QString::fromUtf8(file.readAll())), expected);
 }
 
 } // namespace

@@ -73,10 +73,9 @@ public:
         });
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(m_runner.path(topTool),
+        m_runner.start(*process, topTool,
                        {QStringLiteral("-l"), QStringLiteral("12"), QStringLiteral("-s"), QStringLiteral("5"),
-                        QStringLiteral("-stats"), QStringLiteral("pid,mem")},
-                       QIODevice::ReadOnly);
+                        QStringLiteral("-stats"), QStringLiteral("pid,mem")});
     }
 
     // Ends the streaming for good: no restart, no child left running.
