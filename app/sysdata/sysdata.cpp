@@ -212,11 +212,12 @@ QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category)
 
 QList<LocalSnapshot> parseSnapshots(QStringView tmutilOutput)
 {
+    static const QRegularExpression name(QStringLiteral(R"(^com\.apple\.(?:\S*?\.local(?=\s|$)|\S+))"));
     QList<LocalSnapshot> snapshots;
     for (const QStringView line : tmutilOutput.split(u'\n')) {
-        const QStringView name = line.trimmed();
-        if (name.startsWith(u"com.apple."))
-            snapshots.append({name.toString()});
+        const QRegularExpressionMatch match = name.match(line.trimmed());
+        if (match.hasMatch())
+            snapshots.append({match.captured()});
     }
     return snapshots;
 }

@@ -71,6 +71,9 @@ QStringList parseSwapFiles(QStringView procSwaps);
 // 0 bytes without running du when none exists. Throws Error when du cannot start.
 QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category);
 
+// The snapshots `tmutil listlocalsnapshots /` lists, one a line after its heading. A note tmutil
+// adds after a name ("com.apple.TimeMachine.2023-09-12-174710.local (dataless)") is not part of
+// it: a name ends at ".local", or at the first blank in the older names without it.
 QList<LocalSnapshot> parseSnapshots(QStringView tmutilOutput);
 // `tmutil listlocalsnapshots /`; empty when tmutil cannot start.
 QCoro::Task<QList<LocalSnapshot>> listSnapshots(Runner runner);

@@ -182,6 +182,18 @@ TEST(MacStats, NoSwapAndNoTrailingNewline)
                               .diskTotal = 100 * 1024, .cpus = 8, .load = 0.52}));
 }
 
+// A tool run in a locale with a decimal comma prints one: the figures are read the same, never
+// cut at the comma ("1,93" is not 1).
+TEST(MacStats, DecimalCommasReadAsDecimals)
+{
+    EXPECT_EQ(row(test::macStats(u"17179869184\n8\n{ 1,93 2,10 2,27 }\ntotal = 2048,00M  used = 1234,25M  free = 813,75M  (encrypted)\n"_s,
+                                 u"/dev/disk3s5 100 20 80 20% /System/Volumes/Data"_s)),
+              (test::StatsRow{.memTotal = 17179869184, .swapUsed = 1294204928, .swapTotal = 2147483648,
+                              .diskFree = 80 * 1024, .diskTotal = 100 * 1024, .cpus = 8, .load = 1.93}));
+    EXPECT_DOUBLE_EQ(parseLoadAverage(u"{ 0,00 0,01 0,05 }"), 0.0);
+    expectError([] { parseLoadAverage(u"{ 1,2,3 }"); }, QStringLiteral("vm.loadavg"));
+}
+
 TEST(MacStats, FailsNamingTheToolAndWhatWasExpected)
 {
     const QString sysctl = macos("sysctl.txt");
@@ -255,6 +267,10 @@ TEST(ParseTopMem, ReadsPidAndMemoryRows)
         MemMap mem;
     } cases[] = {
         {u"412  1024K+", {{412, 1048576}}},
+        // the mark of a process built for the other architecture, run through Rosetta
+        {u"54499* 4004M", {{54499, 4004LL * 1048576}}},
+        {u"0*     512K+ ", {{0, 512 * 1024}}},
+        {u"7 2,5G", {{7, 2684354560}}},
         {u"88 1.5G\n", {{88, 1610612736}}},
         {u"  9 12B-  \r", {{9, 12}}},
         // a later row for the same pid replaces the earlier one

@@ -23,7 +23,7 @@ namespace {
 // The columns the ps row expression captures from a line, or none when it does not match.
 std::optional<QStringList> psExpression(const QString &line)
 {
-    static const QRegularExpression row(uR"(^\s*(\d+)\s+(\d+)\s+([\d.]+)\s+(\S+)\s+(.*)$)"_s);
+    static const QRegularExpression row(uR"(^\s*(\d+)\s+(\d+)\s+([\d.,]+)\s+(\S+)\s+(.*)$)"_s);
     const QRegularExpressionMatch m = row.match(line);
     return m.hasMatch() ? std::optional(m.capturedTexts().mid(1)) : std::nullopt;
 }
@@ -31,19 +31,19 @@ std::optional<QStringList> psExpression(const QString &line)
 // The columns the top row expression captures from a line, or none.
 std::optional<QStringList> topExpression(const QString &line)
 {
-    static const QRegularExpression row(uR"(^\s*(\d+)\s+([\d.]+)([BKMGT])[+-]?\s*$)"_s);
+    static const QRegularExpression row(uR"(^\s*(\d+)\*?\s+([\d.,]+)([BKMGT])[+-]?\s*$)"_s);
     const QRegularExpressionMatch m = row.match(line);
     return m.hasMatch() ? std::optional(m.capturedTexts().mid(1)) : std::nullopt;
 }
 
 // The row made of the captured columns, or none when a number in them cannot be read, in which case
-// parsePs must fail.
+// parsePs must fail. The decimal sign of %cpu may be a comma, as ps prints it in such a locale.
 std::optional<test::ProcRow> psRow(const QStringList &columns)
 {
     bool pidRead = false, ppidRead = false, cpuRead = false;
     const qint64 pid = columns[0].toLongLong(&pidRead);
     const qint64 ppid = columns[1].toLongLong(&ppidRead);
-    const double cpu = columns[2].toDouble(&cpuRead);
+    const double cpu = QString(columns[2]).replace(u',', u'.').toDouble(&cpuRead);
     qint64 elapsed = 0;
     try {
         elapsed = parseEtime(columns[3]);
@@ -135,6 +135,11 @@ TEST(PsRows, ReadAsTheExpression)
         u"412 1 . 00:01 x"_s,
         u"412 1 ... 00:01 x"_s,
         u"412 1 123456789012345.6 00:01 x"_s,
+        // a decimal comma, as ps prints it in such a locale, and what is not one number
+        u"412 1 0,5 00:01 x"_s,
+        u"412 1 4,2 00:01 x"_s,
+        u"412 1 1,2.3 00:01 x"_s,
+        u"412 1 , 00:01 x"_s,
         u"999999999999999999 1 0.0 00:01 x"_s,
         u"9223372036854775807 1 0.0 00:01 x"_s,
         u"9223372036854775808 1 0.0 00:01 x"_s,
@@ -144,7 +149,6 @@ TEST(PsRows, ReadAsTheExpression)
         u"-412 1 0.0 00:01 x"_s,
         u"412 1 -0.5 00:01 x"_s,
         u"412 1 1e3 00:01 x"_s,
-        u"412 1 0,5 00:01 x"_s,
         u"412a 1 0.0 00:01 x"_s,
         u"\u0664\u0661\u0662 1 0.0 00:01 x"_s,
         u"PID PPID %CPU ELAPSED ARGS"_s,
@@ -201,6 +205,8 @@ TEST(TopRows, ReadAsTheExpression)
         // no-break space, line separator, other digits
         u"5"_s + nbsp + u"1M"_s, u"5 1M"_s + lineSeparator, u"\u0665 1M"_s,
         u"PID    MEM"_s, u"Load Avg: 1.00, 2.00, 3.00"_s, u""_s, u"5"_s, u"5 "_s, u" 5 M"_s,
+        // the mark of a process run through Rosetta, once, right after the pid; a decimal comma
+        u"54499* 4004M"_s, u"0*     512K+ "_s, u"5** 1M"_s, u"5 *1M"_s, u"* 1M"_s, u"5*1M"_s, u"5 2,5G"_s, u"5 1,2.3G"_s,
     };
     for (const QString &line : cases)
         expectTopAsExpression(line);
@@ -212,7 +218,8 @@ TEST(Rows, GeneratedLinesReadAsTheExpressions)
     const QString pieces[] = {
         u" "_s, u" "_s, u"  "_s, u"\t"_s, u"\v"_s, u"\r"_s, nbsp, lineSeparator, u"7"_s, u"412"_s, u"0"_s,
         u"99999999999999999999"_s, u"0.0"_s, u"12.5"_s, u"."_s, u"1.2.3"_s, u"00:01"_s, u"1-02:03:04"_s,
-        u"-"_s, u":"_s, u"+"_s, u"M"_s, u"K+"_s, u"G-"_s, u"x"_s, u"/bin/sh"_s, emoji, loneSurrogate,
+        u"-"_s, u":"_s, u"+"_s, u"M"_s, u"K+"_s, u"G-"_s, u"x"_s, u"/bin/sh"_s, emoji, loneSurrogate, u","_s,
+        u"4,2"_s, u"*"_s,
     };
     std::mt19937 random(20240514);
     for (int round = 0; round < 20000; ++round) {

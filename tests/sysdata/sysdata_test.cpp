@@ -66,6 +66,32 @@ TEST(Snapshots, ParsesNamesAndLabelsThem)
     EXPECT_EQ((LocalSnapshot{QStringLiteral("com.apple.TimeMachine.\u0662025-03-14-030405.local")}.dateArg()), std::nullopt);
 }
 
+// tmutil's output as people captured it on real Macs (tests/fixtures/tmutil/real/SOURCES): a note
+// after a name, "(dataless)", is not part of it, so the snapshot keeps its date and label.
+TEST(Snapshots, RealCapturesWithNotesAfterTheNames)
+{
+    const struct
+    {
+        const char *file;
+        qsizetype count;
+        QString first;
+        QString firstLabel;
+    } rows[] = {
+        {"superfile-126.txt", 7, QStringLiteral("com.apple.TimeMachine.2023-09-12-174710.local"),
+         QStringLiteral("Time Machine, 12/09/2023 17:47")},
+        {"duplicati-6409.txt", 2, QStringLiteral("com.apple.TimeMachine.2025-07-10-054158.local"),
+         QStringLiteral("Time Machine, 10/07/2025 05:41")},
+        {"askdifferent-115868.txt", 1, QStringLiteral("com.apple.TimeMachine.2017-12-23-090037"),
+         QStringLiteral("Time Machine, 23/12/2017 09:00")},
+    };
+    for (const auto &row : rows) {
+        const QList<LocalSnapshot> snapshots = parseSnapshots(test::fixture(QStringLiteral("tmutil/real/") + QString::fromUtf8(row.file)));
+        ASSERT_EQ(snapshots.size(), row.count) << row.file;
+        EXPECT_EQ(snapshots[0].name, row.first) << row.file;
+        EXPECT_EQ(snapshots[0].label(), row.firstLabel) << row.file;
+    }
+}
+
 TEST(Snapshots, AreListedWithTmutilAndEmptyWhenItCannotRun)
 {
     ToolRoot tools;

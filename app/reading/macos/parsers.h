@@ -25,6 +25,15 @@ qint64 parseEtime(QStringView text);
 // The memory, processors, load and swap figures of `sysctl -n hw.memsize hw.ncpu vm.loadavg
 // vm.swapusage`; the disk figures are left at 0.
 Stats parseSysctl(QStringView text);
+// The one-minute average of a vm.loadavg value, "{ 1.93 2.10 2.27 }".
+double parseLoadAverage(QStringView value);
+struct SwapUsage
+{
+    qint64 total = 0;
+    qint64 used = 0;
+};
+// The total and used figures of a vm.swapusage value, "total = 2048.00M  used = 1234.25M ...".
+SwapUsage parseSwapUsage(QStringView value);
 
 // The last line of `df -k`: total and available 1024-byte blocks, in bytes.
 DiskSpace parseDf(QStringView text);

@@ -50,7 +50,7 @@ std::optional<qint64> plainEtime(QStringView text)
     return days * 86400 + hours * 3600 + minutes * 60 + seconds;
 }
 
-// A line of `ps -o pid=,ppid=,%cpu=,etime=,args=`, as ^\s*(\d+)\s+(\d+)\s+([\d.]+)\s+(\S+)\s+(.*)$
+// A line of `ps -o pid=,ppid=,%cpu=,etime=,args=`, as ^\s*(\d+)\s+(\d+)\s+([\d.,]+)\s+(\S+)\s+(.*)$
 // cuts it.
 struct PsColumns
 {

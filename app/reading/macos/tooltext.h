@@ -45,7 +45,8 @@ inline qint64 needCount(QStringView text, QStringView tool, QStringView what)
     notACount(text, tool, what);
 }
 
-// Plain decimals of at most 15 digits, such as 12.5, 0.0, 412 or .5, which is what the tools print.
+// Plain decimals of at most 15 digits, such as 12.5, 0.0, 412 or .5, which is what the tools print;
+// the decimal sign may be a comma (12,5), as the tools print it in a locale that has one.
 // Read as an integer divided by a power of ten: both are exact in a double, so the one division
 // rounds exactly as a full conversion does. Anything else is none.
 inline std::optional<double> plainDecimal(QStringView text)
@@ -64,7 +65,7 @@ inline std::optional<double> plainDecimal(QStringView text)
                 return std::nullopt;
             digits = digits * 10 + digit;
             decimals += point ? 1 : 0;
-        } else if (c == u'.' && !point) {
+        } else if ((c == u'.' || c == u',') && !point) {
             point = true;
         } else {
             return std::nullopt;
@@ -75,7 +76,7 @@ inline std::optional<double> plainDecimal(QStringView text)
     return double(digits) / tens[decimals];
 }
 
-// A decimal number such as 12.5; none when unreadable or not finite. Read with from_chars:
+// A decimal number such as 12.5 or 12,5; none when unreadable or not finite. Read with from_chars:
 // Qt's locale-aware conversion costs more than the rest of a ps line together.
 inline std::optional<double> readDouble(QStringView text)
 {
@@ -88,7 +89,7 @@ inline std::optional<double> readDouble(QStringView text)
         const char16_t c = text[i].unicode();
         if (c > 0x7f)
             return std::nullopt;
-        ascii[std::size_t(i)] = char(c);
+        ascii[std::size_t(i)] = c == u',' ? '.' : char(c);
     }
     double value = 0;
     const char *end = ascii.data() + text.size();
@@ -206,10 +207,10 @@ constexpr bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// [\d.]
+// [\d.,]: a decimal with a point or a comma
 constexpr bool isDecimal(char16_t c)
 {
-    return isDigit(c) || c == u'.';
+    return isDigit(c) || c == u'.' || c == u',';
 }
 
 constexpr bool isPrintedChar(char16_t c)

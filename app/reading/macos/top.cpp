@@ -9,8 +9,10 @@ using namespace tooltext;
 
 namespace {
 
-// A line of `top -stats pid,mem`, as ^\s*(\d+)\s+([\d.]+)([BKMGT])[+-]?\s*$ cuts it: pid, number
-// and unit letter. Such a line is all ASCII, so it needs no UTF-16 check.
+// A line of `top -stats pid,mem`, as ^\s*(\d+)\*?\s+([\d.,]+)([BKMGT])[+-]?\s*$ cuts it: pid,
+// number and unit letter. On Apple Silicon top marks a process built for the other architecture
+// (run through Rosetta) with "*" after its pid: "54499*". Such a line is all ASCII, so it needs no
+// UTF-16 check.
 struct TopColumns
 {
     QStringView pid;
@@ -22,9 +24,10 @@ std::optional<TopColumns> topColumns(QStringView line)
 {
     const qsizetype pidStart = runEnd(line, 0, isBlank);
     const qsizetype pidEnd = runEnd(line, pidStart, isDigit);
-    const qsizetype numberStart = runEnd(line, pidEnd, isBlank);
+    const qsizetype markEnd = pidEnd < line.size() && line[pidEnd] == u'*' ? pidEnd + 1 : pidEnd;
+    const qsizetype numberStart = runEnd(line, markEnd, isBlank);
     const qsizetype numberEnd = runEnd(line, numberStart, isDecimal);
-    if (pidEnd == pidStart || numberStart == pidEnd || numberEnd == numberStart || numberEnd == line.size())
+    if (pidEnd == pidStart || numberStart == markEnd || numberEnd == numberStart || numberEnd == line.size())
         return std::nullopt;
     const QChar unit = line[numberEnd];
     if (!QStringView(u"BKMGT").contains(unit))
