@@ -4,6 +4,7 @@
 #include "app/startup/systemd.h"
 #include "tests/startup/printers.h"
 #include "tests/support/async.h"
+#include "tests/support/tools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,6 +70,31 @@ TEST(PrintDisabled, DisabledOrTrueMarksALabel)
                                         "}\n");
     const QSet<QString> expected{QStringLiteral("com.docker.helper"), QStringLiteral("org.old.style")};
     EXPECT_EQ(parseDisabled(text), expected);
+}
+
+// launchctl's output as people captured it on real Macs (tests/fixtures/launchctl/real/SOURCES).
+TEST(LaunchctlRealCaptures, ListPrintAndPrintDisabled)
+{
+    const auto capture = [](const char *name) { return test::fixture(QStringLiteral("launchctl/real/") + QString::fromUtf8(name)); };
+
+    const LabelPids running = parseLaunchctlList(capture("list-lunchy-go-7.txt"));
+    EXPECT_EQ(running.size(), 9);
+    EXPECT_EQ(running.value(QStringLiteral("com.apple.Finder")), 279);
+    EXPECT_EQ(running.value(QStringLiteral("com.apple.mdworker.shared.04000000-0000-0000-0000-000000000000")), 399);
+    EXPECT_FALSE(running.contains(QStringLiteral("com.apple.quicklook")));
+    EXPECT_EQ(parseLaunchctlList(capture("list-launchrocket-58.txt")),
+              (LabelPids{{QStringLiteral("homebrew.mxcl.postgresql"), 42215}}));
+
+    const QString block = QStringLiteral("\tservices = {\n") + capture("print-system-debloat-10.txt") + QStringLiteral("\t}\n");
+    EXPECT_EQ(parseLaunchctlPrint(block), (LabelPids{{QStringLiteral("com.apple.modelcatalogd"), 9682},
+                                                     {QStringLiteral("com.apple.audioanalyticsd"), 10001}}));
+
+    // The older "=> true" form; the login item associations below the list name no disabled job.
+    const QSet<QString> disabled = parseDisabled(capture("print-disabled-ninehills-85.txt"));
+    EXPECT_EQ(disabled.size(), 11);
+    EXPECT_TRUE(disabled.contains(QStringLiteral("5A4RE8SF68.com.tencent.xinWeChat.IPCHelper")));
+    EXPECT_TRUE(disabled.contains(QStringLiteral("io.tailscale.ipn.macos.login-item-helper")));
+    EXPECT_FALSE(disabled.contains(QStringLiteral("com.docker.helper")));
 }
 
 TEST(PlistJson, ADictionaryOrNothing)
