@@ -246,12 +246,14 @@ qint64 parseDockerReclaimable(const QString &text)
 
 qint64 parseDockerSize(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral(R"(([\d.]+)\s*([kKMGT]?B))"));
+    static const QRegularExpression amount(QStringLiteral(R"(^\s*(-?[\d.]+(?:e[+-]?\d+)?)\s*([kKMGT]?B))"));
     const QRegularExpressionMatch match = amount.match(text);
     if (!match.hasMatch())
         return 0;
     bool ok = false;
     const double number = match.captured(1).toDouble(&ok);
+    if (ok && number < 0)
+        return 0;
     const QString unit = match.captured(2);
     const auto row = std::find_if(kUnits.begin(), kUnits.end(),
                                   [&unit](const auto &r) { return unit == QStringView(r.first); });

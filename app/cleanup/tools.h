@@ -42,8 +42,9 @@ QList<Candidate> parseUnusedRuntimes(const QString &runtimesJson, const QString 
 // but the volumes'. Throws Error as parseDockerSize does.
 qint64 parseDockerReclaimable(const QString &text);
 
-// Bytes of the first "<number><unit>" in a size the container tool prints ("2.345GB (67%)"),
-// decimal units; 0 without one. Throws Error when the digits and dots are not a number.
+// Bytes of the "<number><unit>" a size the container tool prints starts with ("2.345GB (67%)"),
+// decimal units; 0 without one, and 0 for the negative figure it prints when its own count goes
+// wrong ("-2.431e+09 B (-24%)"). Throws Error when the digits and dots are not a number.
 qint64 parseDockerSize(const QString &text);
 
 } // namespace zoradoza::cleanup

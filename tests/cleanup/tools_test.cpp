@@ -1,6 +1,7 @@
 #include "app/cleanup/tools.h"
 #include "app/platform/error.h"
 #include "tests/support/async.h"
+#include "tests/support/captures.h"
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
 #include "tests/support/tools.h"
@@ -197,6 +198,9 @@ TEST(ParseDockerSize, DecimalUnits)
         {"n/a", 0},
         {"12", 0},
         {"1.2GiB", 0},
+        // what the tool prints when its own count goes wrong: nothing to reclaim, not 9 bytes
+        {"-2.431e+09 B (-24%)", 0},
+        {"-2.5e+08 B (-8%)", 0},
     };
     for (const auto &[text, bytes] : rows)
         EXPECT_EQ(parseDockerSize(QString::fromUtf8(text)), bytes) << text;
@@ -210,6 +214,25 @@ TEST(ParseDockerReclaimable, SumsAllButVolumesAndRefusesAnImpossibleSum)
     EXPECT_EQ(parseDockerReclaimable(test::fixture(u"cleanup/docker-df.txt"_s)), 2'345'512'000);
     // Each row alone is a size; their sum is not one any disk holds.
     EXPECT_THROW(parseDockerReclaimable(u"Images\t900000TB\nContainers\t900000TB\n"_s), Error);
+}
+
+// `docker system df` as people captured it (tests/fixtures/docker/real/SOURCES), in the two
+// columns the program asks for.
+TEST(ParseDockerReclaimable, RealCaptures)
+{
+    const std::pair<const char *, qint64> rows[] = {
+        {"for-mac-1168.txt", 0},
+        {"moby-30975.txt", 0},
+        {"cli-942.txt", 1'129'000'000},
+        {"socktainer-191.txt", 668'500'000},
+    };
+    for (const auto &[file, bytes] : rows) {
+        QString text;
+        for (const QStringList &cells : test::cellsUnderHeadings(test::fixture(u"docker/real/"_s + QString::fromUtf8(file)),
+                                                                 {u"TYPE"_s, u"RECLAIMABLE"_s}))
+            text += cells[0] + u'\t' + cells[1] + u'\n';
+        EXPECT_EQ(parseDockerReclaimable(text), bytes) << file;
+    }
 }
 
 class Docker : public testing::Test
