@@ -170,14 +170,14 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
     qsizetype sizeWidth = 0;
     qsizetype riskWidth = 0;
     for (const Candidate &candidate : candidates) {
-        sizeWidth = std::max(sizeWidth, gbOrMb(candidate.sizeBytes).size());
+        sizeWidth = std::max(sizeWidth, gb(candidate.sizeBytes).size());
         riskWidth = std::max(riskWidth, riskText(candidate).size());
     }
     for (const Candidate &candidate : candidates) {
-        text += gbOrMb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
+        text += gb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
             + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
     }
-    text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gbOrMb(realTotal(candidates))) + u'\n';
+    text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gb(realTotal(candidates))) + u'\n';
     for (const QString &note : notes)
         text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(note) + u'\n';
     return text;

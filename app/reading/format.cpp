@@ -36,17 +36,11 @@ bool groupElides(qint64 group)
 
 QString gb(qint64 bytes)
 {
-    QString figure = QString::asprintf("%.1f", static_cast<double>(bytes) / 1073741824.0);
-    if (figure == u"0.0" || figure == u"-0.0")
+    // A loss is written like a gain, only with its sign: "-350 MB", "-1,5 GB".
+    if (bytes > -1073741824 && bytes < 1073741824)
         return mb(bytes);
+    QString figure = QString::asprintf("%.1f", static_cast<double>(bytes) / 1073741824.0);
     return figure.replace(u'.', QLocale().decimalPoint()) + QStringLiteral(" GB");
-}
-
-QString gbOrMb(qint64 bytes)
-{
-    if (bytes >= 1073741824)
-        return gb(bytes);
-    return mb(bytes);
 }
 
 bool elides(qint64 number)

@@ -6,14 +6,12 @@
 // default QLocale, which the host sets to the program's language (`localeFor`).
 namespace zoradoza {
 
-// Gibibytes with one decimal and the language's decimal sign: "3,4 GB" in Italian, "3.4 GB" in
-// English. A size that would read "0,0 GB" (below about 50 MB) is given in whole mebibytes
-// instead, "35 MB", so a small figure never reads as nothing.
+// Every size the user reads, on screens, in messages and in the terminal. From one gibibyte on,
+// gibibytes with one decimal and the language's decimal sign: "3,4 GB" in Italian, "3.4 GB" in
+// English; below it whole mebibytes rounded down, "350 MB", so that two small sizes side by side
+// are read in the same unit ("0,1 GB" beside "7 MB" compared badly) and a small figure never
+// reads as nothing. A size above nothing but under one mebibyte is "< 1 MB": small, not absent.
 QString gb(qint64 bytes);
-// A size for a terminal line or a small figure: `gb` from one gibibyte on, below it whole
-// mebibytes rounded down: "350 MB", so a small process does not read "0,0 GB". Both write a
-// size above nothing but under one mebibyte "< 1 MB": it is small, not absent.
-QString gbOrMb(qint64 bytes);
 // Whether Italian elides an article or a preposition before `number` as it is read aloud:
 // "all'86%", "l'8", "all'11%" but "al 50%", "il 18". The words of 1, 8 and 11 and of the
 // eighties and the eight hundreds ("uno", "otto", "undici", "ottanta…", "ottocento…") begin with

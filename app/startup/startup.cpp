@@ -174,7 +174,7 @@ QString kindText(const StartupItem &item)
 
 QString usageText(const StartupItem &item)
 {
-    return gbOrMb(item.mem) + QStringLiteral("  ") + percent(item.cpu);
+    return gb(item.mem) + QStringLiteral("  ") + percent(item.cpu);
 }
 
 bool safeLabel(QStringView label)

@@ -90,7 +90,7 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
         QString expected;
     } rows[] = {
         {"files only", {modules, pip, worktree},
-         u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 0,5 GB\n• Worktree · ~/dev/a-fix — 0,3 GB\n\n"_qs + trash},
+         u"• node_modules · ~/dev/a — 1,0 GB\n• Cache di pip — 512 MB\n• Worktree · ~/dev/a-fix — 256 MB\n\n"_qs + trash},
         {"one tool", {docker},
          u"• Docker — 2,0 GB\n\nI dati inutilizzati di Docker vengono rimossi con i loro comandi: non passano dal Cestino "
          u"e non si recuperano."_qs},
@@ -98,7 +98,7 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
          u"• Simulatori (3) — 1,0 GB\n• Runtime: iOS 17.0 — 1,0 GB\n\nI simulatori non disponibili e i runtime dei "
          u"simulatori vengono rimossi con i loro comandi: non passano dal Cestino e non si recuperano."_qs},
         {"files and every tool", {docker, pip, sims, runtime},
-         u"• Docker — 2,0 GB\n• Cache di pip — 0,5 GB\n• Simulatori (3) — 1,0 GB\n• Runtime: iOS 17.0 — 1,0 GB\n\n"_qs
+         u"• Docker — 2,0 GB\n• Cache di pip — 512 MB\n• Simulatori (3) — 1,0 GB\n• Runtime: iOS 17.0 — 1,0 GB\n\n"_qs
              + trash
              + u" I dati inutilizzati di Docker, i simulatori non disponibili e i runtime dei simulatori vengono rimossi con "
                u"i loro comandi: non passano dal Cestino e non si recuperano."_qs},
@@ -124,7 +124,7 @@ TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
         {"a tool", {docker}, {}, u"Liberati 2,0 GB."_qs},
         {"both", {docker, modules}, {}, u"Liberati 2,0 GB. 1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
         {"a tool failed", {docker, pip}, {{docker, failed}},
-         u"0,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Docker (è uscito con il codice 1)."_qs},
+         u"512 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Docker (è uscito con il codice 1)."_qs},
         {"a file failed", {modules, pip}, {{pip, failed}},
          u"1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Cache di pip (è uscito con il codice 1)."_qs},
         {"nothing went", {docker}, {{docker, failed}},

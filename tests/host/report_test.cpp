@@ -89,7 +89,7 @@ TEST(Report, ReadsTheSavedHistoryForAppsThatKeepGrowing)
             growth = finding.toObject();
     }
     EXPECT_EQ(growth.value(u"text").toString(),
-              QStringLiteral("Cursor continua a crescere: da 0,9 GB a 2,9 GB in 5 ore. Probabilmente perde memoria: "
+              QStringLiteral("Cursor continua a crescere: da 921 MB a 2,9 GB in 5 ore. Probabilmente perde memoria: "
                              "riavviare l'app la libera."));
     EXPECT_EQ(growth.value(u"action").toString(), QStringLiteral("Chiudi"));
     EXPECT_EQ(growth.value(u"severity").toString(), QStringLiteral("warn"));
@@ -97,7 +97,7 @@ TEST(Report, ReadsTheSavedHistoryForAppsThatKeepGrowing)
     const Outcome text = runProgram({QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"),
                                      QStringLiteral("--tool-root"), busyMac},
                                     environment);
-    EXPECT_TRUE(text.out.contains("[! ] Cursor continua a crescere: da 0,9 GB a 2,9 GB in 5 ore.")) << text.out.constData();
+    EXPECT_TRUE(text.out.contains("[! ] Cursor continua a crescere: da 921 MB a 2,9 GB in 5 ore.")) << text.out.constData();
     // Read, never written.
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

@@ -80,7 +80,7 @@ TEST(MemoryGrowth, AFindingNamesTheAppAndOffersClose)
     ASSERT_EQ(findings.size(), 1);
     const Finding &f = findings.first();
     EXPECT_EQ(f.kind, FindingKind::memoryGrowth);
-    EXPECT_EQ(f.text, QStringLiteral("Node.js continua a crescere: da 0,9 GB a 3,8 GB in 5 ore. "
+    EXPECT_EQ(f.text, QStringLiteral("Node.js continua a crescere: da 921 MB a 3,8 GB in 5 ore. "
                                      "Probabilmente perde memoria: riavviare l'app la libera."));
     EXPECT_EQ(f.severity, Severity::warn);
     EXPECT_EQ(f.action, QStringLiteral("Chiudi"));

@@ -15,7 +15,7 @@ namespace {
 using test::MiB;
 using test::GiB;
 
-TEST(GbOrMb, WholeMegabytesBelowOneGibibyteThenGb)
+TEST(Gb, WholeMegabytesBelowOneGibibyteThenGb)
 {
     struct Row
     {
@@ -34,7 +34,7 @@ TEST(GbOrMb, WholeMegabytesBelowOneGibibyteThenGb)
         {.bytes = GiB + GiB / 2, .expected = u"1,5 GB"_s},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(gbOrMb(row.bytes), row.expected) << row.bytes;
+        EXPECT_EQ(gb(row.bytes), row.expected) << row.bytes;
 }
 
 // A machine of small processes: the terminal report shows their sizes in MB, not "0,0 GB";

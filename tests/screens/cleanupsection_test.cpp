@@ -200,8 +200,8 @@ TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
     } expected[] = {
         {QStringLiteral("da valutare"), QStringLiteral("7,0 GB"), true, false},
         {QStringLiteral("si rigenera"), QStringLiteral("1,0 GB"), true, true},
-        {QStringLiteral("dati tuoi · solo segnalato"), QStringLiteral("0,8 GB"), false, true},
-        {QStringLiteral("da valutare"), QStringLiteral("0,5 GB"), true, false},
+        {QStringLiteral("dati tuoi · solo segnalato"), QStringLiteral("768 MB"), false, true},
+        {QStringLiteral("da valutare"), QStringLiteral("512 MB"), true, false},
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -288,7 +288,7 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
     EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,5 GB reali"));
     EXPECT_TRUE(cleanButton()->isEnabled());
     tick(1)->setChecked(false);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 0,5 GB reali"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 512 MB reali"));
     tick(1)->setChecked(true);
     test::savePng(window.get(), QStringLiteral("cleanup-ticked"));
 
@@ -298,7 +298,7 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
     EXPECT_EQ(asked->titleText()->text(), QStringLiteral("Libererai 1,5 GB reali"));
     // In the order they were ticked.
     EXPECT_EQ(asked->bodyText()->text(),
-              QStringLiteral("• Docker: immagini, container fermi e cache — 0,5 GB\n"
+              QStringLiteral("• Docker: immagini, container fermi e cache — 512 MB\n"
                              "• node_modules · ~/Progetti/vecchio-sito-con-un-nome-molto-lungo-davvero — 1,0 GB\n\n"
                              "I file vanno nel Cestino: puoi recuperarli finché non lo svuoti. I dati inutilizzati di "
                              "Docker vengono rimossi con i loro comandi: non passano dal Cestino e non si recuperano."));
@@ -370,7 +370,7 @@ TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
     dialog()->confirmButton()->click();
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("0,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."));
+    EXPECT_EQ(toast(), QStringLiteral("512 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio."));
     EXPECT_TRUE(QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))));
     // The folders measured on the disk tab that held it are told, to be measured again.
     EXPECT_EQ(cleaned, QList<QStringList>{{at(QStringLiteral("Library/Caches/pip"))}});

@@ -210,7 +210,7 @@ TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
     dialog->confirmButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return told.size() == 2 && toast() && toast()->isVisible(); }));
     EXPECT_EQ(told.first(), QStringLiteral("Forzo la chiusura di App 1…"));
-    EXPECT_EQ(toast()->text(), QStringLiteral("App 1 chiuso: circa 0,3 GB liberati"));
+    EXPECT_EQ(toast()->text(), QStringLiteral("App 1 chiuso: circa 300 MB liberati"));
     EXPECT_EQ(preferences->value(QStringLiteral("wins")).toInt(), 1);
     test::savePng(fixture.home.get(), QStringLiteral("closed-toast"));
 }

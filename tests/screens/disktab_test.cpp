@@ -176,9 +176,9 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
         QString rate;
         QColor colour;
     } expected[] = {
-        {QStringLiteral("Cache delle app"), QStringLiteral("+0,1 GB al giorno"), color::accentText},
+        {QStringLiteral("Cache delle app"), QStringLiteral("+102 MB al giorno"), color::accentText},
         {QStringLiteral("Cestino"), QStringLiteral("+0 MB al giorno"), color::secondary},
-        {QStringLiteral("Download"), QStringLiteral("\u22120,2 GB al giorno"), color::secondary},
+        {QStringLiteral("Download"), QStringLiteral("\u2212204 MB al giorno"), color::secondary},
     };
     for (qsizetype i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(static_cast<ElidedLabel *>(rows[i].first)->fullText(), expected[i].name);

@@ -284,7 +284,7 @@ TEST_F(Home, BusyCpuTab)
     const AppRow *first = cpu->rows()->rows().first();
     EXPECT_EQ(first->name()->fullText(), QStringLiteral("PHPUnit (test)"));
     EXPECT_EQ(first->figure()->text(), QStringLiteral("CPU 99%"));
-    EXPECT_EQ(first->second()->text(), QStringLiteral("0,4 GB"));
+    EXPECT_EQ(first->second()->text(), QStringLiteral("380 MB"));
     EXPECT_EQ(cpu->tiles()->tile(1)->valueText()->text(), QString::number(test::busyDeveloper().procs.size()));
     test::savePng(home.page(), QStringLiteral("cpu-busy"));
 }
