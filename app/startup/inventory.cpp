@@ -119,8 +119,9 @@ QCoro::Task<QList<StartupItem>> loadLinux(StartupEnv env)
             accounted.insert(unit.id, *unit.memoryCurrent);
     }
     for (StartupItem &item : items) {
-        if (item.source == StartupSource::systemd && item.pid > 0 && item.mem == 0)
-            item.mem = accounted.value(item.label, 0);
+        const auto known = accounted.constFind(item.label);
+        if (item.source == StartupSource::systemd && item.pid > 0 && item.mem.value_or(0) == 0 && known != accounted.cend())
+            item.mem = *known;
     }
     sortStartup(items);
     co_return items;

@@ -41,8 +41,8 @@ Json startupJson(const QList<StartupItem> &items)
             {QStringLiteral("kind"), item.kind == StartupKind::daemon ? u"daemon" : u"agent"},
             {QStringLiteral("disabled"), item.disabled},
             {QStringLiteral("pid"), item.pid},
-            {QStringLiteral("mem"), item.mem},
-            {QStringLiteral("cpu"), item.cpu},
+            {QStringLiteral("mem"), item.mem ? Json(*item.mem) : Json()},
+            {QStringLiteral("cpu"), item.cpu ? Json(*item.cpu) : Json()},
         }));
     }
     return Json::object({{QStringLiteral("items"), Json::array(rows)}});

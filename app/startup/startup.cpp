@@ -119,9 +119,14 @@ void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<P
         item.pid = pid;
         item.mem = 0;
         item.cpu = 0;
-        const Proc *root = byPid.value(pid);
-        if (!root)
+        if (pid <= 0)
             continue;
+        const Proc *root = byPid.value(pid);
+        if (!root) {
+            item.mem = std::nullopt;
+            item.cpu = std::nullopt;
+            continue;
+        }
         // Depth first, children in process-list order. A table that is not a tree (a process
         // listed as its own ancestor, as a racing read can give) is walked once per process.
         QList<const Proc *> stack{root};
@@ -131,8 +136,8 @@ void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<P
             if (seen.contains(proc->pid))
                 continue;
             seen.insert(proc->pid);
-            item.mem += proc->mem;
-            item.cpu += proc->cpu;
+            *item.mem += proc->mem;
+            *item.cpu += proc->cpu;
             const QList<const Proc *> &kids = children.value(proc->pid);
             for (auto kid = kids.crbegin(); kid != kids.crend(); ++kid)
                 stack.append(*kid);
@@ -148,6 +153,7 @@ void sortStartup(QList<StartupItem> &items)
         const bool bRuns = b.pid > 0;
         if (aRuns != bRuns)
             return aRuns;
+        // An unknown figure sorts after every measured one.
         return a.mem > b.mem;
     });
 }
@@ -174,7 +180,10 @@ QString kindText(const StartupItem &item)
 
 QString usageText(const StartupItem &item)
 {
-    return gb(item.mem) + QStringLiteral("  ") + percent(item.cpu);
+    const QString unknown = QStringLiteral("—");
+    if (!item.mem && !item.cpu)
+        return unknown;
+    return (item.mem ? gb(*item.mem) : unknown) + QStringLiteral("  ") + (item.cpu ? percent(*item.cpu) : unknown);
 }
 
 bool safeLabel(QStringView label)

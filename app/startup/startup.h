@@ -25,7 +25,8 @@ enum class StartupSource {
 };
 
 // One thing that starts by itself. Built whole by its loader with the usage at 0, then filled
-// in by `attachUsage`; `disabled` is flipped after a successful switch.
+// in by `attachUsage`; `disabled` is flipped after a successful switch. The usage of an item that
+// runs but whose process the table does not hold is unknown (none), not a measured zero.
 struct StartupItem
 {
     QString label{};
@@ -36,8 +37,8 @@ struct StartupItem
     StartupKind kind = StartupKind::agent;
     bool disabled = false;
     qint64 pid = 0;
-    qint64 mem = 0;
-    double cpu = 0;
+    std::optional<qint64> mem = 0;
+    std::optional<double> cpu = 0;
     // Starts for every user of the machine (a file of the system's folders), not just this one.
     bool allUsers = false;
     StartupSource source = StartupSource::launchd;
@@ -65,7 +66,9 @@ QString friendlyName(const QString &label, const QString &program);
 
 // Gives every item its pid (the label's entry in `pids`, else the first process that runs its
 // `arguments`, or its `program`, as findLaunched finds it) and the memory and processor share of that process and all its
-// descendants; then puts running items first, larger memory first.
+// descendants; then puts running items first, larger memory first. An item that does not run
+// (pid 0, which on a Mac is the kernel's own) uses nothing; one whose process is not in the
+// table has no figures.
 void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<Proc> &procs);
 
 // Running items first, larger memory first; the order among equals is kept.
@@ -78,7 +81,7 @@ QList<StartupItem> inShownOrder(QList<StartupItem> items, const QList<StartupIte
 
 // "servizio di sistema", "agente (tutti gli utenti)" or "agente (solo tu)".
 QString kindText(const StartupItem &item);
-// Memory and processor share: "1,4 GB  12%", "350 MB  0%".
+// Memory and processor share: "1,4 GB  12%", "350 MB  0%"; "—" for a figure not measured.
 QString usageText(const StartupItem &item);
 
 // --- switching ----------------------------------------------------------------------------

@@ -128,13 +128,14 @@ TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
     const QStringList running = lines.mid(0, 6);
     for (const QString &line : running)
         EXPECT_TRUE(line.startsWith(u"● ")) << line.toStdString();
+    // launchd names their processes, which the recorded table does not hold: nothing measured.
     const QStringList expectedRunning{
-        QStringLiteral("● Aggiornamenti automatici  ZoomUpdater · agente (tutti gli utenti)  0 MB  0%"),
-        QStringLiteral("● Cp dev mgr  Logitech · servizio di sistema  0 MB  0%"),
-        QStringLiteral("● Mxcl postgresql@16  Homebrew · servizio di sistema  0 MB  0%"),
-        QStringLiteral("● Socket  Docker · servizio di sistema  0 MB  0%"),
-        QStringLiteral("● Vmnetd  Docker · servizio di sistema  0 MB  0%"),
-        QStringLiteral("● logioptionsplus_agent  logioptionsplus_agent · agente (tutti gli utenti)  0 MB  0%"),
+        QStringLiteral("● Aggiornamenti automatici  ZoomUpdater · agente (tutti gli utenti)  —"),
+        QStringLiteral("● Cp dev mgr  Logitech · servizio di sistema  —"),
+        QStringLiteral("● Mxcl postgresql@16  Homebrew · servizio di sistema  —"),
+        QStringLiteral("● Socket  Docker · servizio di sistema  —"),
+        QStringLiteral("● Vmnetd  Docker · servizio di sistema  —"),
+        QStringLiteral("● logioptionsplus_agent  logioptionsplus_agent · agente (tutti gli utenti)  —"),
     };
     QStringList sorted = running;
     sorted.sort();

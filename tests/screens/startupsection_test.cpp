@@ -123,8 +123,9 @@ TEST_F(StartupScreen, ListsRowsWithCountDotsUsageAndTexts)
          QStringLiteral("2,0 GB  13%"), true, QStringLiteral("Disattiva")},
         {QStringLiteral("com.example.sync"), QStringLiteral("Sync"), QStringLiteral("Sync · agente (solo tu)"),
          QStringLiteral("1023 MB  3%"), true, QStringLiteral("Disattiva")},
+        // launchd runs it, but its process is not in the table: nothing measured
         {QStringLiteral("com.example.gone"), QStringLiteral("Gone"), QStringLiteral("Example · servizio di sistema"),
-         QStringLiteral("0 MB  0%"), true, QStringLiteral("Disattiva")},
+         QStringLiteral("—"), true, QStringLiteral("Disattiva")},
     };
     const QList<StartupRow *> rows = section->rows();
     ASSERT_EQ(rows.size(), 5);

@@ -29,6 +29,17 @@ TEST(StartupListing, TextOneLinePerItem)
               QStringLiteral("Niente parte da solo: nessuna app o servizio si avvia all'accensione o quando accedi.\n"));
 }
 
+// launchd says the job runs, but its process was not in the table: nothing was measured, which
+// the text says with a dash and the JSON with null, never as a measured zero.
+TEST(StartupListing, UnmeasuredUsageIsADashAndNull)
+{
+    const QList<StartupItem> unmeasured{{.label = QStringLiteral("com.example.sync"), .name = QStringLiteral("Sync"),
+                                         .vendor = QStringLiteral("Example"), .pid = 4242, .mem = std::nullopt,
+                                         .cpu = std::nullopt}};
+    EXPECT_EQ(startupText(unmeasured), QStringLiteral("● Sync  Example · agente (solo tu)  —\n"));
+    EXPECT_TRUE(startupJson(unmeasured).toJson().contains(R"("pid":4242,"mem":null,"cpu":null)"));
+}
+
 // A list read again after a switch keeps the rows where they were shown; new items go last.
 TEST(StartupListing, InShownOrderKeepsTheShownPlaces)
 {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace zoradoza;
 
 namespace {
@@ -20,8 +22,10 @@ StartupItem item(const char16_t *label, const char16_t *program = u"")
     return StartupItem{.label = QString::fromUtf16(label), .program = QString::fromUtf16(program)};
 }
 
-// A machine where launchd knows some jobs and the process table holds their trees.
+// A machine where launchd knows some jobs and the process table holds their trees. As on a real
+// Mac the table starts with the kernel, pid 0, parent of launchd and so of every process.
 const QList<Proc> procs{
+    proc(0, 0, 157.0, 2 * GiB, u"kernel_task"),
     proc(1, 0, 0.0, 10 * MiB, u"/sbin/launchd"),
     proc(100, 1, 5.0, 1 * GiB, u"/Applications/Docker.app/Contents/MacOS/Docker"),
     proc(101, 100, 20.0, 512 * MiB, u"/Applications/Docker.app/Contents/MacOS/com.docker.backend"),
@@ -46,12 +50,12 @@ TEST(AttachUsage, SumsTreesFallsBackToTheProgramAndSorts)
                          {QStringLiteral("com.gone.job"), 999}};
     attachUsage(items, pids, procs);
 
-    const QList<std::tuple<QString, qint64, qint64, double>> expected{
+    const QList<std::tuple<QString, qint64, std::optional<qint64>, std::optional<double>>> expected{
         {QStringLiteral("com.docker.helper"), 100, 2 * GiB, 26.5},
         {QStringLiteral("homebrew.mxcl.redis"), 200, 300 * MiB, 0.5},
         {QStringLiteral("com.example.tool"), 300, 100 * MiB, 3.0},
-        // launchd says it runs, but the process is gone: running, usage 0.
-        {QStringLiteral("com.gone.job"), 999, 0, 0.0},
+        // launchd says it runs, but the process is gone: running, usage not known.
+        {QStringLiteral("com.gone.job"), 999, std::nullopt, std::nullopt},
     };
     ASSERT_EQ(items.size(), 6);
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -59,11 +63,14 @@ TEST(AttachUsage, SumsTreesFallsBackToTheProgramAndSorts)
         EXPECT_EQ(items[i].label, label) << i;
         EXPECT_EQ(items[i].pid, pid) << i;
         EXPECT_EQ(items[i].mem, mem) << i;
-        EXPECT_DOUBLE_EQ(items[i].cpu, cpu) << i;
+        EXPECT_EQ(items[i].cpu, cpu) << i;
     }
+    // Not running: pid 0 is the kernel's, whose tree is the whole machine; a stopped job uses
+    // nothing.
     for (qsizetype i = expected.size(); i < items.size(); ++i) {
         EXPECT_EQ(items[i].pid, 0);
         EXPECT_EQ(items[i].mem, 0);
+        EXPECT_EQ(items[i].cpu, 0.0);
     }
 }
 
@@ -76,7 +83,7 @@ TEST(AttachUsage, ReplacesEarlierFiguresAndSurvivesACycle)
     items[0].cpu = 9;
     attachUsage(items, {{QStringLiteral("com.cycle"), 10}}, cyclic);
     EXPECT_EQ(items[0].mem, 12 * MiB);
-    EXPECT_DOUBLE_EQ(items[0].cpu, 3.0);
+    EXPECT_DOUBLE_EQ(items[0].cpu.value_or(-1), 3.0);
 
     QList<StartupItem> stale{item(u"com.stale")};
     stale[0].pid = 5;
@@ -96,13 +103,17 @@ TEST(DisplayTexts, KindAndUsage)
     for (const auto &[row, text] : kinds)
         EXPECT_EQ(kindText(row), QString::fromUtf16(text));
 
-    const std::tuple<qint64, double, const char16_t *> usages[] = {
+    const std::tuple<std::optional<qint64>, std::optional<double>, const char16_t *> usages[] = {
         {2 * GiB, 12.6, u"2,0 GB  13%"},
         {GiB, 0.4, u"1,0 GB  0%"},
         {GiB - 1, 3.0, u"1023 MB  3%"},
         {350 * MiB + MiB - 1, 0.0, u"350 MB  0%"},
         {0, 0.0, u"0 MB  0%"},
         {1503238553, 120.5, u"1,4 GB  121%"},
+        // running, but not in the process table: nothing was measured
+        {std::nullopt, std::nullopt, u"—"},
+        // a unit whose memory systemd accounts but whose process was not read
+        {40 * MiB, std::nullopt, u"40 MB  —"},
     };
     for (const auto &[mem, cpu, text] : usages)
         EXPECT_EQ(usageText({.mem = mem, .cpu = cpu}), QString::fromUtf16(text));
