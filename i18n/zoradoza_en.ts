@@ -729,10 +729,6 @@ Commands without a window:</translation>
         <translation>of %1 RAM</translation>
     </message>
     <message>
-        <source>su %1</source>
-        <translation>of %1</translation>
-    </message>
-    <message>
         <source>Lo swap è memoria finita su disco: è molto più lenta della RAM. Chiudi le app inattive per farla tornare indietro.</source>
         <translation>Swap is memory moved to disk, and it is much slower than RAM. Quit idle apps to bring it back.</translation>
     </message>
@@ -905,6 +901,17 @@ Commands without a window:</translation>
     <message>
         <source>almeno %1</source>
         <translation>at least %1</translation>
+    </message>
+</context>
+<context>
+    <name>Tile</name>
+    <message>
+        <source>nessuno swap</source>
+        <translation>no swap</translation>
+    </message>
+    <message>
+        <source>su %1</source>
+        <translation>of %1</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,11 @@ QString gb(qint64 bytes)
     return figure.replace(u'.', QLocale().decimalPoint()) + QStringLiteral(" GB");
 }
 
+QString memoryText(qint64 bytes)
+{
+    return bytes == 0 ? QStringLiteral("—") : gb(bytes);
+}
+
 bool elides(qint64 number)
 {
     // "meno otto": a negative number is read from its sign.

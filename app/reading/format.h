@@ -12,6 +12,9 @@ namespace zoradoza {
 // are read in the same unit ("0,1 GB" beside "7 MB" compared badly) and a small figure never
 // reads as nothing. A size above nothing but under one mebibyte is "< 1 MB": small, not absent.
 QString gb(qint64 bytes);
+// The memory of an app or a process: `gb`, or "—" for 0, which no running process takes: none
+// of its processes had a figure (the Linux kernel's threads have no memory of their own).
+QString memoryText(qint64 bytes);
 // Whether Italian elides an article or a preposition before `number` as it is read aloud:
 // "all'86%", "l'8", "all'11%" but "al 50%", "il 18". The words of 1, 8 and 11 and of the
 // eighties and the eight hundreds ("uno", "otto", "undici", "ottanta…", "ottocento…") begin with

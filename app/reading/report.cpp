@@ -43,7 +43,7 @@ QString reportText(const Report &report)
     out += QCoreApplication::translate("Report", "I 5 CHE PESANO DI PIÙ") + u'\n';
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
-        out += u"  " + padded(oneLine(displayName(g.name)), 28) + gb(g.mem).rightJustified(9) + u"   CPU "
+        out += u"  " + padded(oneLine(displayName(g.name)), 28) + memoryText(g.mem).rightJustified(9) + u"   CPU "
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
             out += u"   " + QCoreApplication::translate("Report", "avviato da %1").arg(oneLine(displayName(*g.launcher)));

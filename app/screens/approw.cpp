@@ -168,10 +168,10 @@ void AppRow::setGroup(const Group &group, bool paused)
     }
     if (m_byCpu) {
         setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accentText);
-        setLabel(m_second, gb(group.mem), m_dark ? color::secondaryOnDark : color::secondary);
+        setLabel(m_second, memoryText(group.mem), m_dark ? color::secondaryOnDark : color::secondary);
     } else {
         const Badge state = badge(group, paused, m_dark);
-        setLabel(m_figure, gb(group.mem), m_dark ? color::lightAccent : color::accentText);
+        setLabel(m_figure, memoryText(group.mem), m_dark ? color::lightAccent : color::accentText);
         setLabel(m_second, state.text, state.color);
     }
     // An open menu keeps the entries of the app it was opened for.

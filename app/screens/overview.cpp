@@ -27,11 +27,7 @@ QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &area
     const Stats &stats = reading.stats;
     const double lastCpu = cpuHistory.isEmpty() ? 0 : cpuHistory.last();
     return {
-        {.label = QStringLiteral("Swap"),
-         .value = gb(stats.swapUsed),
-         .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.swapTotal)),
-         .alarm = swapAlarm(areas, stats),
-         .series = swapHistory},
+        swapTile(areas, stats, swapHistory),
         {.label = QStringLiteral("CPU"),
          .value = percent(lastCpu),
          .caption = QCoreApplication::translate("Overview", "carico %1").arg(oneDecimal(stats.load)),

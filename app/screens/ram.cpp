@@ -41,11 +41,7 @@ QList<TileData> ramTiles(const Reading &reading, const AreaSeverities &areas, co
          .caption = QCoreApplication::translate("RamTab", "su %1 di RAM").arg(gb(stats.memTotal)),
          .alarm = false,
          .series = memHistory},
-        {.label = QStringLiteral("Swap"),
-         .value = gb(stats.swapUsed),
-         .caption = QCoreApplication::translate("RamTab", "su %1").arg(gb(stats.swapTotal)),
-         .alarm = swapAlarm(areas, stats),
-         .series = std::nullopt},
+        swapTile(areas, stats, std::nullopt),
     };
 }
 

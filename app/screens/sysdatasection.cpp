@@ -24,6 +24,8 @@ QString sizeText(const SysCategory &category)
 {
     if (category.bytes < 0)
         return QCoreApplication::translate("SystemDataSection", "misuro…");
+    if (category.missing)
+        return QStringLiteral("—");
     if (!category.partial)
         return gb(category.bytes);
     return QCoreApplication::translate("SystemDataSection", "almeno %1").arg(gb(category.bytes));

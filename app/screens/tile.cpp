@@ -1,5 +1,7 @@
 #include "app/screens/tile.h"
 
+#include "app/reading/format.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -10,6 +12,17 @@
 #include <cmath>
 
 namespace zoradoza {
+
+TileData swapTile(const AreaSeverities &areas, const Stats &stats, std::optional<QList<double>> series)
+{
+    const bool none = stats.swapTotal <= 0;
+    return {.label = QStringLiteral("Swap"),
+            .value = none ? QStringLiteral("—") : gb(stats.swapUsed),
+            .caption = none ? QCoreApplication::translate("Tile", "nessuno swap")
+                            : QCoreApplication::translate("Tile", "su %1").arg(gb(stats.swapTotal)),
+            .alarm = swapAlarm(areas, stats),
+            .series = std::move(series)};
+}
 
 QPainterPath sparkPath(const QList<double> &values, QSizeF size)
 {

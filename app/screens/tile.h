@@ -32,6 +32,10 @@ inline bool swapAlarm(const AreaSeverities &areas, const Stats &stats)
     return stats.swapTotal >= 1 && critical(areas.memory);
 }
 
+// The swap tile of the overview and the memory tab: used "su" total, or "—" and "nessuno swap" on
+// a machine with no swap at all, where there is no figure to show.
+TileData swapTile(const AreaSeverities &areas, const Stats &stats, std::optional<QList<double>> series);
+
 // The sparkline through `values` in a box of `size`: oldest at the left edge, newest at the
 // right, the highest value on the top edge and the lowest on the bottom edge; a flat series runs
 // along the bottom. Fewer than two values give an empty path.

@@ -29,6 +29,8 @@ QString categorySize(const SysCategory &category)
 {
     if (category.bytes < 0)
         return QCoreApplication::translate("DiskReport", "misuro…");
+    if (category.missing)
+        return QStringLiteral("—");
     if (!category.partial)
         return gb(category.bytes);
     return QCoreApplication::translate("DiskReport", "almeno %1").arg(gb(category.bytes));
@@ -116,7 +118,8 @@ Json diskReportJson(const DiskReport &report)
     QList<Json> system;
     for (const SysCategory &category : report.system) {
         system.append(Json::object({{QStringLiteral("title"), category.title}, {QStringLiteral("subtitle"), category.subtitle},
-                                    {QStringLiteral("bytes"), category.bytes}, {QStringLiteral("partial"), category.partial}}));
+                                    {QStringLiteral("bytes"), category.missing ? Json() : Json(category.bytes)},
+                                    {QStringLiteral("partial"), category.partial}}));
     }
     QList<Json> snapshots;
     for (const LocalSnapshot &snapshot : report.snapshots) {

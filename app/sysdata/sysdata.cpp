@@ -202,6 +202,7 @@ QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category)
     }
     if (existing.isEmpty()) {
         category.bytes = 0;
+        category.missing = true;
         co_return category;
     }
     const DiskUsage usage = co_await diskUsage(runner, existing);

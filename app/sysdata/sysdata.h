@@ -21,6 +21,9 @@ struct SysCategory
     QStringList paths;
     qint64 bytes = -1;    // -1 until measured
     bool partial = false; // du could not read everything: `bytes` is a lower bound
+    // None of its paths exists on this machine (or in the replayed one): there was nothing to
+    // measure, which is not a measured zero.
+    bool missing = false;
 
     friend bool operator==(const SysCategory &, const SysCategory &) = default;
 };
@@ -68,7 +71,7 @@ QStringList findInstallers(const QString &applications = QStringLiteral("/Applic
 QStringList parseSwapFiles(QStringView procSwaps);
 
 // Measures `category` with `/usr/bin/du -skx` over its existing paths and returns it measured;
-// 0 bytes without running du when none exists. Throws Error when du cannot start.
+// 0 bytes and `missing` without running du when none exists. Throws Error when du cannot start.
 QCoro::Task<SysCategory> measureCategory(Runner runner, SysCategory category);
 
 // The snapshots `tmutil listlocalsnapshots /` lists, one a line after its heading. A note tmutil

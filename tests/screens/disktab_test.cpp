@@ -161,9 +161,9 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
     EXPECT_EQ(f.tab->folderSizes(), (QStringList{QStringLiteral("2,5 GB"), QStringLiteral("misuro…"), QStringLiteral("0 MB")}));
     ASSERT_EQ(f.tab->openButtons().size(), 3);
     EXPECT_EQ(f.tab->openButtons()[1]->toolTip(), QStringLiteral("Apri nel Finder"));
-    // Before any du has answered; the categories with no path here are 0 at once.
+    // Before any du has answered; the categories with no path here have nothing to measure.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+              (QStringList{QStringLiteral("misuro…"), QStringLiteral("misuro…"), QStringLiteral("—"), QStringLiteral("—")}));
     EXPECT_EQ(f.tab->systemData()->snapshotStatus(), QStringLiteral("leggo…"));
 
     EXPECT_EQ(f.tab->forecast()->text(), QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni."));
@@ -192,7 +192,7 @@ TEST(DiskTab, MacShowsMeasuringThenTheSizesAndSnapshots)
 
     ASSERT_TRUE(waitUntil([&] { return f.settled(); }));
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+              (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("—"), QStringLiteral("—")}));
     EXPECT_EQ(f.tab->systemData()->snapshotLabels(),
               (QStringList{QStringLiteral("Time Machine, 14/03/2025 03:04"), QStringLiteral("Snapshot di un aggiornamento di macOS")}));
     const QList<QPushButton *> buttons = f.tab->systemData()->deleteButtons();
@@ -268,9 +268,9 @@ TEST(DiskTab, LinuxHasNoSnapshotPart)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Cache"), QStringLiteral("Log e diagnostica"), QStringLiteral("Memoria virtuale"),
                                    QStringLiteral("Pacchetti scaricati")}));
     // The home's ~/.cache is listed as the folder "Cache delle app": the system's caches, of which
-    // this root has none, do not count it a second time.
+    // this root has none, do not count it a second time. Nor has it a swap file to measure.
     EXPECT_EQ(f.tab->systemData()->sizeTexts(),
-              (QStringList{QStringLiteral("0 MB"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("0 MB"), QStringLiteral("0 MB")}));
+              (QStringList{QStringLiteral("—"), QStringLiteral("almeno 3,2 GB"), QStringLiteral("—"), QStringLiteral("0 MB")}));
     EXPECT_FALSE(f.tab->systemData()->categories()[0].paths.contains(h + QStringLiteral("/.cache")));
     const QList<QLabel *> labels = f.tab->findChildren<QLabel *>();
     EXPECT_FALSE(std::any_of(labels.begin(), labels.end(), [](const QLabel *l) { return l->text().contains(u"SNAPSHOT"); }));

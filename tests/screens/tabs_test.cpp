@@ -79,6 +79,20 @@ TEST(OverviewTiles, Texts)
     EXPECT_FALSE(tiles[2].series.has_value());
 }
 
+// A machine with no swap at all has no swap figure: both tabs say so instead of "0 MB su 0 MB".
+TEST(SwapTile, NoSwapShowsNoFigure)
+{
+    const Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 100 * GiB,
+                                       .diskTotal = 500 * GiB, .cpus = 8, .load = 1});
+    for (const TileData &tile : {overviewTiles(reading, areaSeverities(reading.stats), {}, {})[0],
+                                 ramTiles(reading, areaSeverities(reading.stats), {})[1]}) {
+        EXPECT_EQ(tile.label, QStringLiteral("Swap"));
+        EXPECT_EQ(tile.value, QStringLiteral("—"));
+        EXPECT_EQ(tile.caption, QStringLiteral("nessuno swap"));
+        EXPECT_FALSE(tile.alarm);
+    }
+}
+
 TEST(Overview, ChipNamesTheBottleneck)
 {
     EXPECT_EQ(chipText(allWell(macWords)), QStringLiteral("Tutto ok"));

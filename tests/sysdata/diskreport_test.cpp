@@ -29,7 +29,9 @@ DiskReport cannedReport()
                        .text = QStringLiteral("Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni.")};
     report.growth = {{QStringLiteral("Cache di npm"), QStringLiteral("/Users/anna/.npm"), -1.0 * GiB}};
     report.system = {{QStringLiteral("Cache"), QStringLiteral("File temporanei delle app: si ricreano da soli."), {}, 3 * GiB, true},
-                     {QStringLiteral("Memoria virtuale"), QStringLiteral("Swap"), {}, 0, false}};
+                     {QStringLiteral("Memoria virtuale"), QStringLiteral("Swap"), {}, 0, false},
+                     // none of its folders is on this machine: nothing was measured
+                     {QStringLiteral("Aggiornamenti scaricati"), QStringLiteral("Installer"), {}, 0, false, true}};
     report.snapshotsShown = true;
     report.snapshots = {{QStringLiteral("com.apple.TimeMachine.2025-03-14-030405.local")}, {QStringLiteral("com.apple.os.update-AB")}};
     return report;
@@ -51,6 +53,7 @@ TEST(DiskReport, TextForPeople)
                              "DATI DI SISTEMA\n"
                              "  Cache: almeno 3,0 GB\n"
                              "  Memoria virtuale: 0 MB\n"
+                             "  Aggiornamenti scaricati: —\n"
                              "\n"
                              "SNAPSHOT LOCALI\n"
                              "  Time Machine, 14/03/2025 03:04\n"
@@ -81,7 +84,8 @@ TEST(DiskReport, JsonForScripts)
                          R"("forecast":{"rate":2684354560,"days":60,"text":"Al ritmo attuale (+2,5 GB al giorno) il disco sarà pieno tra 60 giorni."},)"
                          R"("growth":[{"name":"Cache di npm","path":"/Users/anna/.npm","rate":-1073741824}],)"
                          R"("system":[{"title":"Cache","subtitle":"File temporanei delle app: si ricreano da soli.","bytes":3221225472,"partial":true},)"
-                         R"({"title":"Memoria virtuale","subtitle":"Swap","bytes":0,"partial":false}],)"
+                         R"({"title":"Memoria virtuale","subtitle":"Swap","bytes":0,"partial":false},)"
+                         R"({"title":"Aggiornamenti scaricati","subtitle":"Installer","bytes":null,"partial":false}],)"
                          R"("snapshots":[{"name":"com.apple.TimeMachine.2025-03-14-030405.local","label":"Time Machine, 14/03/2025 03:04","dateArg":"2025-03-14-030405"},)"
                          R"({"name":"com.apple.os.update-AB","label":"Snapshot di un aggiornamento di macOS","dateArg":null}]})"));
 

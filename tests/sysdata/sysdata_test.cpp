@@ -253,6 +253,7 @@ TEST(MeasureCategory, RunsOneDuOverTheExistingPaths)
                                                     r + QStringLiteral("/System Caches"), r + QStringLiteral("/swap file")}}));
     EXPECT_EQ(measured.bytes, (2048 + 10 + 1) * 1024);
     EXPECT_TRUE(measured.partial);
+    EXPECT_FALSE(measured.missing);
     EXPECT_EQ(measured.paths, category.paths);
 
     ToolRoot clean;
@@ -272,6 +273,7 @@ TEST(MeasureCategory, MissingPathsMeasureZeroWithoutDu)
                                                      .paths = {QStringLiteral("/definitely/not/here"), QString()}}));
     EXPECT_EQ(measured.bytes, 0);
     EXPECT_FALSE(measured.partial);
+    EXPECT_TRUE(measured.missing);
     EXPECT_TRUE(tools.calls(du).isEmpty());
 }
 
