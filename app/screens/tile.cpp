@@ -21,7 +21,7 @@ TileData swapTile(const AreaSeverities &areas, const Stats &stats, std::optional
             .caption = none ? QCoreApplication::translate("Tile", "nessuno swap")
                             : QCoreApplication::translate("Tile", "su %1").arg(gb(stats.swapTotal)),
             .alarm = swapAlarm(areas, stats),
-            .series = std::move(series)};
+            .series = none ? std::nullopt : std::move(series)};
 }
 
 QPainterPath sparkPath(const QList<double> &values, QSizeF size)

@@ -33,7 +33,7 @@ inline bool swapAlarm(const AreaSeverities &areas, const Stats &stats)
 }
 
 // The swap tile of the overview and the memory tab: used "su" total, or "—" and "nessuno swap" on
-// a machine with no swap at all, where there is no figure to show.
+// a machine with no swap at all, where there is no figure to show nor a history to draw.
 TileData swapTile(const AreaSeverities &areas, const Stats &stats, std::optional<QList<double>> series);
 
 // The sparkline through `values` in a box of `size`: oldest at the left edge, newest at the

@@ -60,6 +60,22 @@ TEST(ReportText, SizesUnderOneGibibyteReadInMegabytes)
     EXPECT_EQ(json[1].toObject().value(u"mem").toInteger(), 350 * MiB);
 }
 
+// The kernel's threads on Linux have no memory figure of their own: the line says so with a dash,
+// not "0 MB"; a small figure that was measured still reads in MB.
+TEST(ReportText, AnAppWithoutAMemoryFigureReadsADash)
+{
+    const QList<Group> groups = {
+        {.name = u"Firefox"_s, .mem = GiB, .count = 1, .cpu = 3},
+        {.name = u"Linux (kernel)"_s, .mem = 0, .count = 64, .cpu = 1},
+        {.name = u"sshd"_s, .mem = MiB / 2, .count = 1},
+    };
+    const Report report = makeReport(std::make_shared<const Reading>(Reading{.stats = {.cpus = 4}, .groups = groups}), macWords, {0});
+    const QString text = reportText(report);
+    EXPECT_TRUE(text.contains(u"  Linux (kernel)                      —   CPU    1%\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"  sshd                           < 1 MB   CPU    0%\n"_s)) << text.toStdString();
+    EXPECT_EQ(reportJson(report).value(u"groups").toArray()[1].toObject().value(u"mem").toInteger(-1), 0);
+}
+
 TEST(ReportJson, EachGroupSaysWhichContainerItIs)
 {
     const Container busy{.id = QString(64, u'b'), .name = u"busy-worker"_s, .image = u"busybox:local"_s,

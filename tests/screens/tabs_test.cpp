@@ -84,12 +84,14 @@ TEST(SwapTile, NoSwapShowsNoFigure)
 {
     const Reading reading = withStats({.memTotal = 16 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 100 * GiB,
                                        .diskTotal = 500 * GiB, .cpus = 8, .load = 1});
-    for (const TileData &tile : {overviewTiles(reading, areaSeverities(reading.stats), {}, {})[0],
+    for (const TileData &tile : {overviewTiles(reading, areaSeverities(reading.stats), {}, {0, 0})[0],
                                  ramTiles(reading, areaSeverities(reading.stats), {})[1]}) {
         EXPECT_EQ(tile.label, QStringLiteral("Swap"));
         EXPECT_EQ(tile.value, QStringLiteral("—"));
         EXPECT_EQ(tile.caption, QStringLiteral("nessuno swap"));
         EXPECT_FALSE(tile.alarm);
+        // nor a line of zeros
+        EXPECT_FALSE(tile.series.has_value());
     }
 }
 
