@@ -36,9 +36,10 @@ Heading findHeading(const QStringList &lines, const QStringList &names)
     throw std::runtime_error("no heading line with the columns asked for");
 }
 
-} // namespace
-
-QList<QStringList> cellsUnderHeadings(const QString &table, const QStringList &names)
+// The cells of every row below the heading line, one a heading word as `cut` splits the row;
+// of them those of `names`, in that order, an empty one for a name the heading lacks.
+template<typename Cut>
+QList<QStringList> rowsBelow(const QString &table, const QStringList &names, Cut cut)
 {
     const QStringList lines = table.split(u'\n');
     const Heading heading = findHeading(lines, names);
@@ -46,45 +47,46 @@ QList<QStringList> cellsUnderHeadings(const QString &table, const QStringList &n
     for (qsizetype i = heading.line + 1; i < lines.size(); ++i) {
         if (lines[i].trimmed().isEmpty())
             continue;
-        QStringList cells;
+        const QStringList cells = cut(lines[i], heading);
+        QStringList picked;
         for (const QString &name : names) {
             const qsizetype column = heading.indexOf(name);
-            if (column < 0)
-                throw std::runtime_error("a column missing from the heading line");
-            const qsizetype start = heading.words[column].second;
-            const qsizetype length = column + 1 < heading.words.size() ? heading.words[column + 1].second - start : -1;
-            cells.append(lines[i].mid(start, length).trimmed());
+            picked.append(column < 0 ? QString() : cells.value(column));
         }
-        rows.append(cells);
+        rows.append(picked);
     }
     return rows;
 }
 
+} // namespace
+
+QList<QStringList> cellsUnderHeadings(const QString &table, const QStringList &names)
+{
+    return rowsBelow(table, names, [](const QString &line, const Heading &heading) {
+        QStringList cells;
+        for (qsizetype column = 0; column < heading.words.size(); ++column) {
+            const qsizetype start = heading.words[column].second;
+            const qsizetype length = column + 1 < heading.words.size() ? heading.words[column + 1].second - start : -1;
+            cells.append(line.mid(start, length).trimmed());
+        }
+        return cells;
+    });
+}
+
 QList<QStringList> cellsBetweenBlanks(const QString &table, const QStringList &names)
 {
-    const QStringList lines = table.split(u'\n');
-    const Heading heading = findHeading(lines, names);
-    QList<QStringList> rows;
-    for (qsizetype i = heading.line + 1; i < lines.size(); ++i) {
-        if (lines[i].trimmed().isEmpty())
-            continue;
-        // One word per heading but the last, which takes the rest of the line.
+    // One word a heading but the last, which takes the rest of the line.
+    return rowsBelow(table, names, [](const QString &line, const Heading &heading) {
         QStringList cells;
-        QString rest = lines[i].trimmed();
+        QString rest = line.trimmed();
         for (qsizetype column = 0; column + 1 < heading.words.size(); ++column) {
             const qsizetype blank = rest.indexOf(u' ');
             cells.append(rest.left(blank));
             rest = blank < 0 ? QString() : rest.mid(blank).trimmed();
         }
         cells.append(rest);
-        QStringList picked;
-        for (const QString &name : names) {
-            const qsizetype column = heading.indexOf(name);
-            picked.append(column < 0 ? QString() : cells[column]);
-        }
-        rows.append(picked);
-    }
-    return rows;
+        return cells;
+    });
 }
 
 } // namespace zoradoza::test
