@@ -280,7 +280,7 @@ private:
         QStringList records;
         for (const Candidate *candidate : cleaned) {
             for (qsizetype i = 0; i < candidate->paths.size(); ++i)
-                moved.append({candidate->paths[i], candidate->seen.value(i).value(candidate->seen.value(i).size() - 1)});
+                moved.append({candidate->paths[i], candidate->seen.value(i).objects.value(candidate->seen.value(i).objects.size() - 1)});
             if (candidate->mode() == cleanup::Mode::worktrees)
                 records.append(at(QStringLiteral("code/repo/.git/worktrees/")) + candidate->paths.first().section(u'/', -1));
         }
