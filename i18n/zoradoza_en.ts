@@ -286,16 +286,16 @@
         <translation>%1 shared with files outside: emptying the Trash will not free it.</translation>
     </message>
     <message>
-        <source>Sposta nel Cestino · %1, liberati quando lo svuoti</source>
-        <translation>Move to Trash · %1, freed when you empty it</translation>
+        <source>Sposta nel Cestino · %1</source>
+        <translation>Move to Trash · %1</translation>
     </message>
     <message>
         <source>Pulisci · libererai %1</source>
         <translation>Clean · frees %1</translation>
     </message>
     <message>
-        <source>Pulisci · %1 subito, %2 quando svuoti il Cestino</source>
-        <translation>Clean · %1 now, %2 when you empty the Trash</translation>
+        <source>Pulisci · %1 subito, %2 nel Cestino</source>
+        <translation>Clean · %1 now, %2 to the Trash</translation>
     </message>
     <message>
         <source>%1 nel Cestino: liberati quando lo svuoti</source>

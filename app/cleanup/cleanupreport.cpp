@@ -213,9 +213,9 @@ QString sharedText(qint64 bytes)
 
 QString cleanButtonText(const QList<Candidate> &selected)
 {
-    return amounts(selected, QCoreApplication::translate("Cleanup", "Sposta nel Cestino · %1, liberati quando lo svuoti"),
+    return amounts(selected, QCoreApplication::translate("Cleanup", "Sposta nel Cestino · %1"),
                    QCoreApplication::translate("Cleanup", "Pulisci · libererai %1"),
-                   QCoreApplication::translate("Cleanup", "Pulisci · %1 subito, %2 quando svuoti il Cestino"));
+                   QCoreApplication::translate("Cleanup", "Pulisci · %1 subito, %2 nel Cestino"));
 }
 
 QString cleaningTitle(const QList<Candidate> &chosen)

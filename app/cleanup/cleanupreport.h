@@ -39,9 +39,10 @@ QString sharedText(qint64 bytes);
 QString refusalText(const QString &refusal);
 
 // The clean button's text for the ticked `selected`: what it does, what the tools free at once
-// and what is freed only when the Trash is emptied.
+// and what goes to the Trash; it promises nothing the Trash keeps.
 QString cleanButtonText(const QList<Candidate> &selected);
-// The title of the question before cleaning `chosen`: the same amounts.
+// The title of the question before cleaning `chosen`: the same amounts, and that the Trash's
+// share is freed when the Trash is emptied.
 QString cleaningTitle(const QList<Candidate> &chosen);
 // The question before cleaning `chosen`: one line per candidate with its size (and what of it
 // is shared with files outside), then what happens to the kinds ticked: files go to the Trash,

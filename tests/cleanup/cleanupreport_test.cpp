@@ -138,8 +138,8 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
                                               + u" 4 MB condivisi con file fuori: svuotare il Cestino non li libera."_qs);
 }
 
-// The button and the question's title say what is freed at once (a tool's data) and what only
-// when the Trash is emptied, never more.
+// The button and the question's title say what is freed at once (a tool's data) and what goes
+// to the Trash, freed only when it is emptied; never more.
 TEST(CleaningAmounts, WhatIsFreedNowAndWhatWhenTheTrashIsEmptied)
 {
     Candidate linked = pip;
@@ -151,10 +151,10 @@ TEST(CleaningAmounts, WhatIsFreedNowAndWhatWhenTheTrashIsEmptied)
         QString button;
         QString title;
     } rows[] = {
-        {"files", {modules, linked}, u"Sposta nel Cestino · 1,5 GB, liberati quando lo svuoti"_qs,
+        {"files", {modules, linked}, u"Sposta nel Cestino · 1,5 GB"_qs,
          u"1,5 GB nel Cestino: liberati quando lo svuoti"_qs},
         {"a tool", {docker}, u"Pulisci · libererai 2,0 GB"_qs, u"Libererai 2,0 GB"_qs},
-        {"both", {docker, pip}, u"Pulisci · 2,0 GB subito, 512 MB quando svuoti il Cestino"_qs,
+        {"both", {docker, pip}, u"Pulisci · 2,0 GB subito, 512 MB nel Cestino"_qs,
          u"Libererai 2,0 GB subito e 512 MB quando svuoti il Cestino"_qs},
     };
     for (const auto &row : rows) {

@@ -251,7 +251,7 @@ TEST_F(Section, SharedSpaceAndRefusalsAreShownOnTheirRows)
     test::savePng(window.get(), QStringLiteral("cleanup-shared-and-refused"));
     tick(0)->setChecked(true);
     tick(1)->setChecked(true);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 64 MB, liberati quando lo svuoti"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 64 MB"));
 }
 
 // A click anywhere on a row ticks it: on its name, on its size, between them. A reported-only
@@ -264,7 +264,7 @@ TEST_F(Section, AClickOnTheRowTicksIt)
 
     clickOn(rowLabel(1));
     EXPECT_TRUE(tick(1)->isChecked());
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 1,0 GB, liberati quando lo svuoti"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 1,0 GB"));
     clickOn(rows().at(1)->findChild<QLabel *>(QStringLiteral("cleanupSize")));
     EXPECT_FALSE(tick(1)->isChecked());
     QTest::mouseClick(rows().at(0), Qt::LeftButton, {}, QPoint(rows().at(0)->width() / 2, 3));
@@ -315,7 +315,7 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
 
     tick(1)->setChecked(true);
     tick(3)->setChecked(true);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB quando svuoti il Cestino"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB nel Cestino"));
     EXPECT_TRUE(cleanButton()->isEnabled());
     tick(1)->setChecked(false);
     EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · libererai 512 MB"));
@@ -338,7 +338,7 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
     EXPECT_TRUE(test::waitUntil([&] { return !window->findChild<ConfirmDialog *>(); }));
 
     EXPECT_EQ(section->selected().size(), 2);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB quando svuoti il Cestino"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB nel Cestino"));
     EXPECT_EQ(scan.calls, 1);
     EXPECT_TRUE(tools.calls(QStringLiteral("/usr/local/bin/docker")).isEmpty());
 }
