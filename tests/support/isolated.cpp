@@ -47,6 +47,9 @@ void runElsewhere(const QStringList &wrapper)
     const Isolated run = runIsolated(wrapper);
     if (run.skipped)
         GTEST_SKIP() << run.skipped->toStdString();
+    // The wrapper itself could not do its part (no such program, no right to a namespace).
+    if (!run.output.contains(QStringLiteral("[ RUN      ]")))
+        GTEST_SKIP() << wrapper.first().toStdString() << " could not run the test here: " << run.output.trimmed().toStdString();
     EXPECT_EQ(run.exitCode, 0) << wrapper.join(u' ').toStdString() << ":\n" << run.output.toStdString();
 }
 

@@ -27,7 +27,9 @@ struct Isolated
 Isolated runIsolated(const QStringList &wrapper);
 
 // Runs the current test through `wrapper` as runIsolated does and makes its outcome this
-// test's: a failure with what it printed, a skip with its reason. Call it outside, then return.
+// test's: a failure with what it printed, a skip with its reason; a wrapper that cannot run
+// the test here (missing, or refused a namespace) skips it, saying why. Call it outside, then
+// return.
 void runElsewhere(const QStringList &wrapper);
 
 // The wrapper that runs the test as the unprivileged user "nobody" (65534).
