@@ -353,8 +353,12 @@ private:
             },
             // A folder deep inside closed to its owner, with keys in it (root reads it anyway).
             [&] {
-                QDirIterator folders(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+                QDirIterator folders(path, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Readable | QDir::Writable
+                                               | QDir::Executable,
+                                     QDirIterator::Subdirectories);
                 const QString closed = (folders.hasNext() ? folders.next() : path + QStringLiteral("/deep")) + QStringLiteral("/closed");
+                if (!QDir().mkpath(closed + QStringLiteral("/.ssh")))
+                    return;
                 writeFile(closed + QStringLiteral("/.ssh/id_rsa"), "key");
                 ::chmod(QFile::encodeName(closed).constData(), 0);
             },
