@@ -201,7 +201,11 @@ int main(int argc, char **argv)
     }
 
     qint64 meterBytes = 0;
-    const Timing meter = median(runs, [&] { meterBytes = Meter(tree).measure(tree); });
+    // Every allocated block once, as du counts: freed and shared alike.
+    const Timing meter = median(runs, [&] {
+        const Size size = Meter(tree).measure({tree});
+        meterBytes = size.bytes + size.shared;
+    });
     qint64 duKiB = 0;
     const Timing du = median(runs, [&] {
         duKiB = runTool(u"/usr/bin/du"_s, {u"-skx"_s, tree}).out.section(u'\t', 0, 0).toLongLong();

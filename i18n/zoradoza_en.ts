@@ -107,6 +107,94 @@
         <source>non posso leggere %1: accesso negato</source>
         <translation>can&apos;t read %1: access denied</translation>
     </message>
+    <message>
+        <source>il runtime non ha un identificativo</source>
+        <translation>the runtime has no identifier</translation>
+    </message>
+    <message>
+        <source>docker non c&apos;è più</source>
+        <translation>docker is no longer there</translation>
+    </message>
+    <message>
+        <source>il progetto è tornato attivo dopo l&apos;analisi</source>
+        <translation>the project became active again after the scan</translation>
+    </message>
+    <message>
+        <source>è una cartella protetta</source>
+        <translation>is a protected folder</translation>
+    </message>
+    <message>
+        <source>il nome di una cartella del percorso non è UTF-8 valido</source>
+        <translation>the name of a folder on its path is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>l&apos;analisi non ha registrato che cosa fosse</source>
+        <translation>the scan didn&apos;t record what it was</translation>
+    </message>
+    <message>
+        <source>è cambiato dopo l&apos;analisi</source>
+        <translation>changed after the scan</translation>
+    </message>
+    <message>
+        <source>contiene un disco montato, un altro volume o una cartella protetta</source>
+        <translation>holds a mounted disk, another volume or a protected folder</translation>
+    </message>
+    <message>
+        <source>%1 è nel Cestino come %2</source>
+        <translation>%1 is in the Trash as %2</translation>
+    </message>
+    <message>
+        <source>al posto di %1 c&apos;era un altro oggetto, ora nel Cestino come %2</source>
+        <translation>another object had taken the place of %1, and is now in the Trash as %2</translation>
+    </message>
+    <message>
+        <source>%1 è al suo posto</source>
+        <translation>%1 is where it was</translation>
+    </message>
+    <message>
+        <source>Cestino non utilizzabile (%1): è dentro una cartella protetta</source>
+        <translation>Trash not usable (%1): it is inside a protected folder</translation>
+    </message>
+    <message>
+        <source>un worktree è una sola cartella</source>
+        <translation>a worktree is a single folder</translation>
+    </message>
+    <message>
+        <source>il worktree ha lavoro non salvato o non ancora unito</source>
+        <translation>the worktree has unsaved or unmerged work</translation>
+    </message>
+    <message>
+        <source>git non trova i dati del worktree</source>
+        <translation>git can&apos;t find the worktree&apos;s data</translation>
+    </message>
+    <message>
+        <source>è uscito con il codice %1</source>
+        <translation>exited with code %1</translation>
+    </message>
+    <message>
+        <source>non è più quello che avevi visto: una cartella del percorso è cambiata o è un collegamento</source>
+        <translation>is no longer what you saw: a folder on its path changed or is a link</translation>
+    </message>
+    <message>
+        <source>non è più quello che avevi visto</source>
+        <translation>is no longer what you saw</translation>
+    </message>
+    <message>
+        <source>è cambiato da quando l&apos;hai visto</source>
+        <translation>changed since you looked</translation>
+    </message>
+    <message>
+        <source>non posso esaminare %1: %2</source>
+        <translation>cannot examine %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 ha un nome che non è UTF-8 valido: non lo tocco</source>
+        <translation>%1 has a name that is not valid UTF-8: left alone</translation>
+    </message>
+    <message>
+        <source>il nome della tua cartella home non è UTF-8 valido: non la analizzo, per non scambiarla con una cartella dal nome simile</source>
+        <translation>the name of your home folder is not valid UTF-8: it is not scanned, so that no folder with a similar name is taken for it</translation>
+    </message>
 </context>
 <context>
     <name>Cleanup</name>
@@ -174,16 +262,56 @@
         <translation>%1 freed.</translation>
     </message>
     <message>
-        <source>%1 spostati nel Cestino: svuotalo per liberare davvero lo spazio.</source>
-        <translation>%1 moved to the Trash: empty it to really free the space.</translation>
-    </message>
-    <message>
         <source>Niente è stato pulito.</source>
         <translation>Nothing was cleaned.</translation>
     </message>
     <message>
         <source>Non toccati: %1.</source>
         <translation>Not touched: %1.</translation>
+    </message>
+    <message>
+        <source> (+ %1 condivisi con file fuori)</source>
+        <translation> (+ %1 shared with files outside)</translation>
+    </message>
+    <message>
+        <source>%1 spostati nel Cestino: si liberano quando lo svuoti.</source>
+        <translation>%1 moved to the Trash: freed when you empty it.</translation>
+    </message>
+    <message>
+        <source>Non rimessi a posto: %1.</source>
+        <translation>Not put back: %1.</translation>
+    </message>
+    <message>
+        <source>%1 condivisi con file fuori: svuotare il Cestino non li libera.</source>
+        <translation>%1 shared with files outside: emptying the Trash will not free it.</translation>
+    </message>
+    <message>
+        <source>Sposta nel Cestino · %1</source>
+        <translation>Move to Trash · %1</translation>
+    </message>
+    <message>
+        <source>Pulisci · libererai %1</source>
+        <translation>Clean · frees %1</translation>
+    </message>
+    <message>
+        <source>Pulisci · %1 subito, %2 nel Cestino</source>
+        <translation>Clean · %1 now, %2 to the Trash</translation>
+    </message>
+    <message>
+        <source>%1 nel Cestino: liberati quando lo svuoti</source>
+        <translation>%1 to the Trash: freed when you empty it</translation>
+    </message>
+    <message>
+        <source>Libererai %1</source>
+        <translation>You will free %1</translation>
+    </message>
+    <message>
+        <source>Libererai %1 subito e %2 quando svuoti il Cestino</source>
+        <translation>You will free %1 now and %2 when you empty the Trash</translation>
+    </message>
+    <message>
+        <source>Non lo tocco: %1</source>
+        <translation>Left alone: %1</translation>
     </message>
 </context>
 <context>
@@ -933,10 +1061,6 @@ Commands without a window:</translation>
         <translation>is not writable</translation>
     </message>
     <message>
-        <source>è su un altro disco</source>
-        <translation>is on another disk</translation>
-    </message>
-    <message>
         <source>è cambiato proprio mentre lo spostavo</source>
         <translation>changed while it was being moved</translation>
     </message>
@@ -947,6 +1071,26 @@ Commands without a window:</translation>
     <message>
         <source>non è un percorso assoluto</source>
         <translation>is not an absolute path</translation>
+    </message>
+    <message>
+        <source>il percorso passa per &quot;.&quot; o &quot;..&quot;</source>
+        <translation>its path goes through &quot;.&quot; or &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>è su un altro disco o montaggio</source>
+        <translation>is on another disk or mount</translation>
+    </message>
+    <message>
+        <source>scrittura incompleta: %1 byte su %2</source>
+        <translation>short write: %1 of %2 bytes</translation>
+    </message>
+    <message>
+        <source>al suo posto c&apos;era un altro oggetto, che non sono riuscito a rimettere dov&apos;era</source>
+        <translation>another object had taken its place, and could not be put back where it was</translation>
+    </message>
+    <message>
+        <source>il nome di una cartella del percorso non è UTF-8 valido</source>
+        <translation>the name of a folder on its path is not valid UTF-8</translation>
     </message>
 </context>
 <context>
@@ -1117,10 +1261,6 @@ Commands without a window:</translation>
         <translation>Measuring real space…</translation>
     </message>
     <message>
-        <source>Libererai %1 reali</source>
-        <translation>You will free %1 for real</translation>
-    </message>
-    <message>
         <source>Sposta nel Cestino</source>
         <translation>Move to Trash</translation>
     </message>
@@ -1139,10 +1279,6 @@ Commands without a window:</translation>
     <message>
         <source>Scegli cosa pulire</source>
         <translation>Choose what to clean</translation>
-    </message>
-    <message>
-        <source>Sposta nel Cestino · libererai %1 reali</source>
-        <translation>Move to Trash · frees %1 for real</translation>
     </message>
     <message>
         <source>Scansiona di nuovo</source>
@@ -1534,64 +1670,6 @@ Commands without a window:</translation>
     <message>
         <source>I 5 CHE PESANO DI PIÙ</source>
         <translation>THE 5 HEAVIEST</translation>
-    </message>
-</context>
-<context>
-    <name>zoradoza::cleanup</name>
-    <message>
-        <source>il runtime non ha un identificativo</source>
-        <translation>the runtime has no identifier</translation>
-    </message>
-    <message>
-        <source>docker non c&apos;è più</source>
-        <translation>docker is no longer there</translation>
-    </message>
-    <message>
-        <source>è uscito con il codice %1</source>
-        <translation>exited with code %1</translation>
-    </message>
-    <message>
-        <source>non è più quello che avevi visto: una cartella del percorso è cambiata o è un collegamento</source>
-        <translation>is no longer what you saw: a folder on its path changed or is a link</translation>
-    </message>
-    <message>
-        <source>non è più quello che avevi visto</source>
-        <translation>is no longer what you saw</translation>
-    </message>
-</context>
-<context>
-    <name>zoradoza::cleanup::Cleaner</name>
-    <message>
-        <source>il progetto è tornato attivo dopo l&apos;analisi</source>
-        <translation>the project became active again after the scan</translation>
-    </message>
-    <message>
-        <source>è una cartella protetta</source>
-        <translation>is a protected folder</translation>
-    </message>
-    <message>
-        <source>l&apos;analisi non ha registrato che cosa fosse</source>
-        <translation>the scan didn&apos;t record what it was</translation>
-    </message>
-    <message>
-        <source>è cambiato dopo l&apos;analisi</source>
-        <translation>changed after the scan</translation>
-    </message>
-    <message>
-        <source>contiene un disco montato, un altro volume o una cartella protetta</source>
-        <translation>holds a mounted disk, another volume or a protected folder</translation>
-    </message>
-    <message>
-        <source>un worktree è una sola cartella</source>
-        <translation>a worktree is a single folder</translation>
-    </message>
-    <message>
-        <source>il worktree ha lavoro non salvato o non ancora unito</source>
-        <translation>the worktree has unsaved or unmerged work</translation>
-    </message>
-    <message>
-        <source>git non trova i dati del worktree</source>
-        <translation>git can&apos;t find the worktree&apos;s data</translation>
     </message>
 </context>
 <context>

@@ -123,6 +123,25 @@ bool blacklisted(const QString &path, const Places &places)
     return matches(whereItActs(path), canonical);
 }
 
+bool insideProtected(const QString &path, const Places &places)
+{
+    const Qt::CaseSensitivity cs = caseOf(places.platform);
+    const QString clean = withoutTrailingSlashes(path);
+    const QStringList pieces = clean.split(u'/', Qt::SkipEmptyParts);
+    if (std::any_of(pieces.begin(), pieces.end(), [&](const QString &piece) {
+            return piece.compare(u".git", cs) == 0 || protectedName(piece, places.platform);
+        }))
+        return true;
+    const QString home = withoutTrailingSlashes(places.home);
+    for (const QString &folder : protectedFolders(places)) {
+        if (folder.isEmpty() || folder.compare(home, cs) == 0)
+            continue;
+        if (clean.compare(folder, cs) == 0 || clean.startsWith(folder + u'/', cs))
+            return true;
+    }
+    return false;
+}
+
 bool protectedName(QStringView name, Platform platform)
 {
     const Qt::CaseSensitivity cs = caseOf(platform);

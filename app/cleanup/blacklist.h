@@ -14,6 +14,10 @@ namespace zoradoza::cleanup {
 // compared without case, as its file system does.
 bool blacklisted(const QString &path, const Places &places);
 
+// True when nothing may be put at `path`: it is or lies inside a protected folder, or passes
+// through a folder with a protected name or a git metadata folder.
+bool insideProtected(const QString &path, const Places &places);
+
 // True when a folder of this name holds the user's keys, passwords, keyrings or photos
 // wherever it lies: a candidate holding one anywhere inside is never offered or moved.
 bool protectedName(QStringView name, Platform platform);

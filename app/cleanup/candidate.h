@@ -19,7 +19,15 @@ struct Candidate
     QString label; // the text shown for it, home shortened to "~"
     QStringList paths; // absolute; empty for "simruntime" and "docker"
     std::optional<QString> identifier; // the runtime's identifier for "simruntime"
-    qint64 sizeBytes = 0; // real size; -1 when the measurement was refused
+    // Real size: what emptying the Trash gives back after cleaning it (blocks of files with a
+    // link outside left out); -1 when the measurement was refused.
+    qint64 sizeBytes = 0;
+    // Blocks of files that also have a hard link outside the candidate: they go to the Trash
+    // with it, but emptying the Trash frees none of them.
+    qint64 sharedBytes = 0;
+    // Why the candidate is only shown and never cleaned: something inside could not be opened,
+    // examined or listed. None: it may be cleaned.
+    std::optional<QString> refusal;
     // What each path led to at the scan, one chain per path: cleaning moves only these objects.
     QList<IdChain> seen;
     // "projects": the project counted as inactive because nothing in it was newer than this.
@@ -28,11 +36,13 @@ struct Candidate
     Mode mode() const { return entry.mode; }
     Risk risk() const { return entry.risk; }
     const QString &after() const { return entry.after; }
-    // "report" candidates are only shown: never selectable, cleaned or counted.
-    bool cleanable() const { return entry.mode != Mode::report; }
+    // "report" candidates and refused ones are only shown: never selectable, cleaned or counted.
+    bool cleanable() const { return entry.mode != Mode::report && !refusal; }
 };
 
-// The sum of sizeBytes over the cleanable candidates: every total the user sees.
+// The sum of sizeBytes over the cleanable candidates.
 qint64 realTotal(const QList<Candidate> &candidates);
+// The sum of sharedBytes over the cleanable candidates.
+qint64 sharedTotal(const QList<Candidate> &candidates);
 
 } // namespace zoradoza::cleanup

@@ -24,11 +24,6 @@ namespace zoradoza::cleanup {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Cleaning", text);
-}
-
 // A tool's own delete command for what it owns.
 struct ToolCall
 {
@@ -47,7 +42,7 @@ std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanOptions 
         return ToolCall{in.runner, xcrun, {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}};
     if (mode == Mode::simruntime) {
         if (!candidate.identifier)
-            throw Error(tr("il runtime non ha un identificativo"));
+            throw Error(QCoreApplication::translate("Cleaning", "il runtime non ha un identificativo"));
         return ToolCall{in.runner, xcrun,
                         {QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), *candidate.identifier}};
     }
@@ -55,7 +50,7 @@ std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanOptions 
         // Looked up again: the tool may have gone since the scan.
         std::optional<ToolAt> docker = _docker(in.runner, in.places.home, in.places.platform);
         if (!docker)
-            throw Error(tr("docker non c'è più"));
+            throw Error(QCoreApplication::translate("Cleaning", "docker non c'è più"));
         return ToolCall{docker->runner, docker->path, {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}};
     }
     return std::nullopt;
@@ -79,6 +74,22 @@ void forgetWorktree(const QString &record, const QString &realFolder)
         return;
     QDir(record).removeRecursively();
 }
+
+// A candidate whose move failed and whose put-back failed too: the message says where each of
+// its parts is; `left` are the places in the Trash of what stayed there.
+class PartlyMoved : public Error
+{
+public:
+    PartlyMoved(const QString &message, QStringList left)
+        : Error(message)
+        , m_left(std::move(left))
+    {
+    }
+    const QStringList &left() const { return m_left; }
+
+private:
+    QStringList m_left;
+};
 
 class Cleaner
 {
@@ -113,7 +124,7 @@ private:
             return;
         for (const QString &path : candidate.paths) {
             if (lastActivity(path.left(path.lastIndexOf(u'/'))) > candidate.staleBefore)
-                throw Error(tr("il progetto è tornato attivo dopo l'analisi"));
+                throw Error(QCoreApplication::translate("Cleaning", "il progetto è tornato attivo dopo l'analisi"));
         }
     }
 
@@ -124,54 +135,81 @@ private:
         const QString &path = candidate.paths[index];
         // The protected places as the scan saw them and as they are now.
         if (blacklisted(path, m_in.places) || blacklisted(path, m_now))
-            throw Error(tr("è una cartella protetta"));
+            throw Error(QCoreApplication::translate("Cleaning", "è una cartella protetta"));
+        if (m_in.places.lookAlikeHolding(path) || m_now.lookAlikeHolding(path))
+            throw Error(QCoreApplication::translate("Cleaning", "il nome di una cartella del percorso non è UTF-8 valido"));
         if (candidate.seen.size() != candidate.paths.size())
-            throw Error(tr("l'analisi non ha registrato che cosa fosse"));
+            throw Error(QCoreApplication::translate("Cleaning", "l'analisi non ha registrato che cosa fosse"));
         Reached reached = reach(m_in.places.home, path, candidate.seen[index]);
         if (refusedName(QFile::decodeName(reached.name)))
-            throw Error(tr("è una cartella protetta"));
+            throw Error(QCoreApplication::translate("Cleaning", "è una cartella protetta"));
         if (reached.item.directory) {
             const Fd folder = openFolderAt(reached.parent.get(), reached.name.constData());
             const std::optional<FileStat> stat = folder.valid() ? statOf(folder.get()) : std::nullopt;
             if (!stat || stat->id != reached.item.id)
-                throw Error(tr("è cambiato dopo l'analisi"));
+                throw Error(QCoreApplication::translate("Cleaning", "è cambiato dopo l'analisi"));
             Meter inside(m_in.places.home, [this](QStringView name) { return refusedName(name); });
-            if (inside.measureFolder(folder.get()) < 0)
-                throw Error(tr("contiene un disco montato, un altro volume o una cartella protetta"));
+            const Size size = inside.measureFolder(folder.get(), path);
+            if (size.refused)
+                throw Error(QCoreApplication::translate("Cleaning",
+                                                        "contiene un disco montato, un altro volume o una cartella protetta"));
+            if (size.unseen)
+                throw Error(*size.unseen);
         }
         return reached;
     }
 
     // Every path of the candidate is checked before any moves, and a move that fails puts the
-    // ones already in the Trash back: a candidate is moved whole, or reported untouched and
-    // left whole.
+    // ones already in the Trash back: a candidate is moved whole, or reported with where each
+    // of its parts is.
     void moveAll(const Candidate &candidate)
     {
         std::vector<Reached> items;
         for (qsizetype i = 0; i < candidate.paths.size(); ++i)
             items.push_back(checked(candidate, i));
-        Trash &bin = trash(candidate.seen.first().first().dev);
+        Trash &bin = trash();
         QStringList inTrash;
         try {
             for (qsizetype i = 0; i < candidate.paths.size(); ++i) {
                 const Reached &item = items[size_t(i)];
                 inTrash.append(bin.put(item.parent.get(), item.name, item.item.id, candidate.paths[i]));
             }
-        } catch (const Error &) {
-            for (qsizetype i = inTrash.size() - 1; i >= 0; --i)
-                bin.takeBack(inTrash[i], items[size_t(i)].parent.get(), items[size_t(i)].name);
-            throw;
+        } catch (const Error &error) {
+            const auto *other = dynamic_cast<const LeftInTrash *>(&error);
+            QStringList where;
+            QStringList left;
+            for (qsizetype i = candidate.paths.size() - 1; i >= 0; --i) {
+                const QString &path = candidate.paths[i];
+                if (i < inTrash.size() && !bin.takeBack(inTrash[i], items[size_t(i)].parent.get(), items[size_t(i)].name)) {
+                    left.prepend(bin.whereIs(inTrash[i]));
+                    where.prepend(QCoreApplication::translate("Cleaning", "%1 è nel Cestino come %2").arg(path, left.first()));
+                } else if (i == inTrash.size() && other) {
+                    left.prepend(bin.whereIs(other->inTrash()));
+                    where.prepend(QCoreApplication::translate("Cleaning", "al posto di %1 c'era un altro oggetto, ora nel Cestino "
+                                                                          "come %2")
+                                      .arg(path, left.first()));
+                } else {
+                    where.prepend(QCoreApplication::translate("Cleaning", "%1 è al suo posto").arg(path));
+                }
+            }
+            if (left.isEmpty())
+                throw;
+            throw PartlyMoved(error.message() + QStringLiteral(": ") + where.join(QStringLiteral("; ")), left);
         }
     }
 
     // The home Trash, opened once; a Trash that cannot be used refuses every move.
-    Trash &trash(quint64 device)
+    Trash &trash()
     {
         if (!m_trash) {
             if (m_trashError)
                 throw Error(*m_trashError);
             try {
-                m_trash = openHomeTrash(m_now, device, m_in.clock);
+                if (insideProtected(m_now.trash, m_now))
+                    throw Error(QCoreApplication::translate("Cleaning", "Cestino non utilizzabile (%1): è dentro una cartella "
+                                                                        "protetta")
+                                    .arg(m_now.trash));
+                m_trash = openHomeTrash(m_now, m_in.clock, m_in.trashRename);
             } catch (const Error &error) {
                 m_trashError = error.message();
                 throw;
@@ -183,16 +221,16 @@ private:
     QCoro::Task<> removeWorktree(const Candidate &candidate)
     {
         if (candidate.paths.size() != 1)
-            throw Error(tr("un worktree è una sola cartella"));
+            throw Error(QCoreApplication::translate("Cleaning", "un worktree è una sola cartella"));
         const QString folder = candidate.paths.first();
         if (!co_await worktreeSafe(m_in.runner, folder, m_in.gitTimeout))
-            throw Error(tr("il worktree ha lavoro non salvato o non ancora unito"));
+            throw Error(QCoreApplication::translate("Cleaning", "il worktree ha lavoro non salvato o non ancora unito"));
         const QString git = QStringLiteral("/usr/bin/git");
         const QStringList gitDirArgs = {QStringLiteral("-C"), folder, QStringLiteral("rev-parse"),
                                         QStringLiteral("--path-format=absolute"), QStringLiteral("--git-dir")};
         const ToolResult gitDir = co_await m_in.runner.run(git, gitDirArgs, m_in.gitTimeout);
         if (gitDir.exitCode != 0)
-            throw Error(tr("git non trova i dati del worktree"));
+            throw Error(QCoreApplication::translate("Cleaning", "git non trova i dati del worktree"));
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
         moveAll(candidate);
         forgetWorktree(gitDir.out.trimmed(), realFolder);
@@ -221,14 +259,19 @@ QCoro::Task<QList<Untouched>> clean(QList<Candidate> candidates, CleanOptions in
 {
     Cleaner cleaner(input, input.reread ? input.reread() : input.places);
     const auto total = int(std::count_if(candidates.cbegin(), candidates.cend(),
-                                         [](const Candidate &candidate) { return candidate.cleanable(); }));
+                                         [](const Candidate &candidate) { return candidate.mode() != Mode::report; }));
     int done = 0;
     QList<Untouched> untouched;
     for (const Candidate &candidate : std::as_const(candidates)) {
-        if (!candidate.cleanable())
+        if (candidate.mode() == Mode::report)
             continue;
         try {
+            // What the scan could not examine stays, whatever the list given says.
+            if (candidate.refusal)
+                throw Error(*candidate.refusal);
             co_await cleaner.clean(candidate);
+        } catch (const PartlyMoved &error) {
+            untouched.append({candidate, error.message(), error.left()});
         } catch (const Error &error) {
             untouched.append({candidate, error.message()});
         } catch (const std::exception &error) {
@@ -254,7 +297,8 @@ QCoro::Task<> _ok(Runner runner, QString tool, QStringList args, std::optional<s
         co_return;
     const QString said = result.err.trimmed();
     throw Error(tool + u' ' + args.join(u' ') + QStringLiteral(": ")
-                + (said.isEmpty() ? tr("è uscito con il codice %1").arg(result.exitCode) : said));
+                + (said.isEmpty() ? QCoreApplication::translate("Cleaning", "è uscito con il codice %1").arg(result.exitCode)
+                                  : said));
 }
 
 } // namespace zoradoza::cleanup

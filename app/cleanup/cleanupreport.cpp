@@ -41,6 +41,56 @@ QString listed(const QStringList &items)
         + items.last();
 }
 
+constexpr qint64 kMiB = qint64(1) << 20;
+constexpr qint64 kGiB = qint64(1) << 30;
+
+// What the kinds in `candidates` free: what the tools remove at once, and what waits in the
+// Trash until it is emptied, each as its rows show it.
+struct Freed
+{
+    qint64 now = 0;
+    qint64 whenEmptied = 0;
+    bool tools = false;
+    bool files = false;
+};
+
+Freed freed(const QList<Candidate> &candidates)
+{
+    Freed result;
+    for (const Candidate &candidate : candidates) {
+        if (!candidate.cleanable())
+            continue;
+        if (trashed(candidate)) {
+            result.whenEmptied += asShown(candidate.sizeBytes);
+            result.files = true;
+        } else if (!toolData(candidate.mode()).isEmpty()) {
+            result.now += asShown(candidate.sizeBytes);
+            result.tools = true;
+        }
+    }
+    return result;
+}
+
+// What `chosen` frees, in the text for its kinds: `files` (the Trash's share) when it holds
+// only files, `tools` (freed at once) when only tools' data, `both` (at once, then the Trash's).
+QString amounts(const QList<Candidate> &chosen, const QString &files, const QString &tools, const QString &both)
+{
+    const Freed freeing = freed(chosen);
+    if (freeing.files && !freeing.tools)
+        return files.arg(gb(freeing.whenEmptied));
+    if (!freeing.files)
+        return tools.arg(gb(freeing.now));
+    return both.arg(gb(freeing.now), gb(freeing.whenEmptied));
+}
+
+// " (+ 4 MB condivisi con file fuori)" after a size, or nothing.
+QString sharedAfterSize(const Candidate &candidate)
+{
+    if (candidate.sharedBytes <= 0)
+        return {};
+    return QCoreApplication::translate("Cleanup", " (+ %1 condivisi con file fuori)").arg(gb(candidate.sharedBytes));
+}
+
 QString capitalised(QString text)
 {
     if (!text.isEmpty())
@@ -79,7 +129,8 @@ QString cleaningQuestion(const QList<Candidate> &chosen)
     bool files = false;
     QStringList tools;
     for (const Candidate &candidate : chosen) {
-        lines.append(QStringLiteral("• ") + candidate.label + QStringLiteral(" — ") + gb(candidate.sizeBytes));
+        lines.append(QStringLiteral("• ") + candidate.label + QStringLiteral(" — ") + gb(candidate.sizeBytes)
+                     + sharedAfterSize(candidate));
         files = files || trashed(candidate);
         const QString data = toolData(candidate.mode());
         if (!data.isEmpty() && !tools.contains(data))
@@ -88,6 +139,8 @@ QString cleaningQuestion(const QList<Candidate> &chosen)
     QStringList after;
     if (files)
         after.append(QCoreApplication::translate("Cleanup", "I file vanno nel Cestino: puoi recuperarli finché non lo svuoti."));
+    if (const qint64 shared = sharedTotal(chosen); shared > 0)
+        after.append(sharedText(shared));
     if (!tools.isEmpty()) {
         after.append(QCoreApplication::translate("Cleanup", "%1 vengono rimossi con i loro comandi: non passano dal Cestino "
                                                             "e non si recuperano.")
@@ -99,34 +152,77 @@ QString cleaningQuestion(const QList<Candidate> &chosen)
 QString cleaningReport(const QList<Candidate> &chosen, const QList<Untouched> &untouched)
 {
     // What the scan measured for the candidates that went, not a new measurement.
-    QList<Candidate> leftFiles;
-    QList<Candidate> leftTools;
-    QStringList labels;
-    for (const Untouched &item : untouched) {
-        (trashed(item.candidate) ? leftFiles : leftTools).append(item.candidate);
-        labels.append(item.candidate.label + QStringLiteral(" (") + item.reason + u')');
-    }
-    QList<Candidate> files;
-    QList<Candidate> tools;
+    QList<Candidate> went;
+    QStringList left;
+    QStringList stranded;
     for (const Candidate &candidate : chosen) {
-        if (trashed(candidate))
-            files.append(candidate);
-        else if (!toolData(candidate.mode()).isEmpty())
-            tools.append(candidate);
+        const auto failed = std::find_if(untouched.begin(), untouched.end(), [&](const Untouched &item) {
+            return item.candidate.label == candidate.label && item.candidate.paths == candidate.paths;
+        });
+        if (failed == untouched.end())
+            went.append(candidate);
+        else
+            (failed->leftInTrash.isEmpty() ? left : stranded).append(candidate.label + QStringLiteral(" (") + failed->reason
+                                                                      + u')');
     }
+    const Freed done = freed(went);
     QStringList sentences;
-    if (tools.size() > leftTools.size()) {
-        sentences.append(QCoreApplication::translate("Cleanup", "Liberati %1.").arg(gb(realTotal(tools) - realTotal(leftTools))));
+    if (done.tools)
+        sentences.append(QCoreApplication::translate("Cleanup", "Liberati %1.").arg(gb(done.now)));
+    if (done.files) {
+        sentences.append(QCoreApplication::translate("Cleanup", "%1 spostati nel Cestino: si liberano quando lo svuoti.")
+                             .arg(gb(done.whenEmptied)));
     }
-    if (files.size() > leftFiles.size()) {
-        sentences.append(QCoreApplication::translate("Cleanup", "%1 spostati nel Cestino: svuotalo per liberare davvero lo spazio.")
-                             .arg(gb(realTotal(files) - realTotal(leftFiles))));
-    }
+    if (const qint64 shared = sharedTotal(went); shared > 0)
+        sentences.append(sharedText(shared));
     if (sentences.isEmpty())
         sentences.append(QCoreApplication::translate("Cleanup", "Niente è stato pulito."));
-    if (!labels.isEmpty())
-        sentences.append(QCoreApplication::translate("Cleanup", "Non toccati: %1.").arg(labels.join(QStringLiteral(", "))));
+    if (!left.isEmpty())
+        sentences.append(QCoreApplication::translate("Cleanup", "Non toccati: %1.").arg(left.join(QStringLiteral(", "))));
+    if (!stranded.isEmpty()) {
+        sentences.append(
+            QCoreApplication::translate("Cleanup", "Non rimessi a posto: %1.").arg(stranded.join(QStringLiteral(", "))));
+    }
     return sentences.join(u' ');
+}
+
+qint64 asShown(qint64 bytes)
+{
+    if (bytes >= kGiB)
+        return qRound64(double(bytes) * 10 / double(kGiB)) * kGiB / 10;
+    if (bytes >= kMiB)
+        return bytes / kMiB * kMiB;
+    return bytes;
+}
+
+qint64 shownTotal(const QList<Candidate> &candidates)
+{
+    qint64 total = 0;
+    for (const Candidate &candidate : candidates) {
+        if (candidate.cleanable())
+            total += asShown(candidate.sizeBytes);
+    }
+    return total;
+}
+
+QString sharedText(qint64 bytes)
+{
+    return QCoreApplication::translate("Cleanup", "%1 condivisi con file fuori: svuotare il Cestino non li libera.")
+        .arg(gb(bytes));
+}
+
+QString cleanButtonText(const QList<Candidate> &selected)
+{
+    return amounts(selected, QCoreApplication::translate("Cleanup", "Sposta nel Cestino · %1"),
+                   QCoreApplication::translate("Cleanup", "Pulisci · libererai %1"),
+                   QCoreApplication::translate("Cleanup", "Pulisci · %1 subito, %2 nel Cestino"));
+}
+
+QString cleaningTitle(const QList<Candidate> &chosen)
+{
+    return amounts(chosen, QCoreApplication::translate("Cleanup", "%1 nel Cestino: liberati quando lo svuoti"),
+                   QCoreApplication::translate("Cleanup", "Libererai %1"),
+                   QCoreApplication::translate("Cleanup", "Libererai %1 subito e %2 quando svuoti il Cestino"));
 }
 
 QString riskText(Risk risk)
@@ -145,7 +241,7 @@ QString riskText(Risk risk)
 QString riskText(const Candidate &candidate)
 {
     const QString text = riskText(candidate.risk());
-    return candidate.cleanable() ? text : text + u" · " + QCoreApplication::translate("Cleanup", "solo segnalato");
+    return candidate.mode() != Mode::report ? text : text + u" · " + QCoreApplication::translate("Cleanup", "solo segnalato");
 }
 
 QString riskName(Risk risk)
@@ -175,12 +271,23 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
     }
     for (const Candidate &candidate : candidates) {
         text += gb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
-            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
+            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label
+            + sharedAfterSize(candidate);
+        if (candidate.refusal)
+            text += QStringLiteral(" — ") + refusalText(*candidate.refusal);
+        text += u'\n';
     }
-    text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gb(realTotal(candidates))) + u'\n';
+    text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gb(shownTotal(candidates))) + u'\n';
+    if (const qint64 shared = sharedTotal(candidates); shared > 0)
+        text += sharedText(shared) + u'\n';
     for (const QString &note : notes)
         text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(note) + u'\n';
     return text;
+}
+
+QString refusalText(const QString &refusal)
+{
+    return QCoreApplication::translate("Cleanup", "Non lo tocco: %1").arg(refusal);
 }
 
 Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes)
@@ -195,9 +302,11 @@ Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes)
             {QStringLiteral("mode"), modeName(candidate.mode())},
             {QStringLiteral("risk"), riskName(candidate.risk())},
             {QStringLiteral("sizeBytes"), candidate.sizeBytes},
+            {QStringLiteral("sharedBytes"), candidate.sharedBytes},
             {QStringLiteral("paths"), Json::array(paths)},
             {QStringLiteral("identifier"), candidate.identifier ? Json(*candidate.identifier) : Json()},
             {QStringLiteral("cleanable"), candidate.cleanable()},
+            {QStringLiteral("refusal"), candidate.refusal ? Json(*candidate.refusal) : Json()},
             {QStringLiteral("after"), candidate.after()},
         }));
     }
@@ -207,6 +316,7 @@ Json cleanupJson(const QList<Candidate> &candidates, const QStringList &notes)
     return Json::object({
         {QStringLiteral("candidates"), Json::array(rows)},
         {QStringLiteral("total"), realTotal(candidates)},
+        {QStringLiteral("shared"), sharedTotal(candidates)},
         {QStringLiteral("notes"), Json::array(noteRows)},
     });
 }

@@ -62,7 +62,7 @@ bool isNonDirectory(const QString &path, const QString &failure)
     return statPath(path, true, &st, failure) && !S_ISDIR(st.st_mode);
 }
 
-std::optional<QList<Listed>> list(const QString &folder, QString *error, int *errorNumber)
+std::optional<QList<Listed>> list(const QString &folder, QString *error, int *errorNumber, QStringList *leftOut)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
@@ -86,8 +86,11 @@ std::optional<QList<Listed>> list(const QString &folder, QString *error, int *er
             continue;
         const QByteArray bytes(raw);
         const QString name = QFile::decodeName(bytes);
-        if (QFile::encodeName(name) != bytes)
+        if (QFile::encodeName(name) != bytes) {
+            if (leftOut)
+                leftOut->append(name);
             continue;
+        }
         Type type = Type::Other;
         if (entry->d_type == DT_DIR)
             type = Type::Directory;

@@ -42,9 +42,11 @@ struct Listed
 
 // One level of `folder` in the order the system returns it, "." and ".." left out. Names that
 // are not valid UTF-8 are left out too: they could not be named back exactly, and an offer
-// must never point at an object other than the one found. None when the folder cannot be
-// opened or read; `error` then holds the system's reason and `errorNumber` its number.
-std::optional<QList<Listed>> list(const QString &folder, QString *error = nullptr, int *errorNumber = nullptr);
+// must never point at an object other than the one found; `leftOut`, when given, receives them
+// as text (the bad bytes shown as U+FFFD). None when the folder cannot be opened or read;
+// `error` then holds the system's reason and `errorNumber` its number.
+std::optional<QList<Listed>> list(const QString &folder, QString *error = nullptr, int *errorNumber = nullptr,
+                                  QStringList *leftOut = nullptr);
 
 } // namespace zoradoza::cleanup::fs
 

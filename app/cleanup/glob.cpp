@@ -23,7 +23,7 @@ QRegularExpression namePattern(const QString &piece)
 
 } // namespace
 
-QStringList glob(const QString &pattern)
+QStringList glob(const QString &pattern, QStringList *unnamable)
 {
     const QString existsFailed = QStringLiteral("Exists failed");
     QStringList pieces = pattern.split(u'/');
@@ -43,7 +43,8 @@ QStringList glob(const QString &pattern)
                 continue;
             QString error;
             int errorNumber = 0;
-            const auto entries = fs::list(folder, &error, &errorNumber);
+            QStringList leftOut;
+            const auto entries = fs::list(folder, &error, &errorNumber, &leftOut);
             if (!entries && (errorNumber == EACCES || errorNumber == EPERM))
                 throw fs::AccessDenied(folder);
             if (!entries)
@@ -51,6 +52,10 @@ QStringList glob(const QString &pattern)
             for (const fs::Listed &entry : *entries) {
                 if (expression.match(entry.name).hasMatch())
                     next.append(prefix + u'/' + entry.name);
+            }
+            for (const QString &name : std::as_const(leftOut)) {
+                if (unnamable && expression.match(name).hasMatch())
+                    unnamable->append(prefix + u'/' + name);
             }
         }
         prefixes = std::move(next);

@@ -12,11 +12,6 @@ namespace zoradoza::cleanup {
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Cleaning", text);
-}
-
 // The names from the home folder down to the item; none when the path is not strictly inside
 // the home folder or names "." or "..".
 std::optional<QList<QByteArray>> namesBelow(const QString &home, const QString &path)
@@ -32,21 +27,6 @@ std::optional<QList<QByteArray>> namesBelow(const QString &home, const QString &
     return names;
 }
 
-// The home folder's own device and mount: nothing below it may leave them.
-struct Ground
-{
-    FileStat home;
-
-    bool sameMount(const FileStat &stat) const
-    {
-        if (stat.id.dev != home.id.dev || stat.mountRoot)
-            return false;
-        return !home.mountId || !stat.mountId || *home.mountId == *stat.mountId;
-    }
-};
-
-// One walk for recording and for checking: `step` sees each object with its index in the
-// chain, and throws or returns false to stop.
 template<typename Step>
 std::optional<Reached> walk(const QString &home, const QString &path, Step step)
 {
@@ -57,16 +37,15 @@ std::optional<Reached> walk(const QString &home, const QString &path, Step step)
     const std::optional<FileStat> homeStat = folder.valid() ? statOf(folder.get()) : std::nullopt;
     if (!homeStat || !step(0, *homeStat))
         return std::nullopt;
-    const Ground ground{*homeStat};
     for (qsizetype i = 0; i + 1 < names->size(); ++i) {
         Fd next = openFolderAt(folder.get(), names->at(i).constData());
         const std::optional<FileStat> stat = next.valid() ? statOf(next.get()) : std::nullopt;
-        if (!stat || !ground.sameMount(*stat) || !step(i + 1, *stat))
+        if (!stat || !homeStat->sameMount(*stat) || !step(i + 1, *stat))
             return std::nullopt;
         folder = std::move(next);
     }
     const std::optional<FileStat> item = statAt(folder.get(), names->last().constData());
-    if (!item || !ground.sameMount(*item) || !step(names->size(), *item))
+    if (!item || !homeStat->sameMount(*item) || !step(names->size(), *item))
         return std::nullopt;
     return Reached{std::move(folder), names->last(), *item};
 }
@@ -77,7 +56,8 @@ std::optional<IdChain> recordChain(const QString &home, const QString &path)
 {
     IdChain chain;
     const auto record = [&chain](qsizetype, const FileStat &stat) {
-        chain.append(stat.id);
+        chain.objects.append(stat.id);
+        chain.itemChanged = stat.changed;
         return true;
     };
     if (!walk(home, path, record))
@@ -88,13 +68,16 @@ std::optional<IdChain> recordChain(const QString &home, const QString &path)
 Reached reach(const QString &home, const QString &path, const IdChain &chain)
 {
     const auto compare = [&chain](qsizetype index, const FileStat &stat) {
-        return index < chain.size() && chain[index] == stat.id;
+        return index < chain.objects.size() && chain.objects[index] == stat.id;
     };
     std::optional<Reached> reached = walk(home, path, compare);
     if (!reached)
-        throw Error(tr("non è più quello che avevi visto: una cartella del percorso è cambiata o è un collegamento"));
-    if (qsizetype(namesBelow(home, path)->size()) + 1 != chain.size())
-        throw Error(tr("non è più quello che avevi visto"));
+        throw Error(QCoreApplication::translate("Cleaning", "non è più quello che avevi visto: una cartella del percorso è "
+                                                            "cambiata o è un collegamento"));
+    if (qsizetype(namesBelow(home, path)->size()) + 1 != chain.objects.size())
+        throw Error(QCoreApplication::translate("Cleaning", "non è più quello che avevi visto"));
+    if (reached->item.changed != chain.itemChanged)
+        throw Error(QCoreApplication::translate("Cleaning", "è cambiato da quando l'hai visto"));
     return std::move(*reached);
 }
 

@@ -1,5 +1,9 @@
 #include "app/cleanup/meter.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,38 +55,101 @@ bool Meter::refused(const Attrs &a, QStringView name) const
     return a.isDirectory() && m_refusedName && m_refusedName(name);
 }
 
-qint64 Meter::measure(const QString &path)
+Size Meter::measure(const QStringList &paths)
 {
-    const auto top = attrs(path);
-    if (!top)
-        return 0;
-    if (refused(*top, QStringView(path).mid(path.lastIndexOf(u'/') + 1)))
-        return -1;
-    if (!top->isDirectory())
-        return count(*top);
-    const int fd = ::open(m_path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd < 0 ? 0 : walk(fd);
+    m_size = {};
+    m_linked.clear();
+    for (const QString &path : paths) {
+        const std::optional<Attrs> top = attrs(path);
+        if (!top) {
+            // Nothing there counts nothing; anything else there is unknown.
+            if (errno != ENOENT)
+                unseen(path, errno);
+            continue;
+        }
+        if (refused(*top, QStringView(path).mid(path.lastIndexOf(u'/') + 1))) {
+            m_size.refused = true;
+            break;
+        }
+        if (!top->isDirectory()) {
+            add(*top);
+            continue;
+        }
+        const int fd = ::open(m_path.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                unseen(path, errno);
+            continue;
+        }
+        walk(fd, path);
+        if (m_size.refused)
+            break;
+    }
+    return finish();
 }
 
-qint64 Meter::measureFolder(int folderFd)
+Size Meter::measureFolder(int folderFd, const QString &shownAs)
 {
+    m_size = {};
+    m_linked.clear();
     const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return fd < 0 ? 0 : walk(fd);
+    if (fd < 0)
+        unseen(shownAs, errno);
+    else
+        walk(fd, shownAs);
+    return finish();
 }
 
-qint64 Meter::count(const Attrs &a)
+Size Meter::count(std::span<const Attrs> objects)
 {
-    if (a.linkCount > 1 && !m_seenFiles.insert(a.fileId).second)
-        return 0;
-    if (!a.privateSize)
-        return a.allocSize;
+    m_size = {};
+    m_linked.clear();
+    for (const Attrs &a : objects)
+        add(a);
+    return finish();
+}
+
+void Meter::add(const Attrs &a)
+{
+    if (a.linkCount > 1) {
+        // Counted by an earlier measurement of this scan: nothing more.
+        if (m_seenFiles.contains(a.fileId))
+            return;
+        if (const auto known = m_linked.find(a.fileId); known != m_linked.end()) {
+            known->second.links = std::max(known->second.links, a.linkCount);
+            ++known->second.met;
+            return;
+        }
+    }
     // Clones share blocks: the shared part counts once, with the first clone met.
-    const qint64 shared = a.allocSize - *a.privateSize;
-    if (shared <= 0)
-        return *a.privateSize;
-    if (a.cloneId && !m_seenClones.insert(*a.cloneId).second)
-        return *a.privateSize;
-    return a.allocSize;
+    qint64 bytes = a.allocSize;
+    if (a.privateSize) {
+        const qint64 shared = a.allocSize - *a.privateSize;
+        if (shared <= 0 || (a.cloneId && !m_seenClones.insert(*a.cloneId).second))
+            bytes = *a.privateSize;
+    }
+    if (a.linkCount > 1)
+        m_linked.emplace(a.fileId, Linked{.links = a.linkCount, .met = 1, .bytes = bytes});
+    else
+        m_size.bytes += bytes;
+}
+
+void Meter::unseen(const QString &what, int error)
+{
+    if (!m_size.unseen) {
+        m_size.unseen = QCoreApplication::translate("Cleaning", "non posso esaminare %1: %2")
+                            .arg(what, QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+Size Meter::finish()
+{
+    for (const auto &[fileId, linked] : m_linked) {
+        (linked.met >= linked.links ? m_size.bytes : m_size.shared) += linked.bytes;
+        m_seenFiles.insert(fileId);
+    }
+    m_linked.clear();
+    return m_size;
 }
 
 } // namespace zoradoza::cleanup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zoradoza::cleanup {
@@ -38,10 +40,29 @@ struct Attrs
 constexpr std::size_t kAttrBufferSize = 128;
 Attrs decodeAttrs(std::span<const std::byte, kAttrBufferSize> buffer);
 
-// The real size of paths: allocated blocks, hard links and clones counted once per meter,
-// symbolic links never followed, other volumes, mount points and protected folders refused.
-// One meter serves one whole scan so data shared between two candidates counts once, in the
-// first measured. Not thread-safe.
+// What cleaning some paths gives back, as the meter found it.
+struct Size
+{
+    // Blocks that emptying the Trash frees: files whose every hard link is inside what was
+    // measured.
+    qint64 bytes = 0;
+    // Blocks of files that also have a link outside what was measured: moving them to the Trash
+    // and emptying it frees none of this.
+    qint64 shared = 0;
+    // Something is on another device or mount, is mounted on, or is a protected folder.
+    bool refused = false;
+    // The first object inside that could not be opened, examined or listed, with the system's
+    // reason: what it holds is unknown, so it is neither counted nor ever moved.
+    std::optional<QString> unseen;
+
+    bool operator==(const Size &) const = default;
+};
+
+// The real size of paths: allocated blocks; hard links and clones counted once per meter, and a
+// file's blocks counted as freed only when every one of its links is inside what is measured;
+// symbolic links never followed; other volumes, mount points and protected folders refused;
+// anything that cannot be opened, examined or listed reported. One meter serves one whole scan
+// so data shared between two candidates counts once, in the first measured. Not thread-safe.
 class Meter
 {
 public:
@@ -49,28 +70,47 @@ public:
     // whose name `refusedName` gives true for is refused.
     explicit Meter(const QString &home, std::function<bool(QStringView name)> refusedName = {});
 
-    // Real size of the object at `path` in bytes; 0 when it cannot be read; -1 when it is or
-    // holds something refused. Walks with an explicit stack, never recursion, and opens each
-    // folder relative to the one above it without following links.
-    qint64 measure(const QString &path);
-    // The same for the folder open at `folderFd` (which stays open): what a move of it would
-    // take along.
-    qint64 measureFolder(int folderFd);
-    // What one non-directory object adds; remembers multiply-linked files and clones.
-    qint64 count(const Attrs &a);
+    // The size of the objects at `paths` (one candidate), taken together: links between them
+    // count as inside. A path where nothing is counts 0. Stops at the first refused object.
+    // Walks with an explicit stack, never recursion, and opens each folder relative to the one
+    // above it without following links.
+    Size measure(const QStringList &paths);
+    // The same for the folder open at `folderFd` (which stays open), shown to the user as
+    // `shownAs`: what a move of it would take along.
+    Size measureFolder(int folderFd, const QString &shownAs);
+    // What the non-directory `objects` of one measurement add up to, met in this order.
+    Size count(std::span<const Attrs> objects);
 
     qint64 device() const { return m_device; }
 
 private:
-    // The attributes of `path` with one system call, or none.
+    // A file with several links met in the measurement under way.
+    struct Linked
+    {
+        quint32 links = 0; // how many it has
+        quint32 met = 0;   // how many of them the measurement met
+        qint64 bytes = 0;
+    };
+
+    // The attributes of `path` with one system call, or none with errno set.
     std::optional<Attrs> attrs(const QString &path);
     // True when the object named `name` with attributes `a` must not be measured or moved.
     bool refused(const Attrs &a, QStringView name) const;
-    // The contents of the folder open at `fd` (which it closes), or -1.
-    qint64 walk(int fd);
+    // Adds the contents of the folder open at `fd` (which it closes), shown as `shownAs`, to
+    // the measurement under way.
+    void walk(int fd, const QString &shownAs);
+    // Adds one non-directory object to the measurement under way.
+    void add(const Attrs &a);
+    // Records that `what` could not be seen, for the system's reason `error`.
+    void unseen(const QString &what, int error);
+    // The measurement under way, its multiply-linked files settled: freed when all their links
+    // were met, shared otherwise.
+    Size finish();
 
     std::unordered_set<quint64> m_seenFiles;
     std::unordered_set<quint64> m_seenClones;
+    std::unordered_map<quint64, Linked> m_linked;
+    Size m_size;
     std::function<bool(QStringView)> m_refusedName;
     qint64 m_device = -1;
     std::optional<quint64> m_mountId;

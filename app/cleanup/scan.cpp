@@ -97,14 +97,19 @@ QStringList realRoots(const Catalog &catalog, const Places &places)
     return roots;
 }
 
+// Candidates whose files cleaning moves to the Trash (a tool removes the others' data itself).
+bool movesFiles(Mode mode)
+{
+    return mode == Mode::trash || mode == Mode::projects || mode == Mode::worktrees;
+}
+
 // Records what each path of each candidate that cleaning moves leads to; such a candidate with
 // a path that cannot be followed from the home folder without a link is dropped (measured as
 // refused). Reported paths and simulator folders are never moved.
 void recordChains(QList<Candidate> &candidates, const QString &home)
 {
     for (Candidate &candidate : candidates) {
-        const Mode mode = candidate.mode();
-        if (mode != Mode::trash && mode != Mode::projects && mode != Mode::worktrees)
+        if (!movesFiles(candidate.mode()))
             continue;
         for (const QString &path : std::as_const(candidate.paths)) {
             const std::optional<IdChain> chain = recordChain(home, path);
@@ -115,6 +120,36 @@ void recordChains(QList<Candidate> &candidates, const QString &home)
             candidate.seen.append(*chain);
         }
     }
+}
+
+// Measures every candidate that has paths with one meter. A candidate holding something the
+// meter refuses is dropped; one holding something it could not see is kept, with the reason,
+// and never cleaned.
+void measure(QList<Candidate> &candidates, const Places &places)
+{
+    const Platform platform = places.platform;
+    Meter meter(places.home, [platform](QStringView name) { return protectedName(name, platform); });
+    for (Candidate &candidate : candidates) {
+        if (candidate.paths.isEmpty() || candidate.sizeBytes < 0)
+            continue;
+        const Size size = meter.measure(candidate.paths);
+        if (size.refused) {
+            candidate.sizeBytes = -1;
+            continue;
+        }
+        candidate.sizeBytes = size.bytes;
+        candidate.sharedBytes = size.shared;
+        if (size.unseen && movesFiles(candidate.mode()))
+            candidate.refusal = size.unseen;
+    }
+    candidates.removeIf([](const Candidate &candidate) {
+        return candidate.sizeBytes < 0 || (candidate.sizeBytes + candidate.sharedBytes <= 0 && !candidate.refusal);
+    });
+}
+
+QString notValidText(const QString &path)
+{
+    return QCoreApplication::translate("Cleaning", "%1 ha un nome che non è UTF-8 valido: non lo tocco").arg(path);
 }
 
 bool markerFile(const QString &path)
@@ -132,6 +167,10 @@ QCoro::Task<ScanResult> scan(ScanOptions input)
     const QString &home = places.home;
     const auto protectedPath = [&places](const QString &path) { return blacklisted(path, places); };
     const QDateTime cutoff = input.now.addSecs(-qint64(catalog.staleMonths) * 30 * kDaySeconds);
+    if (places.lookAlikeHolding(home)) {
+        throw Error(QCoreApplication::translate("Cleaning", "il nome della tua cartella home non è UTF-8 valido: non la "
+                                                            "analizzo, per non scambiarla con una cartella dal nome simile"));
+    }
 
     QSet<QString> kinds;
     bool worktrees = false;
@@ -152,13 +191,22 @@ QCoro::Task<ScanResult> scan(ScanOptions input)
     for (const Entry &entry : catalog.items) {
         if (entry.mode == Mode::trash || entry.mode == Mode::report) {
             QStringList matches;
+            QStringList unnamable;
             try {
-                for (const QString &pattern : entry.paths)
-                    matches += glob(expand(pattern, places));
+                for (const QString &pattern : entry.paths) {
+                    const QString expanded = expand(pattern, places);
+                    if (const std::optional<QString> folder = places.lookAlikeHolding(expanded))
+                        unnamable.append(*folder);
+                    else
+                        matches += glob(expanded, &unnamable);
+                }
+                unnamable.removeDuplicates();
             } catch (const fs::AccessDenied &denied) {
                 notes.append(entry.name + QStringLiteral(": ") + denied.message());
                 continue;
             }
+            for (const QString &path : std::as_const(unnamable))
+                notes.append(entry.name + QStringLiteral(": ") + notValidText(shortened(path, home)));
             matches.removeIf(protectedPath);
             if (entry.each) {
                 for (const QString &path : matches)
@@ -201,23 +249,7 @@ QCoro::Task<ScanResult> scan(ScanOptions input)
 
     candidates = withoutNested(candidates);
     recordChains(candidates, home);
-    const Platform platform = places.platform;
-    Meter meter(home, [platform](QStringView name) { return protectedName(name, platform); });
-    for (Candidate &candidate : candidates) {
-        if (candidate.paths.isEmpty() || candidate.sizeBytes < 0)
-            continue;
-        qint64 sum = 0;
-        for (const QString &path : std::as_const(candidate.paths)) {
-            const qint64 size = meter.measure(path);
-            if (size < 0) {
-                sum = -1;
-                break;
-            }
-            sum += size;
-        }
-        candidate.sizeBytes = sum;
-    }
-    candidates.removeIf([](const Candidate &candidate) { return candidate.sizeBytes <= 0; });
+    measure(candidates, places);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.sizeBytes > b.sizeBytes; });
     co_return ScanResult{.candidates = candidates, .notes = notes};

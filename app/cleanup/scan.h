@@ -43,9 +43,10 @@ QCoro::Task<ScanResult> scan(ScanOptions input);
 // or rethrows its Error here. Await it from the interface thread.
 QCoro::Task<ScanResult> scanOffThread(ScanOptions input);
 
-// Existing paths matching an absolute pattern ("*" and "?" within one name), sorted. Throws
-// Error when a directory on the way cannot be checked or listed, fs::AccessDenied when that is
-// for lack of permission.
-QStringList glob(const QString &pattern);
+// Existing paths matching an absolute pattern ("*" and "?" within one name), sorted. A
+// matching name that is not valid UTF-8 is never among them (its text would name a look-alike);
+// `unnamable`, when given, receives such paths as text. Throws Error when a directory on the
+// way cannot be checked or listed, fs::AccessDenied when that is for lack of permission.
+QStringList glob(const QString &pattern, QStringList *unnamable = nullptr);
 
 } // namespace zoradoza::cleanup

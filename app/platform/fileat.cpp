@@ -22,6 +22,13 @@ Fd &Fd::operator=(Fd &&other) noexcept
     return *this;
 }
 
+bool FileStat::sameMount(const FileStat &other) const
+{
+    if (other.id.dev != id.dev || other.mountRoot)
+        return false;
+    return !mountId || !other.mountId || *mountId == *other.mountId;
+}
+
 Fd openFolderAt(int dirFd, const char *name)
 {
     return Fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -10,14 +10,20 @@
 namespace zoradoza {
 
 // Which object a name led to. A file system reuses the number of a removed object at once, so
-// the kind of object and its birth time (where the system records one) tell a new object
-// under an old number from the one that was seen.
+// what tells a new object under an old number from the one that was seen is compared too:
+//   Linux: device, inode, type, birth time (statx STATX_BTIME, where the file system keeps it)
+//          and the inode generation (FS_IOC_GETVERSION, where it has one: ext4 keeps no birth
+//          time in 128-byte inodes, but a new generation for every object);
+//   macOS: device, inode, type and creation time (APFS and HFS+ keep it; no generation is
+//          given to users).
+// A field the file system does not give is 0 at the scan and at the act, and tells nothing.
 struct FileId
 {
     quint64 dev = 0;
     quint64 ino = 0;
     quint32 type = 0;  // S_IFDIR, S_IFLNK, S_IFREG...
     qint64 born = 0;   // birth time in nanoseconds since the epoch; 0 where unknown
+    quint64 generation = 0; // 0 where unknown
     bool operator==(const FileId &) const = default;
 };
 
@@ -29,10 +35,18 @@ struct FileStat
     bool link = false;
     quint32 owner = 0;
     quint32 mode = 0; // permission bits
+    // Last change of the object itself (its status, or for a folder the names in it), in
+    // nanoseconds since the epoch; 0 where unknown. Moving the object changes it, so it is not
+    // part of what names the object.
+    qint64 changed = 0;
     // The mount the object belongs to, where the system says (Linux); a bind mount of a folder
     // of the same device differs here and nowhere else.
     std::optional<quint64> mountId;
     bool mountRoot = false; // the object is where something is mounted
+
+    // True when `other` is on the same device and mount as this object and is not itself where
+    // something is mounted: a move between the two stays on one file system.
+    bool sameMount(const FileStat &other) const;
 };
 
 // An open descriptor, closed by its owner.
@@ -60,7 +74,8 @@ Fd openFolderAt(int dirFd, const char *name);
 Fd openFolder(const QByteArray &path);
 
 // Status of `name` in the folder open at `dirFd`, a final link not followed; none with errno
-// set when it cannot be read.
+// set when it cannot be read. A folder or a plain file is opened for its generation (never
+// anything else: a device or a pipe could react to it).
 std::optional<FileStat> statAt(int dirFd, const char *name);
 // Status of the object open at `fd`.
 std::optional<FileStat> statOf(int fd);

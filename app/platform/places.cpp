@@ -88,7 +88,26 @@ Places placesFrom(Platform platform, const std::function<QString(const char *)> 
 
 Places readPlaces(Platform platform)
 {
-    return placesFrom(platform, [](const char *name) { return qEnvironmentVariable(name); });
+    QStringList lookAlikes;
+    Places places = placesFrom(platform, [&lookAlikes](const char *name) {
+        const QByteArray bytes = qgetenv(name);
+        const QString value = QFile::decodeName(bytes);
+        // A list of folders is not one folder; its entries are only read, never cleaned.
+        if (QFile::encodeName(value) != bytes && qstrcmp(name, "XDG_CONFIG_DIRS") != 0)
+            lookAlikes.append(withoutTrailingSlashes(QDir::cleanPath(value)));
+        return value;
+    });
+    places.lookAlikes = lookAlikes;
+    return places;
+}
+
+std::optional<QString> Places::lookAlikeHolding(const QString &path) const
+{
+    for (const QString &folder : lookAlikes) {
+        if (path == folder || path.startsWith(folder + u'/'))
+            return folder;
+    }
+    return std::nullopt;
 }
 
 QHash<QString, QString> parseUserDirs(const QString &text, const QString &home)

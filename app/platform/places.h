@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace zoradoza {
 
@@ -37,6 +38,13 @@ struct Places
     QString videos;
     // The home Trash: dataHome + "/Trash" (freedesktop) on Linux, home + "/.Trash" on macOS.
     QString trash;
+    // The folders above (home, XDG base folders) whose name the system gave as bytes that are
+    // not valid text: their text here names a look-alike folder (the bad bytes turned into
+    // U+FFFD), so nothing at or below them may be read or touched.
+    QStringList lookAlikes;
+
+    // The one of `lookAlikes` that `path` is or lies inside; none when it is named exactly.
+    std::optional<QString> lookAlikeHolding(const QString &path) const;
 
     // The defaults below `home`, nothing read: a Mac's folders, or the XDG defaults.
     static Places under(const QString &home, Platform platform);
@@ -49,7 +57,8 @@ using PlacesReader = std::function<Places()>;
 // Linux, the user-dirs.dirs file in the config folder. Relative XDG values are ignored, as
 // the XDG base folder rules say.
 Places placesFrom(Platform platform, const std::function<QString(const char *)> &variable);
-// The places of the user running this program.
+// The places of the user running this program; a folder whose name does not survive the
+// round trip from bytes to text and back is listed in `lookAlikes`.
 Places readPlaces(Platform platform);
 
 // The folders a user-dirs.dirs text names ("PICTURES" → path): "$HOME" at the start expanded,

@@ -1,7 +1,5 @@
 #include "app/platform/trash.h"
 
-#include "app/platform/error.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QUrl>
@@ -30,12 +28,17 @@ Error trashError(const QString &folder, const QString &reason)
     return Error(QCoreApplication::translate("Trash", "Cestino non utilizzabile (%1): %2").arg(folder, reason));
 }
 
-// The folder `name` of `parent`, created 0700 when missing, accepted only when it is a real
-// folder of the user's, writable by them, on `device`.
-Fd checkedFolder(int parentFd, const QByteArray &name, quint64 device, const QString &shownAs)
+// The folder `name` of the folder open at `parentFd`, never through a link, created 0700 when
+// missing, but only in a folder on the home folder's mount. `shownAs` names it to the user.
+Fd folderOnTheWay(int parentFd, const QByteArray &name, const FileStat &home, const QString &shownAs)
 {
+    if (name == "." || name == "..")
+        throw trashError(shownAs, QCoreApplication::translate("Trash", "il percorso passa per \".\" o \"..\""));
     Fd folder = openFolderAt(parentFd, name.constData());
     if (!folder.valid() && errno == ENOENT) {
+        const std::optional<FileStat> parent = statOf(parentFd);
+        if (!parent || !(parent->id == home.id || home.sameMount(*parent)))
+            throw trashError(shownAs, QCoreApplication::translate("Trash", "è su un altro disco o montaggio"));
         if (::mkdirat(parentFd, name.constData(), 0700) != 0 && errno != EEXIST)
             throw trashError(shownAs, systemReason(errno));
         folder = openFolderAt(parentFd, name.constData());
@@ -46,6 +49,14 @@ Fd checkedFolder(int parentFd, const QByteArray &name, quint64 device, const QSt
             throw trashError(shownAs, QCoreApplication::translate("Trash", "non è una cartella ma un collegamento o un file"));
         throw trashError(shownAs, systemReason(error));
     }
+    return folder;
+}
+
+// One of the Trash's own folders: `name` of `parentFd` as folderOnTheWay opens it, accepted
+// only when it is the user's, writable by them, and on the home folder's device and mount.
+Fd trashFolder(int parentFd, const QByteArray &name, const FileStat &home, const QString &shownAs)
+{
+    Fd folder = folderOnTheWay(parentFd, name, home, shownAs);
     const std::optional<FileStat> stat = statOf(folder.get());
     if (!stat)
         throw trashError(shownAs, systemReason(errno));
@@ -53,59 +64,65 @@ Fd checkedFolder(int parentFd, const QByteArray &name, quint64 device, const QSt
         throw trashError(shownAs, QCoreApplication::translate("Trash", "appartiene a un altro utente"));
     if ((stat->mode & 0700) != 0700)
         throw trashError(shownAs, QCoreApplication::translate("Trash", "non è scrivibile"));
-    if (stat->id.dev != device)
-        throw trashError(shownAs, QCoreApplication::translate("Trash", "è su un altro disco"));
+    if (!home.sameMount(*stat))
+        throw trashError(shownAs, QCoreApplication::translate("Trash", "è su un altro disco o montaggio"));
     return folder;
 }
 
-// The folder that holds the Trash, opened by its path (the user's own setting); the missing
-// folders on the way are created 0700, but only on `device`.
-Fd trashParent(const QString &path, quint64 device)
+// The folder that holds the Trash, `path`, opened one name at a time from the home folder open
+// at `homeFd` when it lies inside it (`homePath`), else from the root, never through a link.
+Fd trashParent(const QString &path, int homeFd, const QString &homePath, const FileStat &home)
 {
-    const QByteArray bytes = QFile::encodeName(path);
-    Fd folder = openFolder(bytes);
-    if (!folder.valid() && errno == ENOENT) {
-        // The nearest existing folder above decides the device of everything created below it.
-        QByteArray existing = bytes;
-        QList<QByteArray> missing;
-        Fd above;
-        while (!above.valid() && errno == ENOENT && existing.lastIndexOf('/') > 0) {
-            missing.prepend(existing.mid(existing.lastIndexOf('/') + 1));
-            existing.truncate(existing.lastIndexOf('/'));
-            above = openFolder(existing);
-        }
-        if (!above.valid())
-            throw trashError(path, systemReason(errno));
-        for (const QByteArray &name : std::as_const(missing))
-            above = checkedFolder(above.get(), name, device, path);
-        folder = std::move(above);
-    }
+    const bool inHome = path == homePath || path.startsWith(homePath + u'/');
+    Fd folder(::openat(inHome ? homeFd : AT_FDCWD, inHome ? "." : "/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid())
         throw trashError(path, systemReason(errno));
-    const std::optional<FileStat> stat = statOf(folder.get());
-    if (!stat || stat->id.dev != device)
-        throw trashError(path, QCoreApplication::translate("Trash", "è su un altro disco"));
+    QString shownAs = inHome ? homePath : QString();
+    const QString rest = inHome ? path.mid(homePath.size()) : path;
+    for (const QString &piece : rest.split(u'/', Qt::SkipEmptyParts)) {
+        shownAs += u'/' + piece;
+        folder = folderOnTheWay(folder.get(), QFile::encodeName(piece), home, shownAs);
+    }
     return folder;
 }
 
-// Puts the object back when the one that moved is not the one the caller checked.
-void confirmMoved(int filesFd, const QByteArray &inTrash, int parentFd, const QByteArray &name, const FileId &expected)
+// Checks that what moved into the Trash folder open at `folderFd` as `chosen` is the object
+// checked; otherwise puts it back as `name` of `parentFd` and throws: Error when it went back,
+// LeftInTrash when it could not (it then stays in the Trash, restorable).
+void confirmMoved(const TrashRename &rename, int folderFd, const QByteArray &chosen, int parentFd, const QByteArray &name,
+                  const FileId &expected)
 {
-    const std::optional<FileStat> moved = statAt(filesFd, inTrash.constData());
+    const std::optional<FileStat> moved = statAt(folderFd, chosen.constData());
     if (moved && moved->id == expected)
         return;
-    renameNoReplace(filesFd, inTrash.constData(), parentFd, name.constData());
+    if (rename(TrashStep::PutBack, folderFd, chosen.constData(), parentFd, name.constData()) != 0) {
+        throw LeftInTrash(QCoreApplication::translate("Trash", "al suo posto c'era un altro oggetto, che non sono riuscito a "
+                                                               "rimettere dov'era"),
+                          QFile::decodeName(chosen));
+    }
     throw Error(QCoreApplication::translate("Trash", "è cambiato proprio mentre lo spostavo"));
 }
 
-// The freedesktop home Trash: the info file first, created exclusively, reserves the name.
+QString shortWrite(qsizetype done, qsizetype total, int error)
+{
+    const QString reason = error ? systemReason(error) : QString();
+    if (done == 0 && error)
+        return reason;
+    const QString count = QCoreApplication::translate("Trash", "scrittura incompleta: %1 byte su %2").arg(done).arg(total);
+    return error ? count + QStringLiteral(" (") + reason + u')' : count;
+}
+
+// The freedesktop home Trash: the info file first, created exclusively, reserves the name; an
+// item in "files" always has its info file.
 class FreedesktopTrash final : public Trash
 {
 public:
-    FreedesktopTrash(Fd files, Fd info, std::function<QDateTime()> clock)
+    FreedesktopTrash(Fd files, Fd info, QString shownAs, std::function<QDateTime()> clock, TrashRename rename)
         : m_files(std::move(files))
         , m_info(std::move(info))
+        , m_shownAs(std::move(shownAs))
         , m_clock(std::move(clock))
+        , m_rename(std::move(rename))
     {
     }
 
@@ -122,13 +139,20 @@ public:
                     continue;
                 throw Error(systemReason(errno));
             }
-            const bool written = ::write(fd, info.constData(), size_t(info.size())) == info.size();
-            const bool closed = ::close(fd) == 0;
-            const int error = written && closed ? 0 : errno;
-            const int renamed = error ? error : renameNoReplace(parentFd, name.constData(), m_files.get(), chosen.constData());
+            std::optional<QString> failure = writeAll(fd, info);
+            if (::close(fd) != 0 && !failure)
+                failure = systemReason(errno);
+            if (failure) {
+                ::unlinkat(m_info.get(), infoName.constData(), 0);
+                throw Error(*failure);
+            }
+            const int renamed = m_rename(TrashStep::Move, parentFd, name.constData(), m_files.get(), chosen.constData());
             if (renamed == 0) {
                 try {
-                    confirmMoved(m_files.get(), chosen, parentFd, name, expected);
+                    confirmMoved(m_rename, m_files.get(), chosen, parentFd, name, expected);
+                } catch (const LeftInTrash &) {
+                    // Still in the Trash: it keeps its info file, so it can be restored.
+                    throw;
                 } catch (const Error &) {
                     ::unlinkat(m_info.get(), infoName.constData(), 0);
                     throw;
@@ -146,25 +170,31 @@ public:
     bool takeBack(const QString &inTrash, int parentFd, const QByteArray &name) override
     {
         const QByteArray chosen = QFile::encodeName(inTrash);
-        if (renameNoReplace(m_files.get(), chosen.constData(), parentFd, name.constData()) != 0)
+        if (m_rename(TrashStep::PutBack, m_files.get(), chosen.constData(), parentFd, name.constData()) != 0)
             return false;
         ::unlinkat(m_info.get(), QByteArray(chosen + ".trashinfo").constData(), 0);
         return true;
     }
 
+    QString whereIs(const QString &inTrash) const override { return m_shownAs + QStringLiteral("/files/") + inTrash; }
+
 private:
     Fd m_files;
     Fd m_info;
+    QString m_shownAs;
     std::function<QDateTime()> m_clock;
+    TrashRename m_rename;
 };
 
 // The macOS ~/.Trash: a taken name gets a space and the milliseconds of the clock.
 class FolderTrash final : public Trash
 {
 public:
-    FolderTrash(Fd folder, std::function<QDateTime()> clock)
+    FolderTrash(Fd folder, QString shownAs, std::function<QDateTime()> clock, TrashRename rename)
         : m_folder(std::move(folder))
+        , m_shownAs(std::move(shownAs))
         , m_clock(std::move(clock))
+        , m_rename(std::move(rename))
     {
     }
 
@@ -173,9 +203,9 @@ public:
         const qint64 ms = m_clock().toMSecsSinceEpoch();
         for (int attempt = 0; attempt <= kMaxNames; ++attempt) {
             const QByteArray chosen = attempt == 0 ? name : name + ' ' + QByteArray::number(ms + attempt - 1);
-            const int renamed = renameNoReplace(parentFd, name.constData(), m_folder.get(), chosen.constData());
+            const int renamed = m_rename(TrashStep::Move, parentFd, name.constData(), m_folder.get(), chosen.constData());
             if (renamed == 0) {
-                confirmMoved(m_folder.get(), chosen, parentFd, name, expected);
+                confirmMoved(m_rename, m_folder.get(), chosen, parentFd, name, expected);
                 return QFile::decodeName(chosen);
             }
             if (renamed != EEXIST)
@@ -186,34 +216,74 @@ public:
 
     bool takeBack(const QString &inTrash, int parentFd, const QByteArray &name) override
     {
-        return renameNoReplace(m_folder.get(), QFile::encodeName(inTrash).constData(), parentFd, name.constData()) == 0;
+        return m_rename(TrashStep::PutBack, m_folder.get(), QFile::encodeName(inTrash).constData(), parentFd,
+                        name.constData())
+            == 0;
     }
+
+    QString whereIs(const QString &inTrash) const override { return m_shownAs + u'/' + inTrash; }
 
 private:
     Fd m_folder;
+    QString m_shownAs;
     std::function<QDateTime()> m_clock;
+    TrashRename m_rename;
 };
 
 } // namespace
 
-std::unique_ptr<Trash> openHomeTrash(const Places &places, quint64 device, std::function<QDateTime()> clock)
+LeftInTrash::LeftInTrash(QString message, QString inTrash)
+    : Error(std::move(message))
+    , m_inTrash(std::move(inTrash))
 {
+}
+
+std::unique_ptr<Trash> openHomeTrash(const Places &places, std::function<QDateTime()> clock, TrashRename rename)
+{
+    if (!rename)
+        rename = [](TrashStep, int fromDir, const char *from, int toDir, const char *to) {
+            return renameNoReplace(fromDir, from, toDir, to);
+        };
     const qsizetype slash = places.trash.lastIndexOf(u'/');
-    if (!places.trash.startsWith(u'/') || slash < 0)
+    if (!places.trash.startsWith(u'/') || slash < 0 || !places.home.startsWith(u'/'))
         throw trashError(places.trash, QCoreApplication::translate("Trash", "non è un percorso assoluto"));
-    const Fd parent = trashParent(places.trash.left(qMax<qsizetype>(slash, 1)), device);
-    Fd trash = checkedFolder(parent.get(), QFile::encodeName(places.trash.mid(slash + 1)), device, places.trash);
+    if (places.lookAlikeHolding(places.trash))
+        throw trashError(places.trash,
+                         QCoreApplication::translate("Trash", "il nome di una cartella del percorso non è UTF-8 valido"));
+    // The home folder as the system names it (links above it are the system's layout); every
+    // folder below it is opened without following links.
+    const Fd homeFd = openFolder(QFile::encodeName(places.home));
+    const std::optional<FileStat> home = homeFd.valid() ? statOf(homeFd.get()) : std::nullopt;
+    if (!home)
+        throw trashError(places.home, systemReason(errno));
+    const Fd parent = trashParent(places.trash.left(slash), homeFd.get(), places.home, *home);
+    Fd trash = trashFolder(parent.get(), QFile::encodeName(places.trash.mid(slash + 1)), *home, places.trash);
     if (places.platform == Platform::Mac)
-        return std::make_unique<FolderTrash>(std::move(trash), std::move(clock));
-    Fd files = checkedFolder(trash.get(), "files", device, places.trash + QStringLiteral("/files"));
-    Fd info = checkedFolder(trash.get(), "info", device, places.trash + QStringLiteral("/info"));
-    return std::make_unique<FreedesktopTrash>(std::move(files), std::move(info), std::move(clock));
+        return std::make_unique<FolderTrash>(std::move(trash), places.trash, std::move(clock), std::move(rename));
+    Fd files = trashFolder(trash.get(), "files", *home, places.trash + QStringLiteral("/files"));
+    Fd info = trashFolder(trash.get(), "info", *home, places.trash + QStringLiteral("/info"));
+    return std::make_unique<FreedesktopTrash>(std::move(files), std::move(info), places.trash, std::move(clock),
+                                              std::move(rename));
 }
 
 QByteArray trashInfo(const QString &path, const QDateTime &when)
 {
     return "[Trash Info]\nPath=" + QFile::encodeName(path).toPercentEncoding("/") + "\nDeletionDate="
         + when.toLocalTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1() + '\n';
+}
+
+std::optional<QString> writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t wrote = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return shortWrite(done, data.size(), wrote < 0 ? errno : 0);
+        done += wrote;
+    }
+    return std::nullopt;
 }
 
 } // namespace zoradoza

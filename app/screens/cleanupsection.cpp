@@ -192,7 +192,7 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     if (m_busy || m_selected.isEmpty() || !m_candidates || m_setup.cleaningOff)
         co_return;
     const QList<Candidate> chosen = selected();
-    const QString title = tr("Libererai %1 reali").arg(gb(cleanup::realTotal(chosen)));
+    const QString title = cleanup::cleaningTitle(chosen);
     QPointer<CleanupSection> self(this);
     const bool yes = co_await _confirm(this, title, cleanup::cleaningQuestion(chosen), tr("Sposta nel Cestino"));
     if (!yes || !self)
@@ -253,7 +253,7 @@ void CleanupSection::showCandidates()
 
 void CleanupSection::updateControls()
 {
-    m_total->setText(m_candidates ? tr("%1 reali").arg(gb(cleanup::realTotal(*m_candidates))) : QString());
+    m_total->setText(m_candidates ? tr("%1 reali").arg(gb(cleanup::shownTotal(*m_candidates))) : QString());
     m_total->setVisible(m_candidates.has_value());
     m_refresh->setEnabled(m_candidates && !m_busy);
     if (m_busy && m_cleaning > 1)
@@ -263,7 +263,7 @@ void CleanupSection::updateControls()
     else if (m_selected.isEmpty())
         m_clean->setText(tr("Scegli cosa pulire"));
     else
-        m_clean->setText(tr("Sposta nel Cestino · libererai %1 reali").arg(gb(cleanup::realTotal(selected()))));
+        m_clean->setText(cleanup::cleanButtonText(selected()));
     m_clean->setEnabled(!m_selected.isEmpty() && !m_busy && !m_setup.cleaningOff);
     const QList<QCheckBox *> ticks = m_list->findChildren<QCheckBox *>();
     for (QCheckBox *tick : ticks) {
@@ -317,6 +317,18 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     column->addWidget(label);
     column->addLayout(risk);
     column->addWidget(after);
+    if (candidate.sharedBytes > 0) {
+        auto *shared = makeLabel(cleanup::sharedText(candidate.sharedBytes), sans(12, 400, color::secondary), row);
+        shared->setObjectName(QStringLiteral("cleanupShared"));
+        shared->setWordWrap(true);
+        column->addWidget(shared);
+    }
+    if (candidate.refusal) {
+        auto *refusal = makeLabel(cleanup::refusalText(*candidate.refusal), sans(12, 500, color::warnText), row);
+        refusal->setObjectName(QStringLiteral("cleanupRefusal"));
+        refusal->setWordWrap(true);
+        column->addWidget(refusal);
+    }
 
     QLabel *size = sizeLabel(gb(candidate.sizeBytes), row);
     size->setObjectName(QStringLiteral("cleanupSize"));

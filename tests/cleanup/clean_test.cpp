@@ -1,8 +1,11 @@
 #include "app/cleanup/clean.h"
+#include "app/cleanup/scan.h"
 #include "app/platform/error.h"
 #include "app/platform/trash.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
+#include "tests/support/isolated.h"
+#include "tests/support/olddisk.h"
 #include "tests/support/tools.h"
 
 #include <QDir>
@@ -19,8 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace zoradoza::cleanup {
 namespace {
@@ -889,6 +896,330 @@ TEST_F(WorktreeCleaning, OnlyTheMovedWorktreesRecordIsRemoved)
     ASSERT_TRUE(QDir().rename(away, absent));
     git(absent, {QStringLiteral("status"), QStringLiteral("--short")});
     EXPECT_TRUE(worktrees().contains(absent));
+}
+
+// A candidate changed since the scan (a name added or removed in it) is not what the user
+// saw, even when everything it holds is still cache.
+TEST_F(LinuxCleaning, AnItemThatChangedSinceTheScanStays)
+{
+    writeFile(at(QStringLiteral(".cache/app/blob")), "cache");
+    const Candidate found = scanned(candidate(Mode::trash, {at(QStringLiteral(".cache/app"))}), home);
+    writeFile(at(QStringLiteral(".cache/app/today.log")), "new");
+    const Tree before = tree(home);
+
+    const QList<Untouched> untouched = await(clean({found}, input()));
+
+    ASSERT_EQ(untouched.size(), 1);
+    EXPECT_EQ(untouched.first().reason, QStringLiteral("è cambiato da quando l'hai visto"));
+    EXPECT_EQ(tree(home), before);
+}
+
+// The Trash is reached from the home folder one folder at a time: a data folder that is, or
+// passes through, a link (into the user's keys, say) or lies in a protected folder receives
+// nothing, and nothing is created there.
+TEST_F(LinuxCleaning, TheTrashIsReachedFromTheHomeNeverThroughALink)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(LinuxHome &, Places &)> prepare;
+    } rows[] = {
+        {"the data folder a link into the keys",
+         [](LinuxHome &t, Places &) {
+             QDir().mkpath(t.at(QStringLiteral(".local")));
+             QFile::link(t.at(QStringLiteral(".ssh")), t.at(QStringLiteral(".local/share")));
+         }},
+        {"a folder above it a link",
+         [](LinuxHome &t, Places &) {
+             QDir().mkpath(t.at(QStringLiteral(".ssh/share")));
+             QFile::link(t.at(QStringLiteral(".ssh")), t.at(QStringLiteral(".local")));
+         }},
+        {"XDG_DATA_HOME through a link",
+         [](LinuxHome &t, Places &places) {
+             QFile::link(t.at(QStringLiteral(".ssh")), t.at(QStringLiteral("data")));
+             places.dataHome = t.at(QStringLiteral("data/share"));
+             places.trash = places.dataHome + QStringLiteral("/Trash");
+         }},
+        {"XDG_DATA_HOME inside the keys folder",
+         [](LinuxHome &t, Places &places) {
+             QDir().mkpath(t.at(QStringLiteral(".ssh/share")));
+             places.dataHome = t.at(QStringLiteral(".ssh/share"));
+             places.trash = places.dataHome + QStringLiteral("/Trash");
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        LinuxHome t;
+        writeFile(t.at(QStringLiteral(".ssh/id_ed25519")), "key");
+        writeFile(t.at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
+        CleanOptions in = t.input();
+        row.prepare(t, in.places);
+        const Tree before = tree(t.dir.path());
+
+        const QList<Untouched> untouched = t.run({candidate(Mode::trash, {t.at(QStringLiteral(".cache/yarn"))})}, in);
+
+        ASSERT_EQ(untouched.size(), 1);
+        EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("Cestino"))) << untouched.first().reason.toStdString();
+        EXPECT_EQ(tree(t.dir.path()), before);
+    }
+}
+
+// A candidate of two paths whose second move fails and whose first cannot be put back: the
+// report says where each part is, and the part left in the Trash keeps its info file, so the
+// file manager can still restore it.
+TEST_F(LinuxCleaning, APutBackThatFailsIsToldWithWhereEachPartIs)
+{
+    writeFile(at(QStringLiteral(".cache/a/x")), "a");
+    writeFile(at(QStringLiteral(".cache/b/y")), "b");
+    CleanOptions in = input();
+    in.trashRename = [](TrashStep step, int fromDir, const char *from, int toDir, const char *to) {
+        if (step == TrashStep::PutBack)
+            return EBUSY;
+        return QByteArray(from) == "b" ? EIO : renameNoReplace(fromDir, from, toDir, to);
+    };
+
+    const QList<Untouched> untouched = run({candidate(Mode::trash, {at(QStringLiteral(".cache/a")), at(QStringLiteral(".cache/b"))})}, in);
+
+    ASSERT_EQ(untouched.size(), 1);
+    const QString inTrash = dataHome + QStringLiteral("/Trash/files/a");
+    EXPECT_EQ(untouched.first().leftInTrash, QStringList{inTrash});
+    EXPECT_EQ(untouched.first().reason, QString::fromLocal8Bit(std::strerror(EIO)) + QStringLiteral(": ") + at(QStringLiteral(".cache/a"))
+                                            + QStringLiteral(" è nel Cestino come ") + inTrash + QStringLiteral("; ")
+                                            + at(QStringLiteral(".cache/b")) + QStringLiteral(" è al suo posto"));
+    const Tree trash = tree(dataHome + QStringLiteral("/Trash"));
+    EXPECT_EQ(trash.value(QStringLiteral("files/a/x")), QStringLiteral("a"));
+    EXPECT_TRUE(trash.value(QStringLiteral("info/a.trashinfo")).contains(
+        QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(at(QStringLiteral(".cache/a")), "/"))));
+    EXPECT_FALSE(trash.contains(QStringLiteral("info/b.trashinfo")));
+    EXPECT_EQ(tree(at(QStringLiteral(".cache/b"))), (Tree{{QStringLiteral("y"), QStringLiteral("b")}}));
+}
+
+// A folder swapped in at the last moment is moved, found not to be the one checked, and cannot
+// be put back: it stays in the Trash with a valid info file, and the report says so.
+TEST_F(LinuxCleaning, AFolderSwappedInThatCannotGoBackKeepsItsInfoFile)
+{
+    writeFile(at(QStringLiteral(".cache/app/x")), "seen");
+    CleanOptions in = input();
+    const QString app = at(QStringLiteral(".cache/app"));
+    in.trashRename = [&app](TrashStep step, int fromDir, const char *from, int toDir, const char *to) {
+        if (step == TrashStep::PutBack)
+            return EBUSY;
+        QDir().rename(app, app + QStringLiteral("-away"));
+        writeFile(app + QStringLiteral("/new.txt"), "made at the last moment");
+        return renameNoReplace(fromDir, from, toDir, to);
+    };
+
+    const QList<Untouched> untouched = run({candidate(Mode::trash, {app})}, in);
+
+    ASSERT_EQ(untouched.size(), 1);
+    const QString inTrash = dataHome + QStringLiteral("/Trash/files/app");
+    EXPECT_EQ(untouched.first().leftInTrash, QStringList{inTrash});
+    EXPECT_TRUE(untouched.first().reason.endsWith(QStringLiteral("al posto di ") + app
+                                                  + QStringLiteral(" c'era un altro oggetto, ora nel Cestino come ") + inTrash))
+        << untouched.first().reason.toStdString();
+    const Tree trash = tree(dataHome + QStringLiteral("/Trash"));
+    EXPECT_EQ(trash.value(QStringLiteral("files/app/new.txt")), QStringLiteral("made at the last moment"));
+    EXPECT_TRUE(trash.value(QStringLiteral("info/app.trashinfo")).contains(
+        QStringLiteral("Path=") + QString::fromLatin1(QUrl::toPercentEncoding(app, "/"))));
+    EXPECT_EQ(tree(app + QStringLiteral("-away")), (Tree{{QStringLiteral("x"), QStringLiteral("seen")}}));
+}
+
+// An info file that cannot be written whole (a file-size limit, a full quota) is named as what
+// happened, with how much of it was written.
+TEST_F(LinuxCleaning, AShortWriteOfTheInfoFileIsToldAsSuch)
+{
+    writeFile(at(QStringLiteral(".cache/pip/wheel")), "pip");
+    QDir().mkpath(dataHome + QStringLiteral("/Trash/files"));
+    QDir().mkpath(dataHome + QStringLiteral("/Trash/info"));
+    const Candidate found = scanned(candidate(Mode::trash, {at(QStringLiteral(".cache/pip"))}), home);
+    const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7));
+    CleanOptions in = input();
+    in.clock = [when] { return when; };
+    const Tree before = tree(home);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit small{16, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    const QList<Untouched> untouched = await(clean({found}, in));
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+    ASSERT_EQ(untouched.size(), 1);
+    EXPECT_EQ(untouched.first().reason, QStringLiteral("scrittura incompleta: 16 byte su %1 (%2)")
+                                            .arg(trashInfo(at(QStringLiteral(".cache/pip")), when).size())
+                                            .arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+    EXPECT_EQ(tree(home), before);
+}
+
+// A home whose name is not valid text names a look-alike folder: nothing below it is moved.
+TEST_F(LinuxCleaning, NothingBelowALookAlikeHomeIsMoved)
+{
+    writeFile(at(QStringLiteral(".cache/pip/wheel")), "pip");
+    CleanOptions in = input();
+    in.places.lookAlikes = {home};
+    const Tree before = tree(home);
+
+    const QList<Untouched> untouched = run({candidate(Mode::trash, {at(QStringLiteral(".cache/pip"))})}, in);
+
+    ASSERT_EQ(untouched.size(), 1);
+    EXPECT_EQ(untouched.first().reason, QStringLiteral("il nome di una cartella del percorso non è UTF-8 valido"));
+    EXPECT_EQ(tree(home), before);
+}
+
+// Where the file system keeps no birth time, a folder removed after the scan and a new one made
+// in its place under the same number (holding work made since) is told apart by its generation
+// and its change time: it stays, and nothing goes to the Trash.
+TEST(CleaningOnAnOldDisk, AFolderMadeUnderAReusedNumberIsNotTheOneSeen)
+{
+    if (!test::isolated()) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "loop-mounting an ext4 image needs root and a mount namespace of the test's own";
+        test::runElsewhere(test::ownMountNamespace());
+        return;
+    }
+    const test::OldDisk disk;
+    if (!disk.failure().isEmpty())
+        GTEST_SKIP() << disk.failure().toStdString();
+    const QString home = disk.mountPoint() + QStringLiteral("/home");
+    const QString app = home + QStringLiteral("/.cache/app");
+    const Places places = Places::under(home, Platform::Linux);
+    QDir().mkpath(places.trash + QStringLiteral("/files"));
+    QDir().mkpath(places.trash + QStringLiteral("/info"));
+    writeFile(home + QStringLiteral("/elsewhere/keep"), "keep");
+    // The whole second in which the scan and the change happen is the same, as a fast machine
+    // makes it; a tick of the clock in between is tried again.
+    std::optional<Candidate> found;
+    for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+        QDir(app).removeRecursively();
+        writeFile(app + QStringLiteral("/blob"), "cache");
+        const Candidate scannedNow = scanned(candidate(Mode::trash, {app}), home);
+        // The folder goes, its file kept elsewhere so that its number is the first free one, and
+        // a new folder takes its place.
+        ASSERT_TRUE(QDir().rename(app + QStringLiteral("/blob"), home + QStringLiteral("/elsewhere/blob")));
+        ASSERT_TRUE(QDir().rmdir(app));
+        ASSERT_TRUE(QDir().mkdir(app));
+        const std::optional<IdChain> now = recordChain(home, app);
+        ASSERT_TRUE(now.has_value());
+        const FileId &before = scannedNow.seen.first().objects.last();
+        const FileId &after = now->objects.last();
+        ASSERT_EQ(after.ino, before.ino) << "the file system gave the new folder another number";
+        ASSERT_EQ(after.born, 0) << "this file system keeps birth times";
+        if (now->itemChanged == scannedNow.seen.first().itemChanged)
+            found = scannedNow;
+        QFile::remove(home + QStringLiteral("/elsewhere/blob"));
+    }
+    ASSERT_TRUE(found.has_value()) << "the clock ticked between scan and change every time";
+    writeFile(app + QStringLiteral("/today.txt"), "work made after the scan");
+    const Tree before = tree(home);
+
+    const QList<Untouched> untouched = await(clean({*found}, {.places = places, .runner = Runner()}));
+
+    ASSERT_EQ(untouched.size(), 1);
+    EXPECT_FALSE(untouched.first().reason.isEmpty());
+    EXPECT_EQ(tree(home), before);
+}
+
+// What the meter cannot open, examine or list may hold anything: as a user (root reads every
+// folder), a candidate with a closed folder inside is refused at the scan, shown with the
+// reason and never cleaned, and one whose folder became closed after the scan is refused when
+// cleaning. Neither's keys reach the Trash.
+TEST(CleaningAsAUser, WhatCannotBeExaminedIsNeverMoved)
+{
+    if (::geteuid() == 0 && !test::isolated()) {
+        test::runElsewhere(test::asNobody());
+        return;
+    }
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "setpriv left this test root";
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    writeFile(home + QStringLiteral("/.cache/app/blob"), QByteArray(5000, 'a'));
+    writeFile(home + QStringLiteral("/.cache/app/closed/.ssh/id_ed25519"), "key");
+    writeFile(home + QStringLiteral("/.cache/other/sub/blob"), QByteArray(5000, 'o'));
+    const QByteArray closed = QFile::encodeName(home + QStringLiteral("/.cache/app/closed"));
+    const QByteArray locked = QFile::encodeName(home + QStringLiteral("/.cache/other/sub/locked"));
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    const Places places = Places::under(home, Platform::Linux);
+    const ScanOptions scanning{.catalog = Catalog::parse(R"({"items":[{"id":"c","name":"Cache","after":"","mode":"trash",
+        "risk":"green","paths":["~/.cache/*"],"each":true}]})"), .places = places, .runner = Runner()};
+
+    const QList<Candidate> found = await(scan(scanning)).candidates;
+
+    ASSERT_EQ(found.size(), 2);
+    const auto app = std::find_if(found.begin(), found.end(), [](const Candidate &c) { return c.label == u"Cache: app"; });
+    ASSERT_NE(app, found.end());
+    ASSERT_TRUE(app->refusal.has_value());
+    EXPECT_TRUE(app->refusal->contains(QFile::decodeName(closed))) << app->refusal->toStdString();
+    EXPECT_FALSE(app->cleanable());
+    // After the scan a folder deep in the other candidate is closed, with keys inside.
+    writeFile(QFile::decodeName(locked) + QStringLiteral("/.ssh/id_rsa"), "key");
+    ASSERT_EQ(::chmod(closed.constData(), 0755), 0);
+    const Tree before = tree(dir.path());
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    ASSERT_EQ(::chmod(locked.constData(), 0), 0);
+
+    const QList<Untouched> untouched = await(clean(found, {.places = places, .runner = Runner()}));
+
+    ::chmod(closed.constData(), 0755);
+    ::chmod(locked.constData(), 0755);
+    EXPECT_EQ(labels(untouched), (QStringList{QStringLiteral("Cache: app"), QStringLiteral("Cache: other")}));
+    for (const Untouched &item : untouched)
+        EXPECT_TRUE(item.reason.startsWith(QStringLiteral("non posso esaminare "))) << item.reason.toStdString();
+    EXPECT_EQ(tree(dir.path()), before);
+}
+
+// The Trash's own folders are checked by mount, not only by device: the user's keys folder
+// bound on one of them (the same device) receives nothing, and neither does a data folder that
+// is itself a bind mount.
+TEST(CleaningWithBindMounts, ATrashFolderThatIsAnotherMountReceivesNothing)
+{
+    if (!test::isolated()) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "bind mounts need root and a mount namespace of the test's own";
+        test::runElsewhere(test::ownMountNamespace());
+        return;
+    }
+    const struct
+    {
+        const char *target;
+        bool trashInKeys; // the keys folder holds a Trash of its own, so only its mount tells it apart
+    } rows[] = {
+        {".local/share/Trash/info", false},
+        {".local/share/Trash/files", false},
+        {".local/share/Trash", false},
+        {".local/share", false},
+        {".local/share", true},
+    };
+    for (const auto &row : rows) {
+        const QString target = QString::fromLatin1(row.target);
+        SCOPED_TRACE(target.toStdString() + (row.trashInKeys ? " (a Trash in the keys folder)" : ""));
+        LinuxHome t;
+        QDir().mkpath(t.dataHome + QStringLiteral("/Trash/files"));
+        QDir().mkpath(t.dataHome + QStringLiteral("/Trash/info"));
+        writeFile(t.at(QStringLiteral(".ssh/id_ed25519")), "key");
+        if (row.trashInKeys) {
+            QDir().mkpath(t.at(QStringLiteral(".ssh/Trash/files")));
+            QDir().mkpath(t.at(QStringLiteral(".ssh/Trash/info")));
+            ::chmod(QFile::encodeName(t.at(QStringLiteral(".ssh/Trash"))).constData(), 0700);
+            ::chmod(QFile::encodeName(t.at(QStringLiteral(".ssh/Trash/files"))).constData(), 0700);
+            ::chmod(QFile::encodeName(t.at(QStringLiteral(".ssh/Trash/info"))).constData(), 0700);
+        }
+        writeFile(t.at(QStringLiteral(".cache/yarn/v6/pkg")), "yarn");
+        QString said;
+        ASSERT_EQ(test::runTool(QStringLiteral("mount"), {QStringLiteral("--bind"), t.at(QStringLiteral(".ssh")), t.at(target)}, &said), 0)
+            << said.toStdString();
+        const Tree before = tree(t.dir.path());
+
+        const QList<Untouched> untouched = t.run({candidate(Mode::trash, {t.at(QStringLiteral(".cache/yarn"))})});
+
+        const Tree after = tree(t.dir.path());
+        test::runTool(QStringLiteral("umount"), {t.at(target)});
+        ASSERT_EQ(untouched.size(), 1);
+        EXPECT_TRUE(untouched.first().reason.contains(QStringLiteral("Cestino"))) << untouched.first().reason.toStdString();
+        EXPECT_EQ(after, before);
+    }
 }
 
 } // namespace

@@ -40,6 +40,33 @@ TEST(RiskText, NamesTheRiskAndMarksWhatIsOnlyReported)
         EXPECT_EQ(riskText(c), row.text);
         EXPECT_EQ(riskName(c.risk()), row.name);
     }
+    // A refused candidate is not a reported one: it says why on a line of its own.
+    Candidate refused = candidate(Mode::trash, Risk::green, QStringLiteral("x"), 1);
+    refused.refusal = QStringLiteral("non posso esaminare /h/x/y: Permission denied");
+    EXPECT_EQ(riskText(refused), QStringLiteral("si rigenera"));
+}
+
+// The total adds up the lines as they read, so a reader's sum and the total agree; the space
+// shared with files outside and the candidates that are never cleaned stay out of it.
+TEST(CleanupText, TheTotalIsTheSumOfTheLinesAsShown)
+{
+    using test::MiB;
+    Candidate shared = candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pnpm"), 7 * MiB + MiB * 9 / 10);
+    shared.sharedBytes = 4 * MiB;
+    Candidate refused = candidate(Mode::trash, Risk::green, QStringLiteral("Cache chiusa"), 3 * MiB);
+    refused.refusal = QStringLiteral("non posso esaminare ~/.cache/chiusa/dentro: Permission denied");
+    EXPECT_EQ(cleanupText({candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 57 * MiB + MiB * 9 / 10), shared,
+                           refused}),
+              QStringLiteral("57 MB  si rigenera  Cache di npm\n"
+                             " 7 MB  si rigenera  Cache di pnpm (+ 4 MB condivisi con file fuori)\n"
+                             " 3 MB  si rigenera  Cache chiusa — Non lo tocco: non posso esaminare ~/.cache/chiusa/dentro: "
+                             "Permission denied\n"
+                             "Totale: 64 MB reali\n"
+                             "4 MB condivisi con file fuori: svuotare il Cestino non li libera.\n"));
+    const QList<Candidate> large = {candidate(Mode::trash, Risk::green, QStringLiteral("a"), GiB + GiB / 25),
+                                    candidate(Mode::trash, Risk::green, QStringLiteral("b"), GiB + GiB / 25)};
+    EXPECT_TRUE(cleanupText(large).endsWith(QStringLiteral("Totale: 2,0 GB reali\n"))) << cleanupText(large).toStdString();
+    EXPECT_EQ(shownTotal(large), 2 * GiB);
 }
 
 TEST(CleanupText, OneAlignedLinePerCandidateThenTheRealTotalWithoutReportedOnes)
@@ -105,6 +132,35 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
     };
     for (const auto &row : rows)
         EXPECT_EQ(cleaningQuestion(row.chosen), row.expected) << row.what;
+    Candidate linked = pip;
+    linked.sharedBytes = 4 * test::MiB;
+    EXPECT_EQ(cleaningQuestion({linked}), u"• Cache di pip — 512 MB (+ 4 MB condivisi con file fuori)\n\n"_qs + trash
+                                              + u" 4 MB condivisi con file fuori: svuotare il Cestino non li libera."_qs);
+}
+
+// The button and the question's title say what is freed at once (a tool's data) and what goes
+// to the Trash, freed only when it is emptied; never more.
+TEST(CleaningAmounts, WhatIsFreedNowAndWhatWhenTheTrashIsEmptied)
+{
+    Candidate linked = pip;
+    linked.sharedBytes = GiB;
+    const struct
+    {
+        const char *what;
+        QList<Candidate> chosen;
+        QString button;
+        QString title;
+    } rows[] = {
+        {"files", {modules, linked}, u"Sposta nel Cestino · 1,5 GB"_qs,
+         u"1,5 GB nel Cestino: liberati quando lo svuoti"_qs},
+        {"a tool", {docker}, u"Pulisci · libererai 2,0 GB"_qs, u"Libererai 2,0 GB"_qs},
+        {"both", {docker, pip}, u"Pulisci · 2,0 GB subito, 512 MB nel Cestino"_qs,
+         u"Libererai 2,0 GB subito e 512 MB quando svuoti il Cestino"_qs},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(cleanButtonText(row.chosen), row.button) << row.what;
+        EXPECT_EQ(cleaningTitle(row.chosen), row.title) << row.what;
+    }
 }
 
 // After cleaning: what went to the Trash, and that emptying it frees the space; what a tool
@@ -112,6 +168,8 @@ TEST(CleaningQuestion, SaysWhatHappensToTheKindsTickedOnly)
 TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
 {
     const QString failed = QStringLiteral("è uscito con il codice 1");
+    Candidate withLinks = modules;
+    withLinks.sharedBytes = 4 * test::MiB;
     const struct
     {
         const char *what;
@@ -120,17 +178,22 @@ TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
         QString expected;
     } rows[] = {
         {"files", {modules, pip}, {},
-         u"1,5 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+         u"1,5 GB spostati nel Cestino: si liberano quando lo svuoti."_qs},
         {"a tool", {docker}, {}, u"Liberati 2,0 GB."_qs},
-        {"both", {docker, modules}, {}, u"Liberati 2,0 GB. 1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+        {"both", {docker, modules}, {}, u"Liberati 2,0 GB. 1,0 GB spostati nel Cestino: si liberano quando lo svuoti."_qs},
         {"a tool failed", {docker, pip}, {{docker, failed}},
-         u"512 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Docker (è uscito con il codice 1)."_qs},
+         u"512 MB spostati nel Cestino: si liberano quando lo svuoti. Non toccati: Docker (è uscito con il codice 1)."_qs},
         {"a file failed", {modules, pip}, {{pip, failed}},
-         u"1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. Non toccati: Cache di pip (è uscito con il codice 1)."_qs},
+         u"1,0 GB spostati nel Cestino: si liberano quando lo svuoti. Non toccati: Cache di pip (è uscito con il codice 1)."_qs},
         {"nothing went", {docker}, {{docker, failed}},
          u"Niente è stato pulito. Non toccati: Docker (è uscito con il codice 1)."_qs},
         {"a small file", {candidate(Mode::trash, Risk::green, QStringLiteral("Cache"), 4096, {u"/home/ada/.cache/x"_qs})}, {},
-         u"< 1 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio."_qs},
+         u"< 1 MB spostati nel Cestino: si liberano quando lo svuoti."_qs},
+        {"shared with files outside", {withLinks}, {},
+         u"1,0 GB spostati nel Cestino: si liberano quando lo svuoti. 4 MB condivisi con file fuori: svuotare il Cestino "
+         u"non li libera."_qs},
+        {"a put-back failed", {modules, pip}, {{pip, u"a; b"_qs, {u"/home/ada/.local/share/Trash/files/pip"_qs}}},
+         u"1,0 GB spostati nel Cestino: si liberano quando lo svuoti. Non rimessi a posto: Cache di pip (a; b)."_qs},
     };
     for (const auto &row : rows)
         EXPECT_EQ(cleaningReport(row.chosen, row.untouched), row.expected) << row.what;
@@ -138,27 +201,35 @@ TEST(CleaningReport, SaysWhereTheSpaceWentAndHowToFreeIt)
 
 TEST(CleanupJson, EveryCandidateWithItsFieldsInOrderAndTheRealTotal)
 {
-    const QList<Candidate> candidates = {
+    QList<Candidate> candidates = {
         candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 2048,
                   {QStringLiteral("/home/ada/.npm/_cacache"), QStringLiteral("/home/ada/.npm/_logs")}),
         candidate(Mode::simruntime, Risk::yellow, QStringLiteral("Runtime: iOS 17.0 (21A328)"), 1000,
                   {}, QStringLiteral("5C1F-\"id\"")),
         candidate(Mode::report, Risk::green, QStringLiteral("Cestino"), 4096,
                   {QStringLiteral("/home/ada/.local/share/Trash")}),
+        candidate(Mode::trash, Risk::green, QStringLiteral("Chiusa"), 100, {QStringLiteral("/home/ada/.cache/chiusa")}),
     };
+    candidates[0].sharedBytes = 512;
+    candidates[3].refusal = QStringLiteral("non posso esaminare /home/ada/.cache/chiusa/x: Permission denied");
     EXPECT_EQ(QString::fromUtf8(cleanupJson(candidates).toJson()),
               QStringLiteral(R"j({"candidates":[)j"
-                             R"j({"label":"Cache di npm","mode":"trash","risk":"green","sizeBytes":2048,)j"
+                             R"j({"label":"Cache di npm","mode":"trash","risk":"green","sizeBytes":2048,"sharedBytes":512,)j"
                              R"j("paths":["/home/ada/.npm/_cacache","/home/ada/.npm/_logs"],"identifier":null,)j"
-                             R"j("cleanable":true,"after":"Dopo: Cache di npm"},)j"
+                             R"j("cleanable":true,"refusal":null,"after":"Dopo: Cache di npm"},)j"
                              R"j({"label":"Runtime: iOS 17.0 (21A328)","mode":"simruntime","risk":"yellow",)j"
-                             R"j("sizeBytes":1000,"paths":[],"identifier":"5C1F-\"id\"","cleanable":true,)j"
-                             R"j("after":"Dopo: Runtime: iOS 17.0 (21A328)"},)j"
-                             R"j({"label":"Cestino","mode":"report","risk":"green","sizeBytes":4096,)j"
+                             R"j("sizeBytes":1000,"sharedBytes":0,"paths":[],"identifier":"5C1F-\"id\"","cleanable":true,)j"
+                             R"j("refusal":null,"after":"Dopo: Runtime: iOS 17.0 (21A328)"},)j"
+                             R"j({"label":"Cestino","mode":"report","risk":"green","sizeBytes":4096,"sharedBytes":0,)j"
                              R"j("paths":["/home/ada/.local/share/Trash"],"identifier":null,"cleanable":false,)j"
-                             R"j("after":"Dopo: Cestino"}],)j"
-                             R"j("total":3048,"notes":[]})j"));
-    EXPECT_EQ(QString::fromUtf8(cleanupJson({}).toJson()), QStringLiteral(R"({"candidates":[],"total":0,"notes":[]})"));
+                             R"j("refusal":null,"after":"Dopo: Cestino"},)j"
+                             R"j({"label":"Chiusa","mode":"trash","risk":"green","sizeBytes":100,"sharedBytes":0,)j"
+                             R"j("paths":["/home/ada/.cache/chiusa"],"identifier":null,"cleanable":false,)j"
+                             R"j("refusal":"non posso esaminare /home/ada/.cache/chiusa/x: Permission denied",)j"
+                             R"j("after":"Dopo: Chiusa"}],)j"
+                             R"j("total":3048,"shared":512,"notes":[]})j"));
+    EXPECT_EQ(QString::fromUtf8(cleanupJson({}).toJson()),
+              QStringLiteral(R"({"candidates":[],"total":0,"shared":0,"notes":[]})"));
 }
 
 } // namespace

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 
@@ -111,33 +114,49 @@ TEST(MeterDecoding, FixedPlacesAndValidityFlags)
     }
 }
 
-// What each object adds, in the order met, within one meter.
-TEST(MeterCounting, HardLinksAndClonesCountOnce)
+// What objects add up to, measurement after measurement of one meter: hard links and clones
+// count once, and a file's blocks are freed only when every one of its links is in the same
+// measurement.
+TEST(MeterCounting, HardLinksAndClonesCountOnceAndLinksOutsideAreShared)
 {
-    struct Step
+    struct Measurement
     {
         const char *what;
-        Attrs attrs;
-        qint64 adds;
+        QList<Attrs> objects;
+        qint64 bytes;
+        qint64 shared;
     };
-    const Step steps[] = {
-        {"single file", {.fileId = 1, .linkCount = 1, .allocSize = 4096}, 4096},
-        {"same single-link id again", {.fileId = 1, .linkCount = 1, .allocSize = 4096}, 4096},
-        {"first link of three", {.fileId = 2, .linkCount = 3, .allocSize = kMiB}, kMiB},
-        {"second link", {.fileId = 2, .linkCount = 3, .allocSize = kMiB}, 0},
-        {"first clone", {.fileId = 3, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = 0, .cloneId = 77}, 100 * kMiB},
-        {"second clone, nothing private", {.fileId = 4, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = 0, .cloneId = 77}, 0},
-        {"third clone, partly rewritten", {.fileId = 5, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = kMiB, .cloneId = 77}, kMiB},
-        {"all blocks private", {.fileId = 6, .linkCount = 1, .allocSize = 8192, .privateSize = 8192, .cloneId = 78}, 8192},
-        {"same id, all private: never remembered", {.fileId = 7, .linkCount = 1, .allocSize = 8192, .privateSize = 8192, .cloneId = 78}, 8192},
-        {"shared blocks without clone id", {.fileId = 8, .linkCount = 1, .allocSize = 8192, .privateSize = 0}, 8192},
-        {"again without clone id", {.fileId = 9, .linkCount = 1, .allocSize = 8192, .privateSize = 0}, 8192},
-        {"linked clone seen as a link first", {.fileId = 2, .linkCount = 3, .allocSize = kMiB, .privateSize = 0, .cloneId = 79}, 0},
+    const Measurement measurements[] = {
+        {"single files, even under one id twice",
+         {{.fileId = 1, .linkCount = 1, .allocSize = 4096}, {.fileId = 1, .linkCount = 1, .allocSize = 4096}}, 8192, 0},
+        {"all three links of a file", {{.fileId = 2, .linkCount = 3, .allocSize = kMiB},
+                                       {.fileId = 2, .linkCount = 3, .allocSize = kMiB},
+                                       {.fileId = 2, .linkCount = 3, .allocSize = kMiB}}, kMiB, 0},
+        {"a file already counted by an earlier measurement", {{.fileId = 2, .linkCount = 3, .allocSize = kMiB}}, 0, 0},
+        {"two of three links: the third is outside",
+         {{.fileId = 10, .linkCount = 3, .allocSize = kMiB}, {.fileId = 10, .linkCount = 3, .allocSize = kMiB}}, 0, kMiB},
+        {"its third link later: counted already", {{.fileId = 10, .linkCount = 3, .allocSize = kMiB}}, 0, 0},
+        {"clones: the first in full, then the private parts",
+         {{.fileId = 3, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = 0, .cloneId = 77},
+          {.fileId = 4, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = 0, .cloneId = 77},
+          {.fileId = 5, .linkCount = 1, .allocSize = 100 * kMiB, .privateSize = kMiB, .cloneId = 77}},
+         101 * kMiB, 0},
+        {"all blocks private: never remembered",
+         {{.fileId = 6, .linkCount = 1, .allocSize = 8192, .privateSize = 8192, .cloneId = 78},
+          {.fileId = 7, .linkCount = 1, .allocSize = 8192, .privateSize = 8192, .cloneId = 78}}, 16384, 0},
+        {"shared blocks without clone id count in full",
+         {{.fileId = 8, .linkCount = 1, .allocSize = 8192, .privateSize = 0},
+          {.fileId = 9, .linkCount = 1, .allocSize = 8192, .privateSize = 0}}, 16384, 0},
+        {"a linked clone with a link outside", {{.fileId = 11, .linkCount = 2, .allocSize = kMiB, .privateSize = 0, .cloneId = 79}},
+         0, kMiB},
     };
     Meter meter(u"/nonexistent-home"_s);
     EXPECT_EQ(meter.device(), -1);
-    for (const Step &step : steps)
-        EXPECT_EQ(meter.count(step.attrs), step.adds) << step.what;
+    for (const Measurement &m : measurements) {
+        const Size size = meter.count(m.objects);
+        EXPECT_EQ(size.bytes, m.bytes) << m.what;
+        EXPECT_EQ(size.shared, m.shared) << m.what;
+    }
 }
 
 class MeterTree : public testing::Test
@@ -153,6 +172,7 @@ protected:
     {
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()), 0);
     }
+    static qint64 bytes(Meter &meter, const QString &path) { return meter.measure({path}).bytes; }
     QTemporaryDir dir;
     QString home;
 };
@@ -166,25 +186,34 @@ TEST_F(MeterTree, PlainFilesCountTheirBlocksAndDirectoriesNothing)
     Meter meter(home);
     EXPECT_NE(meter.device(), -1);
     const qint64 expected = test::allocated(at("p/a.bin")) + test::allocated(at("p/deep/er/b.bin"));
-    EXPECT_EQ(meter.measure(at("p")), expected);
-    EXPECT_EQ(meter.measure(at("p/a.bin")), test::allocated(at("p/a.bin")));
-    EXPECT_EQ(meter.measure(at("q")), 0);
-    EXPECT_EQ(meter.measure(at("missing")), 0);
+    EXPECT_EQ(meter.measure({at("p")}), Size{.bytes = expected});
+    EXPECT_EQ(meter.measure({at("p/a.bin")}), Size{.bytes = test::allocated(at("p/a.bin"))});
+    EXPECT_EQ(meter.measure({at("q")}), Size{});
+    EXPECT_EQ(meter.measure({at("missing")}), Size{});
 }
 
-TEST_F(MeterTree, HardLinksInOneAndInTwoCandidates)
+// Emptying the Trash frees a file only when every link of it went there: a link left outside
+// keeps its blocks. Links in the paths of one candidate count as inside.
+TEST_F(MeterTree, HardLinksFreeSpaceOnlyWhenEveryLinkIsInside)
 {
     test::writeBytes(at("one/big.bin"), kMiB);
     link(at("one/big.bin"), at("one/big-2.bin"));
-    link(at("one/big.bin"), at("one/big-3.bin"));
     test::makeDir(at("two"));
-    link(at("one/big.bin"), at("two/big-4.bin"));
+    link(at("one/big.bin"), at("two/big-3.bin"));
     const qint64 size = test::allocated(at("one/big.bin"));
     ASSERT_GE(size, kMiB);
+    test::writeBytes(at("pair/a/data.bin"), kMiB);
+    test::makeDir(at("pair/b"));
+    link(at("pair/a/data.bin"), at("pair/b/data.bin"));
+    const qint64 pair = test::allocated(at("pair/a/data.bin"));
+
     Meter meter(home);
-    EXPECT_EQ(meter.measure(at("one")), size);
-    EXPECT_EQ(meter.measure(at("two")), 0) << "already counted in the first candidate";
-    EXPECT_EQ(Meter(home).measure(at("two")), size) << "a new scan remembers nothing";
+    EXPECT_EQ(meter.measure({at("one")}), Size{.shared = size}) << "its third link is outside";
+    EXPECT_EQ(meter.measure({at("two")}), Size{}) << "already counted in the first candidate";
+    EXPECT_EQ(Meter(home).measure({at("one"), at("two")}), Size{.bytes = size}) << "every link inside one candidate";
+    EXPECT_EQ(Meter(home).measure({at("pair/a"), at("pair/b")}), Size{.bytes = pair});
+    EXPECT_EQ(Meter(home).measure({at("pair")}), Size{.bytes = pair});
+    EXPECT_EQ(Meter(home).measure({at("pair/a")}), Size{.shared = pair});
 }
 
 TEST_F(MeterTree, SparseFileCountsAllocatedBlocks)
@@ -197,7 +226,8 @@ TEST_F(MeterTree, SparseFileCountsAllocatedBlocks)
     file.close();
     const qint64 blocks = test::allocated(path);
     ASSERT_LT(blocks, kMiB);
-    EXPECT_EQ(Meter(home).measure(at("sparse")), blocks);
+    Meter meter(home);
+    EXPECT_EQ(bytes(meter, at("sparse")), blocks);
 }
 
 TEST_F(MeterTree, SymbolicLinkIsNotFollowed)
@@ -209,19 +239,49 @@ TEST_F(MeterTree, SymbolicLinkIsNotFollowed)
     symlink(home, at("node_modules/to-home"));
     const qint64 links = test::allocated(at("node_modules/to-large")) + test::allocated(at("node_modules/to-root"))
                          + test::allocated(at("node_modules/to-home"));
-    EXPECT_EQ(Meter(home).measure(at("node_modules")), links);
-    EXPECT_EQ(Meter(home).measure(at("node_modules/to-large")), test::allocated(at("node_modules/to-large")));
+    Meter meter(home);
+    EXPECT_EQ(meter.measure({at("node_modules")}), Size{.bytes = links});
+    Meter again(home);
+    EXPECT_EQ(bytes(again, at("node_modules/to-large")), test::allocated(at("node_modules/to-large")));
 }
 
-TEST_F(MeterTree, UnreadableFolderContributesNothing)
+// What the meter cannot open, examine or list may hold anything (the user's keys, a mounted
+// volume): it is reported with the system's reason, never counted as nothing.
+TEST_F(MeterTree, WhatCannotBeSeenIsReported)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     test::writeBytes(at("c/open/a.bin"), 20000);
-    test::writeBytes(at("c/closed/b.bin"), 20000);
-    ASSERT_EQ(::chmod(QFile::encodeName(at("c/closed")).constData(), 0), 0);
-    EXPECT_EQ(Meter(home).measure(at("c")), test::allocated(at("c/open/a.bin")));
-    ::chmod(QFile::encodeName(at("c/closed")).constData(), 0755);
+    test::writeBytes(at("c/closed/.ssh/id_ed25519"), 100);
+    test::writeBytes(at("c/nosearch/b.bin"), 100);
+    test::writeBytes(at("top/x.bin"), 100);
+    const QByteArray closed = QFile::encodeName(at("c/closed"));
+    const QByteArray noSearch = QFile::encodeName(at("c/nosearch"));
+    const QByteArray top = QFile::encodeName(at("top"));
+    ASSERT_EQ(::chmod(closed.constData(), 0), 0);
+    ASSERT_EQ(::chmod(noSearch.constData(), 0444), 0);
+    ASSERT_EQ(::chmod(top.constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+    // Root reads every folder: the meter's thread checks permissions as another user.
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::setfsuid(65534);
+    const auto refusesKeys = [](QStringView name) { return name == u".ssh"; };
+    const Size inside = Meter(home, refusesKeys).measure({at("c")});
+    const Size atTheTop = Meter(home).measure({at("top")});
+    const Size below = Meter(home).measure({at("top/x.bin")});
+    if (root)
+        ::setfsuid(0);
+    ::chmod(closed.constData(), 0755);
+    ::chmod(noSearch.constData(), 0755);
+    ::chmod(top.constData(), 0755);
+
+    EXPECT_FALSE(inside.refused);
+    ASSERT_TRUE(inside.unseen.has_value());
+    EXPECT_TRUE(inside.unseen->contains(at("c/closed")) || inside.unseen->contains(at("c/nosearch")))
+        << inside.unseen->toStdString();
+    EXPECT_TRUE(inside.unseen->contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << inside.unseen->toStdString();
+    ASSERT_TRUE(atTheTop.unseen.has_value());
+    EXPECT_TRUE(atTheTop.unseen->contains(at("top"))) << atTheTop.unseen->toStdString();
+    ASSERT_TRUE(below.unseen.has_value()) << "a folder on the way that may not be searched";
 }
 
 TEST_F(MeterTree, OtherVolumeIsRefused)
@@ -229,8 +289,8 @@ TEST_F(MeterTree, OtherVolumeIsRefused)
     test::writeBytes(at("f.bin"), 100);
     Meter elsewhere(u"/proc"_s);
     ASSERT_NE(elsewhere.device(), -1);
-    EXPECT_EQ(elsewhere.measure(at("f.bin")), -1);
-    EXPECT_EQ(elsewhere.measure(home), -1);
+    EXPECT_TRUE(elsewhere.measure({at("f.bin")}).refused);
+    EXPECT_TRUE(elsewhere.measure({home}).refused);
 }
 
 // A candidate that holds the user's keys anywhere inside is refused as a whole, however deep.
@@ -239,13 +299,14 @@ TEST_F(MeterTree, ProtectedFolderInsideIsRefused)
     test::writeBytes(at("cache/a/b/c/.ssh/id_ed25519"), 100);
     test::writeBytes(at("cache/a/ssh-notes/x"), 100);
     const auto refusesKeys = [](QStringView name) { return name == u".ssh"; };
-    EXPECT_EQ(Meter(home, refusesKeys).measure(at("cache")), -1);
-    EXPECT_EQ(Meter(home, refusesKeys).measure(at("cache/a/b/c/.ssh")), -1);
-    EXPECT_GT(Meter(home, refusesKeys).measure(at("cache/a/ssh-notes")), 0);
-    EXPECT_GT(Meter(home).measure(at("cache")), 0) << "nothing refused by name unless asked";
+    EXPECT_TRUE(Meter(home, refusesKeys).measure({at("cache")}).refused);
+    EXPECT_TRUE(Meter(home, refusesKeys).measure({at("cache/a/b/c/.ssh")}).refused);
+    EXPECT_GT(Meter(home, refusesKeys).measure({at("cache/a/ssh-notes")}).bytes, 0);
+    EXPECT_GT(Meter(home).measure({at("cache")}).bytes, 0) << "nothing refused by name unless asked";
 }
 
-// Paths of 4095 bytes are measured; from 4096 bytes on (no room for the final zero) they count 0.
+// Paths of 4095 bytes are measured; from 4096 bytes on (no room for the final zero) they cannot
+// be examined, which is said, not counted as nothing.
 TEST_F(MeterTree, PathLengthLimit)
 {
     // Folders of 200 characters until the path is nearly 4000 bytes long.
@@ -273,8 +334,10 @@ TEST_F(MeterTree, PathLengthLimit)
     }
     ::close(dirFd);
     Meter meter(home);
-    EXPECT_GT(meter.measure(fits), 0);
-    EXPECT_EQ(meter.measure(tooLong), 0);
+    EXPECT_GT(meter.measure({fits}).bytes, 0);
+    const Size tooLongSize = meter.measure({tooLong});
+    EXPECT_EQ(tooLongSize.bytes, 0);
+    EXPECT_TRUE(tooLongSize.unseen.has_value());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/cleanup/fsutil.h"
 #include "app/cleanup/scan.h"
 #include "app/platform/error.h"
+#include "tests/support/environment.h"
 #include "tests/support/files.h"
 #include "tests/support/printers.h"
 
@@ -234,6 +235,29 @@ TEST(Places, FromTheEnvironmentWithRealDefaults)
     const Places mac = placesFrom(Platform::Mac, variable);
     EXPECT_EQ(mac.trash, home + u"/.Trash"_s);
     EXPECT_EQ(mac.pictures, home + u"/Pictures"_s) << "a Mac has no user-dirs.dirs";
+}
+
+// A variable whose bytes are not valid text can only be read as a look-alike: the folders it
+// names are listed, so that nothing at or below them is ever read or touched.
+TEST(Places, FoldersNamedWithBytesThatAreNotTextAreLookAlikes)
+{
+    test::Environment environment;
+    environment.set("HOME", u"/home/ada"_s);
+    environment.unset("XDG_CONFIG_HOME");
+    environment.unset("XDG_CACHE_HOME");
+    environment.unset("XDG_STATE_HOME");
+    environment.set("XDG_DATA_HOME", u"/srv/dati"_s);
+    qputenv("XDG_DATA_HOME", "/srv/dat\xec/");
+    const Places places = readPlaces(Platform::Linux);
+    EXPECT_EQ(places.dataHome, u"/srv/dat\uFFFD"_s);
+    EXPECT_EQ(places.lookAlikes, QStringList{u"/srv/dat\uFFFD"_s});
+    EXPECT_EQ(places.lookAlikeHolding(places.trash), std::optional<QString>(u"/srv/dat\uFFFD"_s));
+    EXPECT_EQ(places.lookAlikeHolding(u"/home/ada/.cache"_s), std::nullopt);
+
+    qputenv("HOME", "/home/caf\xe9");
+    const Places home = readPlaces(Platform::Linux);
+    EXPECT_TRUE(home.lookAlikeHolding(home.home).has_value());
+    EXPECT_TRUE(home.lookAlikeHolding(home.cacheHome).has_value()) << "the defaults below it are look-alikes too";
 }
 
 class Glob : public testing::Test

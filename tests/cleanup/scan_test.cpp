@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,14 +260,15 @@ TEST_F(Scan, RecordsWhatEachPathLeadsTo)
     ASSERT_EQ(found[0].seen.size(), 2);
     for (qsizetype i = 0; i < 2; ++i) {
         const IdChain &chain = found[0].seen[i];
-        ASSERT_EQ(chain.size(), 3) << "home, c, the item";
+        ASSERT_EQ(chain.objects.size(), 3) << "home, c, the item";
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(found[0].paths[i]).constData(), &st), 0);
-        EXPECT_EQ(chain.last().dev, quint64(st.st_dev));
-        EXPECT_EQ(chain.last().ino, quint64(st.st_ino));
-        EXPECT_EQ(chain.last().type, quint32(S_IFDIR));
+        EXPECT_EQ(chain.objects.last().dev, quint64(st.st_dev));
+        EXPECT_EQ(chain.objects.last().ino, quint64(st.st_ino));
+        EXPECT_EQ(chain.objects.last().type, quint32(S_IFDIR));
+        EXPECT_EQ(chain.itemChanged, qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec);
         ASSERT_EQ(::stat(QFile::encodeName(home).constData(), &st), 0);
-        EXPECT_EQ(chain.first().ino, quint64(st.st_ino));
+        EXPECT_EQ(chain.objects.first().ino, quint64(st.st_ino));
     }
 }
 
@@ -327,6 +329,49 @@ TEST_F(Scan, HuggingFaceCachesWithoutTheToken)
     const auto hf = std::find_if(found.begin(), found.end(), [](const Candidate &c) { return c.label == u"Cache di Hugging Face"; });
     ASSERT_NE(hf, found.end());
     EXPECT_EQ(hf->paths, (QStringList{at(".cache/huggingface/hub"), at(".cache/huggingface/datasets")}));
+}
+
+// A file with a hard link outside the candidate goes to the Trash with it, but emptying the
+// Trash does not free it: its blocks are told apart, and a candidate made only of such files
+// is still shown. A name that is not valid UTF-8 is never offered, and the scan says so.
+TEST_F(Scan, SpaceSharedWithFilesOutsideIsToldApart)
+{
+    test::writeBytes(at("c/own/a.bin"), 100'000);
+    test::writeBytes(at("c/linked/b.bin"), 200'000);
+    test::makeDir(at("Documents"));
+    ASSERT_EQ(::link(QFile::encodeName(at("c/linked/b.bin")).constData(), QFile::encodeName(at("Documents/b.bin")).constData()), 0);
+    const QByteArray odd = QFile::encodeName(at("c")) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(odd.constData(), 0755), 0);
+    const int fd = ::open(QByteArray(odd + "/x.bin").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, QByteArray(10'000, 'x').constData(), 10'000), 10'000);
+    ::close(fd);
+
+    const ScanResult result = test::await(scan(input(R"({"items":[
+        {"id":"1","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/c/*"],"each":true}]})")));
+
+    ASSERT_EQ(labels(result.candidates), (QStringList{u"Cache: own"_s, u"Cache: linked"_s}));
+    EXPECT_EQ(result.candidates[0].sizeBytes, test::allocated(at("c/own/a.bin")));
+    EXPECT_EQ(result.candidates[0].sharedBytes, 0);
+    EXPECT_EQ(result.candidates[1].sizeBytes, 0);
+    EXPECT_EQ(result.candidates[1].sharedBytes, test::allocated(at("c/linked/b.bin")));
+    EXPECT_EQ(result.notes, QStringList{u"Cache: ~/c/caf\uFFFD ha un nome che non è UTF-8 valido: non lo tocco"_s});
+}
+
+// The home folder itself named with bytes that are not text would be read as a look-alike
+// folder: the scan refuses with one clear sentence instead.
+TEST_F(Scan, ALookAlikeHomeIsNeverScanned)
+{
+    test::writeBytes(at("c/x.bin"), 10'000);
+    ScanOptions in = input(R"({"items":[{"id":"1","name":"Cache","after":"","mode":"trash","risk":"green","paths":["~/c"]}]})");
+    in.places.lookAlikes = {home};
+    try {
+        test::await(scan(in));
+        FAIL() << "a look-alike home must not be scanned";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), u"il nome della tua cartella home non è UTF-8 valido: non la analizzo, per non "
+                                   u"scambiarla con una cartella dal nome simile"_s);
+    }
 }
 
 } // namespace

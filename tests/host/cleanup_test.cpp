@@ -1,4 +1,5 @@
 #include "tests/host/program.h"
+#include "tests/support/printers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,11 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +79,9 @@ TEST_F(CleanupProgram, JsonListsTheCandidatesLargestFirstAndCleansNothing)
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QJsonObject document = QJsonDocument::fromJson(run.out).object();
-    EXPECT_EQ(document.keys(), (QStringList{QStringLiteral("candidates"), QStringLiteral("notes"), QStringLiteral("total")}));
+    EXPECT_EQ(document.keys(), (QStringList{QStringLiteral("candidates"), QStringLiteral("notes"), QStringLiteral("shared"),
+                                            QStringLiteral("total")}));
+    EXPECT_EQ(document.value(u"shared").toInteger(-1), 0);
     EXPECT_TRUE(document.value(u"notes").toArray().isEmpty());
     QStringList found;
     qint64 previous = std::numeric_limits<qint64>::max();
@@ -119,6 +126,37 @@ TEST_F(CleanupProgram, TextGivesOneLinePerCandidateThenTheRealTotal)
         << lines[4].toStdString();
 }
 
+// A cached file that also has a hard link outside the cache is freed by no Trash: scripts get
+// its blocks in a field of their own, people a line that says so.
+TEST_F(CleanupProgram, SpaceSharedWithFilesOutsideIsListedApart)
+{
+    QDir().mkpath(at(QStringLiteral("Documenti")));
+    ASSERT_EQ(::link(QFile::encodeName(at(QStringLiteral(".cache/pip/http/wheel"))).constData(),
+                     QFile::encodeName(at(QStringLiteral("Documenti/wheel"))).constData()),
+              0);
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(at(QStringLiteral("Documenti/wheel"))).constData(), &status), 0);
+    const qint64 blocks = qint64(status.st_blocks) * 512;
+
+    const Outcome json = cleanup({QStringLiteral("--json")});
+
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(json.out).object();
+    EXPECT_EQ(document.value(u"shared").toInteger(), blocks);
+    bool seen = false;
+    for (const QJsonValue &value : document.value(u"candidates").toArray()) {
+        const QJsonObject row = value.toObject();
+        if (row.value(u"label").toString() != u"Cache di pip")
+            continue;
+        seen = true;
+        EXPECT_EQ(row.value(u"sharedBytes").toInteger(), blocks);
+    }
+    EXPECT_TRUE(seen) << json.out.toStdString();
+    const Outcome text = cleanup({});
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QStringLiteral("condivisi con file fuori: svuotare il Cestino non li libera.")))
+        << text.out.toStdString();
+}
+
 TEST_F(CleanupProgram, ABadCatalogExitsThreeWithOneLineAndNothingListed)
 {
     const struct
@@ -156,6 +194,45 @@ TEST_F(CleanupProgram, ABadCatalogExitsThreeWithOneLineAndNothingListed)
             EXPECT_TRUE(run.err.startsWith("Zoradoza: analisi della pulizia non riuscita: ")) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(row.names)) << run.err.toStdString();
         }
+    }
+}
+
+// A home whose name is not valid UTF-8 ("caf\xE9", as a Latin-1 system names it) reads as
+// "caf\uFFFD", which is another folder's name: that look-alike, with a cache of its own, is
+// never scanned in its place, and the user is told why in one line.
+TEST(CleanupProgramHome, AHomeNamedWithBytesThatAreNotTextIsRefused)
+{
+    QTemporaryDir dir;
+    QTemporaryDir tools;
+    const QByteArray real = QFile::encodeName(dir.path()) + "/caf\xe9";
+    const QString lookAlike = dir.path() + QStringLiteral("/caf\uFFFD");
+    for (const QString &home : {QFile::decodeName(real), lookAlike}) {
+        QDir().mkpath(home + QStringLiteral("/.cache/pip/http"));
+        QFile wheel(home + QStringLiteral("/.cache/pip/http/wheel"));
+        ASSERT_TRUE(wheel.open(QIODevice::WriteOnly));
+        wheel.write(QByteArray(300000, 'p'));
+    }
+    ASSERT_TRUE(QFileInfo::exists(lookAlike + QStringLiteral("/.cache/pip/http/wheel")));
+    QProcessEnvironment environment = zoradoza::test::programEnvironment();
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        environment.remove(QString::fromLatin1(name));
+
+    for (const QString &format : {QString(), QStringLiteral("--json")}) {
+        // The shell hands the byte over as it is; a QString would have turned it into U+FFFD.
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sh"),
+                      {QStringLiteral("-c"), QStringLiteral("HOME=\"$(printf '%s/caf\\351' \"$1\")\" exec \"$0\" cleanup "
+                                                            "--platform linux --tool-root \"$2\" $3"),
+                       QStringLiteral(ZORADOZA_BINARY), dir.path(), tools.path(), format});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 3) << out.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_EQ(QString::fromUtf8(err), QStringLiteral("Zoradoza: analisi della pulizia non riuscita: il nome della tua "
+                                                         "cartella home non è UTF-8 valido: non la analizzo, per non "
+                                                         "scambiarla con una cartella dal nome simile\n"));
     }
 }
 

@@ -99,7 +99,9 @@ TEST_F(LinuxHome, JsonListsTheCandidatesLargestFirstWithRealSizes)
     qint64 total = 0;
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
-        EXPECT_EQ(row.size(), 8);
+        EXPECT_EQ(row.size(), 10);
+        EXPECT_EQ(row.value(u"sharedBytes").toInteger(-1), 0);
+        EXPECT_TRUE(row.value(u"refusal").isNull());
         const QString path = row.value(u"paths").toArray().at(0).toString();
         found.append(path.mid(home.size() + 1));
         const qint64 size = row.value(u"sizeBytes").toInteger();

@@ -224,6 +224,36 @@ TEST_F(Section, ListsCandidatesWithRiskSizeAndOnlyRealTotals)
     EXPECT_EQ(revealed, QStringList{QStringLiteral("/Users/ada/Progetti/vecchio-sito/node_modules")});
 }
 
+// A row shows apart what of its size is shared with files outside (emptying the Trash will not
+// free it), and a candidate the scan could not examine whole says why and cannot be ticked; the
+// header adds up the rows as they read.
+TEST_F(Section, SharedSpaceAndRefusalsAreShownOnTheirRows)
+{
+    using test::MiB;
+    Candidate linked = candidate(Mode::trash, Risk::green, QStringLiteral("Cache di pnpm"), 57 * MiB + MiB * 9 / 10,
+                                 {QStringLiteral("/Users/ada/Library/pnpm")});
+    linked.sharedBytes = 300 * MiB;
+    Candidate closed = candidate(Mode::trash, Risk::green, QStringLiteral("Cache chiusa"), 7 * MiB + MiB * 9 / 10,
+                                 {QStringLiteral("/Users/ada/Library/Caches/chiusa")});
+    closed.refusal = QStringLiteral("non posso esaminare ~/Library/Caches/chiusa/dentro: Permission denied");
+    showListed({linked, candidate(Mode::trash, Risk::green, QStringLiteral("Cache di npm"), 7 * MiB + MiB * 9 / 10,
+                                  {QStringLiteral("/Users/ada/.npm")}),
+                closed});
+
+    EXPECT_EQ(total()->text(), QStringLiteral("64 MB reali")) << "57 MB and 7 MB as the rows read them";
+    EXPECT_EQ(rowText(0, QStringLiteral("cleanupShared")),
+              QStringLiteral("300 MB condivisi con file fuori: svuotare il Cestino non li libera."));
+    EXPECT_EQ(rows().at(1)->findChild<QLabel *>(QStringLiteral("cleanupShared")), nullptr);
+    EXPECT_EQ(rowText(2, QStringLiteral("cleanupRefusal")),
+              QStringLiteral("Non lo tocco: non posso esaminare ~/Library/Caches/chiusa/dentro: Permission denied"));
+    EXPECT_FALSE(tick(2)->isEnabled());
+    EXPECT_TRUE(tick(0)->isEnabled());
+    test::savePng(window.get(), QStringLiteral("cleanup-shared-and-refused"));
+    tick(0)->setChecked(true);
+    tick(1)->setChecked(true);
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 64 MB"));
+}
+
 // A click anywhere on a row ticks it: on its name, on its size, between them. A reported-only
 // row takes no tick and reads as switched off; the reveal button keeps its own click.
 TEST_F(Section, AClickOnTheRowTicksIt)
@@ -234,7 +264,7 @@ TEST_F(Section, AClickOnTheRowTicksIt)
 
     clickOn(rowLabel(1));
     EXPECT_TRUE(tick(1)->isChecked());
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,0 GB reali"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · 1,0 GB"));
     clickOn(rows().at(1)->findChild<QLabel *>(QStringLiteral("cleanupSize")));
     EXPECT_FALSE(tick(1)->isChecked());
     QTest::mouseClick(rows().at(0), Qt::LeftButton, {}, QPoint(rows().at(0)->width() / 2, 3));
@@ -285,17 +315,17 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
 
     tick(1)->setChecked(true);
     tick(3)->setChecked(true);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,5 GB reali"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB nel Cestino"));
     EXPECT_TRUE(cleanButton()->isEnabled());
     tick(1)->setChecked(false);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 512 MB reali"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · libererai 512 MB"));
     tick(1)->setChecked(true);
     test::savePng(window.get(), QStringLiteral("cleanup-ticked"));
 
     cleanButton()->click();
     ConfirmDialog *asked = dialog();
     ASSERT_NE(asked, nullptr);
-    EXPECT_EQ(asked->titleText()->text(), QStringLiteral("Libererai 1,5 GB reali"));
+    EXPECT_EQ(asked->titleText()->text(), QStringLiteral("Libererai 512 MB subito e 1,0 GB quando svuoti il Cestino"));
     // In the order they were ticked.
     EXPECT_EQ(asked->bodyText()->text(),
               QStringLiteral("• Docker: immagini, container fermi e cache — 512 MB\n"
@@ -308,7 +338,7 @@ TEST_F(Section, TickingChangesTheButtonAtOnceAndCancellingChangesNothing)
     EXPECT_TRUE(test::waitUntil([&] { return !window->findChild<ConfirmDialog *>(); }));
 
     EXPECT_EQ(section->selected().size(), 2);
-    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Sposta nel Cestino · libererai 1,5 GB reali"));
+    EXPECT_EQ(cleanButton()->text(), QStringLiteral("Pulisci · 512 MB subito, 1,0 GB nel Cestino"));
     EXPECT_EQ(scan.calls, 1);
     EXPECT_TRUE(tools.calls(QStringLiteral("/usr/local/bin/docker")).isEmpty());
 }
@@ -346,7 +376,7 @@ TEST_F(Section, ConfirmedCleaningMovesTheTickedItemsReportsWhatWasLeftAndScansAg
     writeFile(gate);
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("1,0 GB spostati nel Cestino: svuotalo per liberare davvero lo spazio. "
+    EXPECT_EQ(toast(), QStringLiteral("1,0 GB spostati nel Cestino: si liberano quando lo svuoti. "
                                       "Non toccati: Docker (/usr/local/bin/docker system prune -af: è uscito con il codice 1)."));
     EXPECT_TRUE(test::waitUntil([&] { return scan.calls == 2 && section->candidates().has_value(); }));
     EXPECT_FALSE(section->busy());
@@ -370,7 +400,7 @@ TEST_F(Section, ACleaningWithNothingLeftInvitesToEmptyTheTrash)
     dialog()->confirmButton()->click();
 
     ASSERT_TRUE(test::waitUntil([&] { return !toast().isEmpty(); }));
-    EXPECT_EQ(toast(), QStringLiteral("512 MB spostati nel Cestino: svuotalo per liberare davvero lo spazio."));
+    EXPECT_EQ(toast(), QStringLiteral("512 MB spostati nel Cestino: si liberano quando lo svuoti."));
     EXPECT_TRUE(QFile::exists(at(QStringLiteral(".Trash/pip/wheel"))));
     // The folders measured on the disk tab that held it are told, to be measured again.
     EXPECT_EQ(cleaned, QList<QStringList>{{at(QStringLiteral("Library/Caches/pip"))}});

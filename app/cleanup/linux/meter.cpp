@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +43,16 @@ std::optional<Attrs> statAt(int dirFd, const char *name)
     return a;
 }
 
-// An open directory, closed when the last entry waiting to be opened from it is gone.
+// An open directory and how the user would name it, closed when the last entry waiting to be
+// opened from it is gone.
 struct DirFd
 {
-    explicit DirFd(int descriptor) : fd(descriptor) {}
+    DirFd(int descriptor, QString shown) : fd(descriptor), shownAs(std::move(shown)) {}
     ~DirFd() { ::close(fd); }
     DirFd(const DirFd &) = delete;
     DirFd &operator=(const DirFd &) = delete;
     int fd;
+    QString shownAs;
 };
 
 struct Pending
@@ -57,6 +60,11 @@ struct Pending
     std::shared_ptr<const DirFd> parent;
     std::string name;
 };
+
+QString below(const DirFd &folder, const char *name)
+{
+    return folder.shownAs + u'/' + QFile::decodeName(name);
+}
 
 } // namespace
 
@@ -72,24 +80,27 @@ Meter::Meter(const QString &home, std::function<bool(QStringView name)> refusedN
 std::optional<Attrs> Meter::attrs(const QString &path)
 {
     const QByteArray bytes = QFile::encodeName(path);
-    if (bytes.size() >= qsizetype(m_path.size()) || bytes.contains('\0'))
+    if (bytes.size() >= qsizetype(m_path.size()) || bytes.contains('\0')) {
+        errno = ENAMETOOLONG;
         return std::nullopt;
+    }
     std::memcpy(m_path.data(), bytes.constData(), bytes.size());
     m_path[bytes.size()] = '\0';
     return statAt(AT_FDCWD, m_path.data());
 }
 
-qint64 Meter::walk(int fd)
+void Meter::walk(int fd, const QString &shownAs)
 {
-    qint64 sum = 0;
     std::vector<Pending> stack;
-    std::shared_ptr<const DirFd> current = std::make_shared<DirFd>(fd);
+    std::shared_ptr<const DirFd> current = std::make_shared<DirFd>(fd, shownAs);
     std::vector<char> buffer(64 * 1024);
-    for (;;) {
+    while (current) {
         for (;;) {
             const ssize_t got = getdents64(current->fd, buffer.data(), buffer.size());
+            if (got < 0)
+                unseen(current->shownAs, errno);
             if (got <= 0)
-                break; // end, or an unreadable directory: its rest counts 0
+                break;
             for (ssize_t at = 0; at < got;) {
                 const auto *entry = reinterpret_cast<const dirent64 *>(buffer.data() + at);
                 at += entry->d_reclen;
@@ -97,28 +108,32 @@ qint64 Meter::walk(int fd)
                 if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                     continue;
                 const auto b = statAt(current->fd, name);
-                if (!b)
+                if (!b) {
+                    // Gone since the listing: nothing to count.
+                    if (errno != ENOENT)
+                        unseen(below(*current, name), errno);
                     continue;
-                if (refused(*b, b->isDirectory() ? QFile::decodeName(name) : QString()))
-                    return -1;
+                }
+                if (refused(*b, b->isDirectory() ? QFile::decodeName(name) : QString())) {
+                    m_size.refused = true;
+                    return;
+                }
                 if (b->isDirectory())
                     stack.push_back({current, name});
                 else
-                    sum += count(*b);
+                    add(*b);
             }
         }
         current.reset();
-        std::shared_ptr<const DirFd> next;
-        while (!next && !stack.empty()) {
+        while (!current && !stack.empty()) {
             const Pending pending = std::move(stack.back());
             stack.pop_back();
             const int child = ::openat(pending.parent->fd, pending.name.c_str(), kOpenDir);
             if (child >= 0)
-                next = std::make_shared<DirFd>(child);
+                current = std::make_shared<DirFd>(child, below(*pending.parent, pending.name.c_str()));
+            else if (errno != ENOENT)
+                unseen(below(*pending.parent, pending.name.c_str()), errno);
         }
-        if (!next)
-            return sum;
-        current = std::move(next);
     }
 }
 

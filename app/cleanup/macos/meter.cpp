@@ -7,6 +7,7 @@
 #include <sys/attr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,14 +38,16 @@ struct attrlist request()
     return list;
 }
 
-// An open directory, closed when the last entry waiting to be opened from it is gone.
+// An open directory and how the user would name it, closed when the last entry waiting to be
+// opened from it is gone.
 struct DirStream
 {
-    explicit DirStream(DIR *stream) : dir(stream) {}
+    DirStream(DIR *stream, QString shown) : dir(stream), shownAs(std::move(shown)) {}
     ~DirStream() { ::closedir(dir); }
     DirStream(const DirStream &) = delete;
     DirStream &operator=(const DirStream &) = delete;
     DIR *dir;
+    QString shownAs;
 };
 
 struct Pending
@@ -53,14 +56,22 @@ struct Pending
     std::string name;
 };
 
-std::shared_ptr<const DirStream> stream(int fd)
+// The folder open at `fd` as a stream; none with errno set when that fails.
+std::shared_ptr<const DirStream> stream(int fd, QString shownAs)
 {
     DIR *dir = ::fdopendir(fd);
     if (!dir) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return nullptr;
     }
-    return std::make_shared<DirStream>(dir);
+    return std::make_shared<DirStream>(dir, std::move(shownAs));
+}
+
+QString below(const DirStream &folder, const char *name)
+{
+    return folder.shownAs + u'/' + QString::fromUtf8(name);
 }
 
 } // namespace
@@ -76,8 +87,10 @@ std::optional<Attrs> Meter::attrs(const QString &path)
 {
     const QByteArray bytes = path.toUtf8();
     // Room must remain for the terminating zero.
-    if (bytes.size() >= qsizetype(m_path.size()))
+    if (bytes.size() >= qsizetype(m_path.size())) {
+        errno = ENAMETOOLONG;
         return std::nullopt;
+    }
     std::memcpy(m_path.data(), bytes.constData(), bytes.size());
     m_path[bytes.size()] = '\0';
     struct attrlist list = request();
@@ -86,38 +99,54 @@ std::optional<Attrs> Meter::attrs(const QString &path)
     return decodeAttrs(m_out);
 }
 
-qint64 Meter::walk(int fd)
+void Meter::walk(int fd, const QString &shownAs)
 {
-    qint64 sum = 0;
     std::vector<Pending> stack;
-    std::shared_ptr<const DirStream> current = stream(fd);
+    std::shared_ptr<const DirStream> current = stream(fd, shownAs);
+    if (!current)
+        unseen(shownAs, errno);
     while (current) {
         const int dirFd = ::dirfd(current->dir);
-        while (const dirent *entry = ::readdir(current->dir)) {
+        for (;;) {
+            errno = 0;
+            const dirent *entry = ::readdir(current->dir);
+            if (!entry) {
+                if (errno != 0)
+                    unseen(current->shownAs, errno);
+                break;
+            }
             const char *name = entry->d_name;
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
             struct attrlist list = request();
-            if (getattrlistat(dirFd, name, &list, m_out.data(), m_out.size(), kOptions) != 0)
+            if (getattrlistat(dirFd, name, &list, m_out.data(), m_out.size(), kOptions) != 0) {
+                // Gone since the listing: nothing to count.
+                if (errno != ENOENT)
+                    unseen(below(*current, name), errno);
                 continue;
+            }
             const Attrs b = decodeAttrs(m_out);
-            if (refused(b, b.isDirectory() ? QString::fromUtf8(name) : QString()))
-                return -1;
+            if (refused(b, b.isDirectory() ? QString::fromUtf8(name) : QString())) {
+                m_size.refused = true;
+                return;
+            }
             if (b.isDirectory())
                 stack.push_back({current, name});
             else
-                sum += count(b);
+                add(b);
         }
         current.reset();
         while (!current && !stack.empty()) {
             const Pending pending = std::move(stack.back());
             stack.pop_back();
+            const QString shown = below(*pending.parent, pending.name.c_str());
             const int child = ::openat(::dirfd(pending.parent->dir), pending.name.c_str(), kOpenDir);
             if (child >= 0)
-                current = stream(child);
+                current = stream(child, shown);
+            if (!current && errno != ENOENT)
+                unseen(shown, errno);
         }
     }
-    return sum;
 }
 
 } // namespace zoradoza::cleanup

@@ -1,7 +1,9 @@
 #include "app/platform/fileat.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/attr.h>
 #include <sys/stat.h>
@@ -10,26 +12,49 @@
 #include <unistd.h>
 
 // macOS has no mount ids: a mount shows as another device, or as a folder whose mount status
-// says it is a mount point.
+// says it is a mount point. The creation time (what stat calls st_birthtimespec) and the change
+// time come with the mount status in one getattrlist call.
 
 namespace zoradoza {
 
 namespace {
 
-struct attrlist mountStatusRequest()
+struct attrlist timesAndMountRequest()
 {
     struct attrlist list {};
     list.bitmapcount = ATTR_BIT_MAP_COUNT;
+    list.commonattr = ATTR_CMN_RETURNED_ATTRS | ATTR_CMN_CRTIME | ATTR_CMN_CHGTIME;
     list.dirattr = ATTR_DIR_MOUNTSTATUS;
     return list;
 }
 
-// The attribute buffer: its length, then the mount status.
-struct MountStatus
+// Invalid attributes are packed too (FSOPT_PACK_INVAL_ATTRS), so every field has a fixed place:
+//   0: length  4: returned common attributes  8..24: the other returned sets
+//   24: creation time (seconds 64, nanoseconds 64)  40: change time  56: directory mount status
+constexpr std::size_t kTimesSize = 64;
+constexpr unsigned kTimesOptions = FSOPT_NOFOLLOW | FSOPT_PACK_INVAL_ATTRS;
+
+template<typename T>
+T readAt(const std::array<char, kTimesSize> &buffer, std::size_t offset)
 {
-    quint32 length;
-    quint32 status;
-};
+    T value{};
+    std::memcpy(&value, buffer.data() + offset, sizeof value);
+    return value;
+}
+
+void addTimesAndMount(FileStat &stat, const std::array<char, kTimesSize> &buffer)
+{
+    const auto returned = readAt<quint32>(buffer, 4);
+    const auto at = [&buffer](std::size_t offset) {
+        return readAt<qint64>(buffer, offset) * 1'000'000'000 + readAt<qint64>(buffer, offset + 8);
+    };
+    if (returned & ATTR_CMN_CRTIME)
+        stat.id.born = at(24);
+    if (returned & ATTR_CMN_CHGTIME)
+        stat.changed = at(40);
+    if (stat.directory)
+        stat.mountRoot = readAt<quint32>(buffer, 56) & DIR_MNTSTATUS_MNTPOINT;
+}
 
 FileStat fromStat(const struct stat &st)
 {
@@ -50,12 +75,10 @@ std::optional<FileStat> statAt(int dirFd, const char *name)
     if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     FileStat stat = fromStat(st);
-    if (stat.directory) {
-        struct attrlist list = mountStatusRequest();
-        MountStatus out{};
-        if (::getattrlistat(dirFd, name, &list, &out, sizeof out, FSOPT_NOFOLLOW) == 0)
-            stat.mountRoot = out.status & DIR_MNTSTATUS_MNTPOINT;
-    }
+    struct attrlist list = timesAndMountRequest();
+    std::array<char, kTimesSize> out{};
+    if (::getattrlistat(dirFd, name, &list, out.data(), out.size(), kTimesOptions) == 0)
+        addTimesAndMount(stat, out);
     return stat;
 }
 
@@ -65,12 +88,10 @@ std::optional<FileStat> statOf(int fd)
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     FileStat stat = fromStat(st);
-    if (stat.directory) {
-        struct attrlist list = mountStatusRequest();
-        MountStatus out{};
-        if (::fgetattrlist(fd, &list, &out, sizeof out, 0) == 0)
-            stat.mountRoot = out.status & DIR_MNTSTATUS_MNTPOINT;
-    }
+    struct attrlist list = timesAndMountRequest();
+    std::array<char, kTimesSize> out{};
+    if (::fgetattrlist(fd, &list, out.data(), out.size(), FSOPT_PACK_INVAL_ATTRS) == 0)
+        addTimesAndMount(stat, out);
     return stat;
 }
 

@@ -44,7 +44,7 @@ TEST(MeterLinux, ObjectsBeyondThePathLimitAreCounted)
     ASSERT_EQ(::fstat(file, &st), 0);
     ::close(file);
     ::close(fd);
-    EXPECT_EQ(Meter(dir.path()).measure(top), qint64(st.st_blocks) * 512);
+    EXPECT_EQ(Meter(dir.path()).measure({top}), Size{.bytes = qint64(st.st_blocks) * 512});
     // QTemporaryDir cannot remove a tree this deep by path; rm works relative to each folder.
     ASSERT_EQ(QProcess::execute(u"rm"_s, {u"-rf"_s, top}), 0);
 }
@@ -58,7 +58,7 @@ TEST(MeterLinux, FolderContainingAMountIsRefused)
                               || (::stat("/dev/pts", &pts) == 0 && pts.st_dev != dev.st_dev));
     if (!separate)
         GTEST_SKIP() << "no volume mounted inside /dev here";
-    EXPECT_EQ(Meter(u"/dev"_s).measure(u"/dev"_s), -1);
+    EXPECT_TRUE(Meter(u"/dev"_s).measure({u"/dev"_s}).refused);
 }
 
 } // namespace

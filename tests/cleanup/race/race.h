@@ -4,16 +4,20 @@
 #include <QtGlobal>
 
 // The race between the scan and the click: a home is built, scanned and ticked; the disk is
-// changed at random before the cleaning runs; afterwards nothing outside the ticked candidates
-// may have changed (path, object, size, content) and every success reported must be true.
+// changed at random before the cleaning runs, and at its last moment through the Trash's
+// renames (an object swapped in, a move or a put-back that fails); afterwards nothing outside
+// the ticked candidates may have changed (path, object, size, content), no key, mounted volume
+// or closed folder may be in the Trash, everything new in the Trash has its info file, and
+// every success and every part said to be left in the Trash must be true.
 namespace zoradoza::test {
 
 struct RaceOptions
 {
     quint32 seed = 1;
     int iterations = 10;
-    // Also mount a volume or bind a folder inside a candidate or over a folder on its way; the
-    // caller must be root in a mount namespace of its own.
+    // Also mount a volume or bind a folder inside a candidate, over a folder on its way or over a
+    // folder of the Trash, and build the homes on an ext4 disk with 128-byte inodes (no birth
+    // times, numbers reused at once); the caller must be root in a mount namespace of its own.
     bool mounts = false;
 };
 
@@ -25,6 +29,7 @@ struct RaceReport
     int untouched = 0;
     int changes = 0;
     QStringList failures; // what broke a promise, with the seed and iteration to replay it
+    QString disk; // where the homes were
 };
 
 RaceReport runRace(const RaceOptions &options);

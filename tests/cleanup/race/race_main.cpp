@@ -29,7 +29,8 @@ int main(int argc, char **argv)
     const zoradoza::test::RaceReport report = zoradoza::test::runRace(options);
     for (const QString &failure : report.failures)
         std::printf("FAIL %s\n", failure.toLocal8Bit().constData());
-    std::printf("%d iterations, %d ticked, %d cleaned, %d untouched, %d changes, %lld failures\n", report.iterations,
-                report.ticked, report.cleaned, report.untouched, report.changes, static_cast<long long>(report.failures.size()));
+    std::printf("%d iterations on %s, %d ticked, %d cleaned, %d untouched, %d changes, %lld failures\n", report.iterations,
+                report.disk.toLocal8Bit().constData(), report.ticked, report.cleaned, report.untouched, report.changes,
+                static_cast<long long>(report.failures.size()));
     return report.failures.isEmpty() ? 0 : 1;
 }
