@@ -1,5 +1,6 @@
 #include "app/cleanup/cleanupreport.h"
 
+#include "app/platform/printable.h"
 #include "app/reading/format.h"
 
 #include <QCoreApplication>
@@ -175,11 +176,11 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
     }
     for (const Candidate &candidate : candidates) {
         text += gbOrMb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
-            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label + u'\n';
+            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + printable(candidate.label) + u'\n';
     }
     text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gbOrMb(realTotal(candidates))) + u'\n';
     for (const QString &note : notes)
-        text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(note) + u'\n';
+        text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(printable(note)) + u'\n';
     return text;
 }
 
