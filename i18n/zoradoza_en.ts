@@ -687,6 +687,10 @@ Commands without a window:</translation>
         <source>elenco di avvio non riuscito: %1</source>
         <translation>startup list failed: %1</translation>
     </message>
+    <message>
+        <source>%1 (la finestra si apre lo stesso, ma un altro avvio non la ritroverà)</source>
+        <translation>%1 (the window opens anyway, but another launch will not find it)</translation>
+    </message>
 </context>
 <context>
     <name>Metrics</name>
