@@ -698,6 +698,14 @@ Commands without a window:</translation>
         <source>non riesco a scrivere le metriche in %1: %2</source>
         <translation>can&apos;t write the metrics to %1: %2</translation>
     </message>
+    <message>
+        <source>non è una cartella (forse un collegamento)</source>
+        <translation>not a folder (perhaps a link)</translation>
+    </message>
+    <message>
+        <source>la cartella appartiene a un altro utente</source>
+        <translation>the folder belongs to another user</translation>
+    </message>
 </context>
 <context>
     <name>Overview</name>
