@@ -15,7 +15,7 @@ cmake --build "$build" -j "$(nproc)" >&2
 rm -f "$build"/zoradoza_*.deb
 (cd "$build" && cpack -G DEB >&2)
 package=$(ls "$build"/zoradoza_*.deb)
-if ! dpkg-deb -c "$package" | grep -q '/zoradoza/fonts/.*\.ttf$'; then
+if ! dpkg-deb -c "$package" | grep '/zoradoza/fonts/.*\.ttf$' >/dev/null; then
     echo "error: $package holds no fonts" >&2
     exit 1
 fi
