@@ -31,7 +31,7 @@ Error folderError(const QString &folder, const QString &reason)
 // Makes `folder` this user's private folder: created closed to others, or, when it exists, a
 // real folder (not a link) owned by this user, closed to others from now on. In the shared
 // temporary folder another user may have made it first; then it is refused.
-void makePrivateFolder(const QString &folder)
+void makeOwnFolder(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
@@ -91,7 +91,7 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::claim()
 {
-    makePrivateFolder(m_folder);
+    makeOwnFolder(m_folder);
     // Two launches at the same moment take turns here, so exactly one of them listens.
     // A lock left by a crashed process is taken over by QLockFile.
     QLockFile lock(m_name + QStringLiteral(".lock"));

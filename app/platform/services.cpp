@@ -19,7 +19,7 @@ QSettings settings()
 // only the user may read. Where that folder cannot be made private nothing is written, as
 // QSettings itself drops a value it cannot store.
 template<typename Change>
-void change(Change apply)
+void changeStored(Change apply)
 {
     QSettings store = settings();
     try {
@@ -45,12 +45,12 @@ QVariant SettingsPreferences::value(const QString &key) const
 
 void SettingsPreferences::setValue(const QString &key, const QVariant &value)
 {
-    change([&](QSettings &store) { store.setValue(key, value); });
+    changeStored([&](QSettings &store) { store.setValue(key, value); });
 }
 
 void SettingsPreferences::remove(const QString &key)
 {
-    change([&](QSettings &store) { store.remove(key); });
+    changeStored([&](QSettings &store) { store.remove(key); });
 }
 
 } // namespace zoradoza
