@@ -63,9 +63,9 @@ void generateTree(const QString &tree)
             QDir().mkpath(folder);
             for (int f = 0; f < kFiles; ++f, ++n) {
                 const QString path = folder + u"/f%1.dat"_s.arg(f);
-                if (n % kLinkEvery == kLinkEvery - 1 && !previous.isEmpty())
-                    ::link(QFile::encodeName(previous).constData(), QFile::encodeName(path).constData());
-                else
+                const bool linked = n % kLinkEvery == kLinkEvery - 1 && !previous.isEmpty()
+                    && ::link(QFile::encodeName(previous).constData(), QFile::encodeName(path).constData()) == 0;
+                if (!linked)
                     writeFile(path, (n * 7919) % 12000);
                 previous = path;
             }

@@ -1,6 +1,7 @@
 #include "host/command.h"
 
 #include "app/platform/error.h"
+#include "app/platform/printable.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -32,7 +33,7 @@ QCoro::Task<CommandOutput> commandOutput(QCoro::Task<CommandOutput> work, const 
         co_return co_await std::move(work);
     } catch (const std::exception &error) {
         // A path or a tool's message may span lines; the message stays one line.
-        const QString reason = reasonOf(error).simplified();
+        const QString reason = printable(reasonOf(error).simplified());
         co_return CommandOutput{
             .status = 3,
             .err = (u"Zoradoza: " + QCoreApplication::translate("Main", failure).arg(reason) + u'\n').toUtf8()};
@@ -42,8 +43,9 @@ QCoro::Task<CommandOutput> commandOutput(QCoro::Task<CommandOutput> work, const 
 int printCommand(QCoro::Task<CommandOutput> command, std::FILE *out, std::FILE *err)
 {
     const CommandOutput output = QCoro::waitFor(std::move(command));
-    write(out, output.out);
-    write(err, output.err);
+    // Whatever a command prints, no control sequence from a name or a path reaches the terminal.
+    write(out, printableLines(output.out));
+    write(err, printableLines(output.err));
     return output.status;
 }
 

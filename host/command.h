@@ -20,8 +20,9 @@ struct CommandOutput
 // text of the context "Main" whose %1 receives the reason on one line.
 QCoro::Task<CommandOutput> commandOutput(QCoro::Task<CommandOutput> work, const char *failure);
 
-// Runs `command` to its end in an event loop, writes its output to `out` and `err` and returns
-// its status. Needs a QCoreApplication.
+// Runs `command` to its end in an event loop, writes its output to `out` and `err`, every
+// control character but the line breaks shown as "?", and returns its status. Needs a
+// QCoreApplication.
 int printCommand(QCoro::Task<CommandOutput> command, std::FILE *out = stdout, std::FILE *err = stderr);
 
 } // namespace zoradoza

@@ -4,6 +4,8 @@
 
 #include "app/monitor/homestate.h"
 #include "app/monitor/metrics.h"
+#include "app/platform/error.h"
+#include "app/platform/printable.h"
 #include "app/platform/runner.h"
 #include "app/reading/macos/livemem.h"
 #include "app/remote/remote.h"
@@ -84,8 +86,18 @@ int runGui(const CommandLine &options)
     // A picture run is a separate, short-lived instance: it neither hands over to a running
     // program nor blocks the next launch.
     SingleInstance instance;
-    if (!screenshot && !instance.claim())
-        return 0;
+    try {
+        if (!screenshot && !instance.claim())
+            return 0;
+    } catch (const Error &error) {
+        // Whoever made the shared place first cannot keep the window from opening: this launch
+        // runs on its own and says why a later one will not find it.
+        std::fprintf(stderr, "Zoradoza: %s\n",
+                     QCoreApplication::translate("Main", "%1 (la finestra si apre lo stesso, ma un altro avvio non la ritroverà)")
+                         .arg(printable(error.message()))
+                         .toLocal8Bit()
+                         .constData());
+    }
 
     // The tray draws on the desktop's panel: it takes the desktop's palette, not the app's theme.
     const QPalette desktop = QGuiApplication::palette();

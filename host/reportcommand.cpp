@@ -1,6 +1,7 @@
 #include "host/reportcommand.h"
 
 #include "app/history/history.h"
+#include "app/platform/json.h"
 #include "app/platform/runner.h"
 #include "app/reading/probe.h"
 #include "app/reading/report.h"
@@ -27,7 +28,7 @@ QCoro::Task<CommandOutput> report(CommandLine options)
     const Report result = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed}, appMemory(history), QDateTime::currentSecsSinceEpoch());
     co_return CommandOutput{
         .status = reportStatus(result),
-        .out = options.json ? QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented) : reportText(result).toUtf8(),
+        .out = options.json ? escapeControls(QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented)) : reportText(result).toUtf8(),
     };
 }
 

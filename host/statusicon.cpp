@@ -1,6 +1,7 @@
 #include "host/statusicon.h"
 
 #include "app/platform/error.h"
+#include "app/screens/elements.h"
 #include "app/startup/loginitem.h"
 
 #include <QAction>
@@ -207,7 +208,8 @@ void StatusIcon::update(qint64 severityIndex, const QString &title, const QStrin
         m_item->setIcon(trayIcon(severity, m_desktop.color(QPalette::WindowText)));
         m_iconSeverity = severity;
     }
-    const QString tip = title.isEmpty() ? QStringLiteral("Zoradoza") : title;
+    // The title names apps, whose names come from their processes.
+    const QString tip = title.isEmpty() ? QStringLiteral("Zoradoza") : plainToolTip(title);
     if (m_item->toolTip() != tip)
         m_item->setToolTip(tip);
 

@@ -815,12 +815,24 @@ Commands without a window:</translation>
         <source>elenco di avvio non riuscito: %1</source>
         <translation>startup list failed: %1</translation>
     </message>
+    <message>
+        <source>%1 (la finestra si apre lo stesso, ma un altro avvio non la ritroverà)</source>
+        <translation>%1 (the window opens anyway, but another launch will not find it)</translation>
+    </message>
 </context>
 <context>
     <name>Metrics</name>
     <message>
         <source>non riesco a scrivere le metriche in %1: %2</source>
         <translation>can&apos;t write the metrics to %1: %2</translation>
+    </message>
+    <message>
+        <source>non è una cartella (forse un collegamento)</source>
+        <translation>not a folder (perhaps a link)</translation>
+    </message>
+    <message>
+        <source>la cartella appartiene a un altro utente</source>
+        <translation>the folder belongs to another user</translation>
     </message>
 </context>
 <context>

@@ -7,12 +7,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-package
 # setup.sh installs what the build needs, fetches the fonts and configures; --app builds the
-# program, the rest of `all` (icons, manual page) follows.
-BUILD_DIR=$build BUILD_TYPE=Release UNITY=ON \
+# program, the rest of `all` (icons, manual page) follows. Without its fonts no package is made.
+REQUIRE_FONTS=1 BUILD_DIR=$build BUILD_TYPE=Release UNITY=ON \
     CMAKE_ARGS="-DCMAKE_INSTALL_PREFIX=/usr -DZORADOZA_BUILD_TESTS=OFF -DZORADOZA_BUILD_BENCH=OFF" \
     scripts/setup.sh --app >&2
 cmake --build "$build" -j "$(nproc)" >&2
 rm -f "$build"/zoradoza_*.deb
 (cd "$build" && cpack -G DEB >&2)
 package=$(ls "$build"/zoradoza_*.deb)
+if ! dpkg-deb -c "$package" | grep '/zoradoza/fonts/.*\.ttf$' >/dev/null; then
+    echo "error: $package holds no fonts" >&2
+    exit 1
+fi
 realpath "$package"

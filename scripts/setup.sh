@@ -10,7 +10,7 @@ app_only=false
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
     qtkeychain-qt6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     dbus-x11 lsof procps htop desktop-file-utils appstream prometheus-node-exporter prometheus
-    docker.io busybox-static qt6-l10n-tools qt6-translations-l10n)
+    docker.io busybox-static qt6-l10n-tools qt6-translations-l10n dpkg-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -26,8 +26,10 @@ if ((${#missing[@]})); then
 fi
 
 # Fonts (OFL) from npm, copied into assets/fonts; the app falls back to system fonts without them.
+# With REQUIRE_FONTS=1 (the package build) a missing font ends the setup with an error instead.
 fonts=assets/fonts
-if ! ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/null 2>&1; then
+have_fonts() { ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/null 2>&1; }
+if ! have_fonts; then
     mkdir -p "$fonts"
     tmp=$(mktemp -d)
     if (cd "$tmp" && npm pack --silent @expo-google-fonts/bricolage-grotesque@0.4.1 \
@@ -37,10 +39,15 @@ if ! ls "$fonts"/BricolageGrotesque_*.ttf "$fonts"/JetBrainsMono_*.ttf >/dev/nul
             find "$tmp/package" -name '*.ttf' ! -name '*Italic*' -exec cp {} "$fonts"/ \;
             rm -rf "$tmp/package"
         done
-    else
+    elif [ "${REQUIRE_FONTS:-0}" != 1 ]; then
         echo "Fonts could not be fetched from npm; the system fonts will be used." >&2
     fi
     rm -rf "$tmp"
+fi
+if [ "${REQUIRE_FONTS:-0}" = 1 ] && ! have_fonts; then
+    echo "error: the fonts are missing from $fonts (fetched from npm, which could not be reached);" \
+        "a package must not be built without them" >&2
+    exit 1
 fi
 
 # A unity build (each target's files compiled in a few batches) builds from scratch in half the

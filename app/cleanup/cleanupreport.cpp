@@ -1,5 +1,6 @@
 #include "app/cleanup/cleanupreport.h"
 
+#include "app/platform/printable.h"
 #include "app/reading/format.h"
 
 #include <QCoreApplication>
@@ -271,17 +272,17 @@ QString cleanupText(const QList<Candidate> &candidates, const QStringList &notes
     }
     for (const Candidate &candidate : candidates) {
         text += gb(candidate.sizeBytes).rightJustified(sizeWidth) + QStringLiteral("  ")
-            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + candidate.label
+            + riskText(candidate).leftJustified(riskWidth) + QStringLiteral("  ") + printable(candidate.label)
             + sharedAfterSize(candidate);
         if (candidate.refusal)
-            text += QStringLiteral(" — ") + refusalText(*candidate.refusal);
+            text += QStringLiteral(" — ") + printable(refusalText(*candidate.refusal));
         text += u'\n';
     }
     text += QCoreApplication::translate("Cleanup", "Totale: %1 reali").arg(gb(shownTotal(candidates))) + u'\n';
     if (const qint64 shared = sharedTotal(candidates); shared > 0)
         text += sharedText(shared) + u'\n';
     for (const QString &note : notes)
-        text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(note) + u'\n';
+        text += QCoreApplication::translate("Cleanup", "Nota: %1").arg(printable(note)) + u'\n';
     return text;
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/platform/error.h"
 #include "app/platform/json.h"
+#include "app/platform/privatefolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -166,16 +166,20 @@ History parseHistory(const QByteArray &bytes)
 
 void saveHistory(const History &history, const QString &file)
 {
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(file + QStringLiteral(": non si crea la cartella ") + folder);
+    // The history names the apps the user runs and the folders they watch: the user's alone.
+    try {
+        makePrivateFolder(QFileInfo(file).absolutePath());
+    } catch (const Error &error) {
+        throw Error(file + QStringLiteral(": ") + error.message());
+    }
     // Written beside the file and renamed over it, so a save cut short by a crash or a full
     // disk leaves the previous history readable.
     // A short write (file size limit, full disk) is not reported as an error by write(): the
     // count is checked, and an uncommitted QSaveFile removes its temporary file.
     const QByteArray text = encode(history).toJson();
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || out.write(text) != text.size() || !out.commit())
         throw Error(file + QStringLiteral(": non si scrive (") + out.errorString() + u')');
 }
 

@@ -2,13 +2,14 @@
 
 #include "app/monitor/homestate.h"
 #include "app/platform/error.h"
+#include "app/platform/fileat.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zoradoza {
@@ -203,24 +206,57 @@ void writeMetricsFile(const QString &dir, const QByteArray &text)
     const auto failed = [&dir](const QString &reason) {
         return Error(QCoreApplication::translate("Metrics", "non riesco a scrivere le metriche in %1: %2").arg(dir, reason));
     };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    // The folder itself, never through a link: a shared collector folder is where another user
+    // would plant one, to have the file written wherever it leads. Everything below is written
+    // relative to the folder opened here.
+    const Fd folder = openFolderAt(AT_FDCWD, QFile::encodeName(dir).constData());
+    if (!folder.valid())
+        throw failed(errno == ELOOP || errno == ENOTDIR
+                         ? QCoreApplication::translate("Metrics", "non è una cartella (forse un collegamento)")
+                         : systemError());
+    // A folder of another user lets its owner swap the file under the collector's feet.
+    const std::optional<FileStat> folderStat = statOf(folder.get());
+    if (!folderStat)
+        throw failed(systemError());
+    if (folderStat->owner != ::geteuid() && folderStat->owner != 0)
+        throw failed(QCoreApplication::translate("Metrics", "la cartella appartiene a un altro utente"));
+
     // Ends in ".tmp", so the collector, which reads "*.prom" only, never sees it.
-    QTemporaryFile file(dir + QStringLiteral("/.zoradoza-XXXXXX.tmp"));
-    if (!file.open())
-        throw failed(file.errorString());
-    if (file.write(text) != text.size() || !file.flush())
-        throw failed(file.errorString());
-    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
-        throw failed(file.errorString());
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 8; ++attempt) {
+        temporary = ".zoradoza-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        fd = ::openat(folder.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw failed(systemError());
+    const Fd file(fd);
+    const auto discard = [&](const QString &reason) {
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        return failed(reason);
+    };
+    for (qsizetype written = 0; written < text.size();) {
+        const ssize_t n = ::write(file.get(), text.constData() + written, static_cast<std::size_t>(text.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw discard(systemError());
+        written += n;
+    }
+    // The collector usually runs as its own user; the user's umask must not hide the file from it.
+    if (::fchmod(file.get(), 0644) != 0)
+        throw discard(systemError());
     // The data reaches the disk before the rename makes it the file, so a crash cannot leave an
     // empty file under the final name.
-    if (::fsync(file.handle()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    const QByteArray from = QFile::encodeName(file.fileName());
-    const QByteArray to = QFile::encodeName(dir + u'/' + metricsFileName);
-    // rename(2) replaces the old file in one step; QFile::rename would refuse an existing one.
-    if (std::rename(from.constData(), to.constData()) != 0)
-        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+    if (::fsync(file.get()) != 0)
+        throw discard(systemError());
+    // rename replaces the old file in one step.
+    const QByteArray target = QFile::encodeName(metricsFileName.toString());
+    if (::renameat(folder.get(), temporary.constData(), folder.get(), target.constData()) != 0)
+        throw discard(systemError());
 }
 
 void exportMetrics(HomeState &state, const QString &dir, std::function<void(const QString &message)> failed)

@@ -59,7 +59,9 @@ QString escapeLabelValue(QStringView value);
 // same folder, named so that the textfile collector (which reads only "*.prom") ignores it, and
 // is then renamed over the old file, so a reader sees the old file or the new one, never half
 // of one. The file is readable by everyone, as the collector usually runs as its own user.
-// Throws Error naming the folder on failure; no temporary file is left behind.
+// DIR must be a real folder, not a link, owned by the user or by the administrator; both files
+// are made relative to it. Throws Error naming the folder on failure; no temporary file is left
+// behind.
 void writeMetricsFile(const QString &dir, const QByteArray &text);
 
 // Makes the running app rewrite DIR/zoradoza.prom after every reading `state` takes, with its

@@ -1,7 +1,8 @@
 #include "app/platform/folders.h"
 
+#include "app/platform/applescript.h"
+
 #include <QCoreApplication>
-#include <QStringBuilder>
 
 namespace zoradoza {
 
@@ -23,9 +24,9 @@ QString folderChooserPrompt()
 
 QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
 {
-    const QString script = u"POSIX path of (choose folder with prompt \"" % folderChooserPrompt() % u"\")";
     const QString osascript = QStringLiteral("/usr/bin/osascript");
-    const QStringList args{QStringLiteral("-e"), script};
+    const QStringList args = appleScriptArguments(
+        {QStringLiteral("return POSIX path of (choose folder with prompt (item 1 of argv))")}, {folderChooserPrompt()});
     const ToolResult result = co_await runner.run(osascript, args);
     co_return chosenFolder(result.exitCode, result.out);
 }

@@ -24,7 +24,28 @@ void indent(QByteArray &out, int depth)
 
 QByteArray jsonString(const QString &text)
 {
-    return scalar(QJsonValue(text));
+    return escapeControls(scalar(QJsonValue(text)));
+}
+
+QByteArray escapeControls(QByteArrayView json)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(json.size());
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(json[i]);
+        // U+0080 to U+009F are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+        const bool c1 = byte == 0xC2 && i + 1 < json.size() && (static_cast<unsigned char>(json[i + 1]) & 0xE0) == 0x80;
+        if (byte != 0x7F && !c1) {
+            out += json[i];
+            continue;
+        }
+        const unsigned code = c1 ? static_cast<unsigned char>(json[++i]) : byte;
+        out += "\\u00";
+        out += hex[code >> 4];
+        out += hex[code & 0xF];
+    }
+    return out;
 }
 
 Json Json::object(QList<Member> members)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -43,7 +44,12 @@ private:
     std::variant<std::nullptr_t, bool, qint64, double, QString, Object, Array> m_value;
 };
 
-// `text` as a JSON string literal, quotes included.
+// `text` as a JSON string literal, quotes included, every control character escaped.
 QByteArray jsonString(const QString &text);
+
+// JSON text with DEL and the C1 control characters written as \u escapes, as Qt's writer already
+// writes the C0 ones: the same document, with no raw control character left for a terminal to
+// obey. (Those characters can only stand inside strings, so every occurrence is one to escape.)
+QByteArray escapeControls(QByteArrayView json);
 
 } // namespace zoradoza

@@ -3,6 +3,7 @@
 #include "app/platform/runner.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zoradoza {
 
@@ -11,7 +12,8 @@ namespace zoradoza {
 // notification service over D-Bus.
 void notify(const Runner &runner, const QString &title, const QString &detail);
 
-// The AppleScript line of the macOS notification, title and detail as JSON string literals.
-QString notificationScript(const QString &title, const QString &detail);
+// The osascript arguments of the macOS notification: the script, then title and detail as its
+// arguments.
+QStringList notificationArguments(const QString &title, const QString &detail);
 
 } // namespace zoradoza

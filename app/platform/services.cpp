@@ -1,5 +1,10 @@
 #include "app/platform/services.h"
 
+#include "app/platform/error.h"
+#include "app/platform/privatefolder.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace zoradoza {
@@ -8,6 +13,23 @@ namespace {
 QSettings settings()
 {
     return QSettings(QStringLiteral("Zoradoza"), QStringLiteral("Zoradoza"));
+}
+
+// Changes the stored preferences, which name the user's watched folders, in a folder and a file
+// only the user may read. Where that folder cannot be made private nothing is written, as
+// QSettings itself drops a value it cannot store.
+template<typename Change>
+void changeStored(Change apply)
+{
+    QSettings store = settings();
+    try {
+        makePrivateFolder(QFileInfo(store.fileName()).absolutePath());
+    } catch (const Error &) {
+        return;
+    }
+    apply(store);
+    store.sync();
+    QFile::setPermissions(store.fileName(), QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace
 
@@ -23,12 +45,12 @@ QVariant SettingsPreferences::value(const QString &key) const
 
 void SettingsPreferences::setValue(const QString &key, const QVariant &value)
 {
-    settings().setValue(key, value);
+    changeStored([&](QSettings &store) { store.setValue(key, value); });
 }
 
 void SettingsPreferences::remove(const QString &key)
 {
-    settings().remove(key);
+    changeStored([&](QSettings &store) { store.remove(key); });
 }
 
 } // namespace zoradoza

@@ -1,5 +1,6 @@
 #include "app/reading/report.h"
 
+#include "app/platform/printable.h"
 #include "app/reading/detectors.h"
 #include "app/reading/format.h"
 #include "app/reading/verdict.h"
@@ -26,36 +27,30 @@ QString padded(const QString &text, qsizetype width)
     return text.size() >= width ? text.left(width - 1) + u"… " : text.leftJustified(width);
 }
 
-// One line of a name or sentence: a newline inside it must not break the layout.
-QString oneLine(QString text)
-{
-    return text.replace(u'\n', u' ').replace(u'\r', u' ');
-}
-
 } // namespace
 
 QString reportText(const Report &report)
 {
     const Reading &r = *report.reading;
     QString out;
-    out += oneLine(report.verdict.title) + u'\n';
-    out += oneLine(report.verdict.detail) + u"\n\n";
+    out += printable(report.verdict.title) + u'\n';
+    out += printable(report.verdict.detail) + u"\n\n";
     out += QCoreApplication::translate("Report", "I 5 CHE PESANO DI PIÙ") + u'\n';
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
-        out += u"  " + padded(oneLine(displayName(g.name)), 28) + memoryText(g.mem).rightJustified(9) + u"   CPU "
+        out += u"  " + padded(printable(displayName(g.name)), 28) + memoryText(g.mem).rightJustified(9) + u"   CPU "
             + percent(g.cpu).rightJustified(5);
         if (g.launcher)
-            out += u"   " + QCoreApplication::translate("Report", "avviato da %1").arg(oneLine(displayName(*g.launcher)));
+            out += u"   " + QCoreApplication::translate("Report", "avviato da %1").arg(printable(displayName(*g.launcher)));
         if (g.container)
-            out += u"   " + QCoreApplication::translate("Report", "container %1").arg(oneLine(g.container->image));
+            out += u"   " + QCoreApplication::translate("Report", "container %1").arg(printable(g.container->image));
         out += u'\n';
     }
     if (!report.findings.isEmpty()) {
         out += u'\n' + QCoreApplication::translate("Report", "DA CONTROLLARE") + u'\n';
         for (const Finding &f : report.findings) {
             const QString mark = f.severity == Severity::bad ? QStringLiteral("[!!]") : QStringLiteral("[! ]");
-            out += u"  " + mark + u' ' + oneLine(f.text);
+            out += u"  " + mark + u' ' + printable(f.text);
             if (!f.action.isEmpty() && !f.pids.isEmpty())
                 out += u"  → " + f.action;
             out += u'\n';

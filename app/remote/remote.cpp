@@ -1,8 +1,9 @@
 #include "app/remote/remote.h"
 
 #include "app/platform/json.h"
+#include "app/platform/networkread.h"
 
-#include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +29,17 @@ constexpr std::chrono::seconds renewEarly{60};
 // Bounds an announced lifetime (a negative one is already over) so that adding it to the clock
 // cannot overflow.
 constexpr qint64 longestLifetime = 10LL * 365 * 86400;
+// The backend's answers are a sign-in object or a row or two; anything far larger is not one.
+constexpr qint64 largestAnswer = 1024 * 1024;
+
+// The summary and the sign-in tokens travel encrypted. Plain http is allowed only to a backend
+// on this machine, whose traffic no network sees.
+bool encrypted(const QUrl &address)
+{
+    if (address.scheme() == u"https")
+        return true;
+    return address.scheme() == u"http" && QHostAddress(address.host()).isLoopback();
+}
 
 bool isInteger(const QJsonValue &value)
 {
@@ -248,9 +260,12 @@ QCoro::Task<QString> Remote::deviceId()
 QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString path, QByteArray body, bool auth,
                                                    Headers headers)
 {
+    const QString url = m_config.baseUrl + path;
+    const QString what = QString::fromLatin1(method) + u' ' + url;
+    if (!encrypted(QUrl(url)))
+        throw Error(what + QStringLiteral(": il servizio companion si raggiunge solo in https"));
     if (auth)
         co_await session();
-    const QString url = m_config.baseUrl + path;
     // One client per request, closed when the request ends, whichever way it ends.
     QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
@@ -263,12 +278,10 @@ QCoro::Task<std::optional<QJsonValue>> Remote::req(QByteArray method, QString pa
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     const std::unique_ptr<QNetworkReply> reply(manager.sendCustomRequest(request, method, body));
-    co_await reply.get();
+    const QByteArray answer = co_await readAnswer(reply.get(), largestAnswer);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QString what = QString::fromLatin1(method) + u' ' + url;
     if (!status.isValid())
         throw Error(what + QStringLiteral(": ") + reply->errorString());
-    const QByteArray answer = reply->readAll();
     if (!answer.isValidUtf8())
         throw Error(what + QStringLiteral(": la risposta non è testo UTF-8"));
     if (status.toInt() >= 300)

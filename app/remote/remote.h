@@ -40,7 +40,9 @@ struct Culprit
 };
 
 // The privacy-limited picture of the machine sent to the companion backend: the verdict, the
-// five heaviest apps and four disk and swap figures. Never file names or paths.
+// five heaviest apps and four disk and swap figures. The apps go by the names the screens show
+// them with: a known app's label such as "Xcode", a bundle's or a container's name, or, for a
+// program no table knows, its executable's file name. Never a path or an argument.
 struct MachineSummary
 {
     QString area;
@@ -97,7 +99,8 @@ public:
 struct RemoteConfig
 {
     bool enabled = false;
-    // Scheme and host; every request path is appended to it as text.
+    // Scheme and host; every request path is appended to it as text. https, or http to a
+    // loopback address.
     QString baseUrl;
     // The backend's public API key.
     QString apiKey;
@@ -145,8 +148,10 @@ public:
     // This machine's row in the device table, registered on first use.
     QCoro::Task<QString> deviceId();
 
-    // One request with a JSON body (`body` is its text). Returns the decoded answer, none for an
-    // empty one; throws RemoteError for a status of 300 or more and Error for any other failure.
+    // One request with a JSON body (`body` is its text), over https only (plain http only to a
+    // backend on this machine). Returns the decoded answer, none for an empty one; throws
+    // RemoteError for a status of 300 or more and Error for any other failure, an answer of more
+    // than a megabyte included.
     QCoro::Task<std::optional<QJsonValue>> req(QByteArray method, QString path, QByteArray body,
                                                bool auth = true, Headers headers = {});
 

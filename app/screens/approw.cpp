@@ -164,7 +164,7 @@ void AppRow::setGroup(const Group &group, bool paused)
     const QString actions = tr("Azioni per %1").arg(group.name);
     if (m_menuButton->accessibleName() != actions) {
         m_menuButton->setAccessibleName(actions);
-        m_menuButton->setToolTip(actions);
+        m_menuButton->setToolTip(plainToolTip(actions));
     }
     if (m_byCpu) {
         setLabel(m_figure, QStringLiteral("CPU ") + percent(group.cpu), m_dark ? color::lightAccent : color::accentText);

@@ -297,7 +297,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
     applyStyle(label, sans(15, 600, strong));
     label->setKeepPathEnd(true);
     label->setFullText(candidate.label);
-    label->setToolTip(candidate.label);
+    label->setToolTip(plainToolTip(candidate.label));
 
     auto *risk = new QHBoxLayout;
     risk->setSpacing(6);

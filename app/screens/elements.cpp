@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QtMath>
@@ -41,6 +42,11 @@ QString elidePath(const QString &text, const QFontMetrics &metrics, int width)
     if (room < metrics.horizontalAdvance(head.left(1) + QChar(0x2026)))
         return metrics.elidedText(text, Qt::ElideMiddle, width);
     return metrics.elidedText(head, Qt::ElideMiddle, room) + last;
+}
+
+QString plainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 ElidedLabel::ElidedLabel(QWidget *parent)
@@ -85,7 +91,7 @@ void ElidedLabel::elide()
                                         : fontMetrics().elidedText(oneLine, Qt::ElideRight, room);
     if (shown != text())
         setText(shown);
-    setToolTip(shown == oneLine ? QString() : m_fullText);
+    setToolTip(shown == oneLine ? QString() : plainToolTip(m_fullText));
 }
 
 Dot::Dot(double radius, QColor colour, QWidget *parent)

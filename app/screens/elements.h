@@ -35,6 +35,11 @@ private:
 // last component (the project's or folder's name) and loses the middle; other texts lose their end.
 QString elidePath(const QString &text, const QFontMetrics &metrics, int width);
 
+// `text` from outside (a process's, a folder's name) as a tooltip that shows it as it is. Qt
+// renders a tooltip that looks like markup as rich text, so "<h1>" in a name would draw a heading
+// and "<a href=...>" a link; such a text becomes rich text that shows exactly these characters.
+QString plainToolTip(const QString &text);
+
 // A one-line label that cuts its text with an ellipsis when it does not fit; `fullText` keeps
 // the whole text. With `keepPathEnd`, a path keeps its last component (see elidePath).
 class ElidedLabel final : public QLabel

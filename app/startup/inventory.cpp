@@ -133,7 +133,7 @@ QCoro::Task<std::optional<QString>> switchLaunchd(StartupEnv env, StartupItem it
         co_return QCoreApplication::translate("Startup", "Nome non valido: %1").arg(item.label);
     if (item.kind == StartupKind::daemon) {
         const QList<QStringList> steps = launchctlSteps(QStringLiteral("system"), item, enable);
-        const QStringList script{QStringLiteral("-e"), administratorScript(privilegedCommandLine(steps))};
+        const QStringList script = administratorArguments(privilegedCommandLine(steps));
         const ToolResult result = co_await env.runner.run(QStringLiteral("/usr/bin/osascript"), script);
         if (result.exitCode != 0)
             co_return result.err.trimmed();

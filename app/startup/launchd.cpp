@@ -1,6 +1,6 @@
 #include "app/startup/launchd.h"
 
-#include "app/platform/json.h"
+#include "app/platform/applescript.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,10 +141,9 @@ QString privilegedCommandLine(const QList<QStringList> &steps)
     return commands.join(QStringLiteral("; "));
 }
 
-QString administratorScript(const QString &commandLine)
+QStringList administratorArguments(const QString &commandLine)
 {
-    return QStringLiteral("do shell script ") + QString::fromUtf8(jsonString(commandLine))
-        + QStringLiteral(" with administrator privileges");
+    return appleScriptArguments({QStringLiteral("do shell script (item 1 of argv) with administrator privileges")}, {commandLine});
 }
 
 } // namespace zoradoza

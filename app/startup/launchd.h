@@ -43,7 +43,7 @@ QList<QStringList> launchctlSteps(const QString &domain, const StartupItem &item
 // The one shell line that runs the steps of a daemon with administrator rights. Only for a
 // label that passed safeLabel and a path without a single quote.
 QString privilegedCommandLine(const QList<QStringList> &steps);
-// The osascript program that runs `commandLine` behind the administrator prompt.
-QString administratorScript(const QString &commandLine);
+// The osascript arguments that run `commandLine` behind the administrator prompt.
+QStringList administratorArguments(const QString &commandLine);
 
 } // namespace zoradoza

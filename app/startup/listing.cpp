@@ -1,5 +1,7 @@
 #include "app/startup/listing.h"
 
+#include "app/platform/printable.h"
+
 #include <QCoreApplication>
 
 namespace zoradoza {
@@ -17,7 +19,7 @@ QString startupText(const QList<StartupItem> &items)
     QString text;
     for (const StartupItem &item : items) {
         const bool running = item.pid > 0;
-        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + item.name + QStringLiteral("  ") + item.vendor
+        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + printable(item.name) + QStringLiteral("  ") + printable(item.vendor)
             + QStringLiteral(" · ") + kindText(item);
         if (running)
             text += QStringLiteral("  ") + usageText(item);

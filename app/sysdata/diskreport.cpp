@@ -1,6 +1,7 @@
 #include "app/sysdata/diskreport.h"
 
 #include "app/platform/error.h"
+#include "app/platform/printable.h"
 #include "app/reading/format.h"
 #include "app/reading/tools.h"
 
@@ -13,17 +14,6 @@
 namespace zoradoza {
 
 namespace {
-
-// Paths may hold line breaks and other control characters; in text for people each one shows
-// as "?", so one folder stays one line.
-QString printable(QString text)
-{
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    }
-    return text;
-}
 
 QString categorySize(const SysCategory &category)
 {
@@ -98,7 +88,7 @@ QString diskReportText(const DiskReport &report)
         text += u'\n' + QCoreApplication::translate("DiskReport", "SNAPSHOT LOCALI") + u'\n';
         for (const LocalSnapshot &snapshot : report.snapshots) {
             const QString managed = u" (" + QCoreApplication::translate("DiskReport", "gestito da macOS") + u')';
-            text += u"  " % snapshot.label() % (snapshot.dateArg() ? QString() : managed)
+            text += u"  " % printable(snapshot.label()) % (snapshot.dateArg() ? QString() : managed)
                 % u'\n';
         }
         if (report.snapshots.isEmpty())

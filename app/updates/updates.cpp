@@ -1,5 +1,6 @@
 #include "app/updates/updates.h"
 
+#include "app/platform/networkread.h"
 #include "app/platform/runner.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@
 namespace zoradoza {
 
 namespace {
+
+// The version document is a few hundred bytes; anything far larger is not one.
+constexpr qint64 largestDocument = 64 * 1024;
 
 // The first three numbers of a dotted version; a piece's build suffix after "+" is ignored and
 // a piece that is not a number counts as 0.
@@ -61,20 +65,28 @@ QCoro::Task<std::optional<Update>> checkForUpdate(Runner runner, QString site, s
         QNetworkRequest request(QUrl(site + QStringLiteral("/zoradoza/version.json")));
         request.setTransferTimeout(static_cast<int>(timeout.count()));
         const std::unique_ptr<QNetworkReply> reply(manager.get(request));
-        co_await reply.get();
+        const QByteArray body = co_await readAnswer(reply.get(), largestDocument);
         if (reply->error() != QNetworkReply::NoError
             || reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
             co_return std::nullopt;
-        std::optional<Update> update = parseVersionDocument(reply->readAll());
-        if (!update)
+        std::optional<Update> update = parseVersionDocument(body);
+        if (!update || !isDownloadLink(update->url, site))
             co_return std::nullopt;
         const QString current = co_await currentVersion(runner);
         if (isNewer(update->version, current))
             co_return update;
     } catch (const std::exception &) {
-        // A version tool that cannot be started: no banner, like any other failure.
+        // An answer too large, a version tool that cannot be started: no banner, like any other
+        // failure.
     }
     co_return std::nullopt;
+}
+
+bool isDownloadLink(const QString &url, const QString &site)
+{
+    const QUrl link(url, QUrl::StrictMode);
+    const QString host = QUrl(site).host();
+    return link.isValid() && link.scheme() == u"https" && !host.isEmpty() && link.host() == host;
 }
 
 QCoro::Task<QString> bundleVersion(Runner runner, QString executable)

@@ -27,9 +27,15 @@ struct Update
 // none for anything else, including text that is not UTF-8.
 std::optional<Update> parseVersionDocument(const QByteArray &body);
 
+// True when `url` may be opened as the download: an https address on the host of `site`, the
+// maker's web site. A file, a program, another scheme or another host is no download link: the
+// desktop's opener would run or show whatever it names.
+bool isDownloadLink(const QString &url, const QString &site);
+
 // Fetches site + "/zoradoza/version.json" and returns the announced version when it is newer
-// than the running one, read with `runner`'s tools. Never throws: every failure, including a
-// server that stays silent for `timeout`, gives none.
+// than the running one, read with `runner`'s tools, and its address is a download link. Never
+// throws: every failure, including a server that stays silent for `timeout` or sends more than
+// a version document could hold, gives none.
 QCoro::Task<std::optional<Update>> checkForUpdate(Runner runner, QString site = siteUrl(),
                                                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 

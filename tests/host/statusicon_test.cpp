@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -243,6 +244,18 @@ TEST_F(StatusIconTest, NamesAreShownAsTheyAre)
     statusIcon.update(0, QStringLiteral("R&D"), {QStringLiteral("Tom & Jerry && co · 1,0 GB")});
     EXPECT_EQ(rows(statusIcon.menu()),
               withFixedRows({{.text = QStringLiteral("R&D")}, {.text = QStringLiteral("Tom & Jerry && co · 1,0 GB")}}));
+}
+
+TEST_F(StatusIconTest, TheTooltipShowsAMarkupNameAsItIs)
+{
+    const QString title = QStringLiteral("<h1><a href=file:///etc>Chrome</a></h1> usa 3 GB");
+    statusIcon.update(2, title, {});
+    ASSERT_TRUE(statusIcon.hasStatusItem());
+    // A tooltip that looks like markup is rendered as rich text.
+    const QString tip = statusIcon.statusItem()->toolTip();
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(Qt::mightBeRichText(tip) ? shown.toPlainText() : tip, title);
 }
 
 TEST_F(StatusIconTest, ATabInANameDoesNotBecomeAShortcut)

@@ -353,7 +353,7 @@ TEST_F(HomeStateTest, TheUpdateCheckOfTheSiteInTheEnvironmentFillsUpdate)
 {
     test::HttpServer site;
     site.on("GET", "/zoradoza/version.json",
-            test::HttpResponse::json(200, R"({"version":"99.1.0","url":"https://example.test/dl","notes":"Più veloce."})"));
+            test::HttpResponse::json(200, R"({"version":"99.1.0","url":"https://127.0.0.1/dl","notes":"Più veloce."})"));
     qputenv("ZORADOZA_SITE_URL", site.url().toUtf8());
     auto o = options();
     o.checkForUpdate = nullptr; // the real check
@@ -364,7 +364,7 @@ TEST_F(HomeStateTest, TheUpdateCheckOfTheSiteInTheEnvironmentFillsUpdate)
     const bool announced = test::waitUntil([&] { return state.update().has_value(); });
     qunsetenv("ZORADOZA_SITE_URL");
     ASSERT_TRUE(announced);
-    EXPECT_EQ(*state.update(), (Update{.version = QStringLiteral("99.1.0"), .url = QStringLiteral("https://example.test/dl"),
+    EXPECT_EQ(*state.update(), (Update{.version = QStringLiteral("99.1.0"), .url = QStringLiteral("https://127.0.0.1/dl"),
                                        .notes = QStringLiteral("Più veloce.")}));
 }
 

@@ -1,5 +1,6 @@
 #include "app/monitor/metrics.h"
 #include "app/platform/error.h"
+#include "tests/support/otheruser.h"
 #include "tests/support/units.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace zoradoza;
 
@@ -255,6 +258,36 @@ TEST_F(MetricsFile, AFailedRenameLeavesTheOldFileAndNoTemporary)
     EXPECT_THROW(writeMetricsFile(dir.path(), "x 1\n"), Error);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("zoradoza.prom")});
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/zoradoza.prom/keep")));
+}
+
+// The shared collector folder, where the user's folder for the file may be replaced by a link
+// someone planted, to have the file written (and, once written, read or replaced) elsewhere.
+TEST_F(MetricsFile, AFolderThatIsALinkIsNotWrittenThrough)
+{
+    const QString target = dir.path() + QStringLiteral("/elsewhere");
+    const QString planted = dir.path() + QStringLiteral("/textfile");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QFile::link(target, planted));
+    EXPECT_THROW(writeMetricsFile(planted, "x 1\n"), Error);
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(MetricsFile, AFolderAnotherUserMadeIsRefused)
+{
+    if (const auto reason = test::cannotPlayOtherUsers())
+        GTEST_SKIP() << reason->toStdString();
+    // Made first by someone else, open to everyone, in a folder everyone may write.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString theirs = dir.path() + QStringLiteral("/textfile");
+    const QStringList command = test::asUser(test::strangerId, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0777"), theirs});
+    ASSERT_EQ(QProcess::execute(command.first(), command.mid(1)), 0);
+    try {
+        writeMetricsFile(theirs, "x 1\n");
+        FAIL() << "written into another user's folder";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains(theirs)) << error.message().toStdString();
+    }
+    EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

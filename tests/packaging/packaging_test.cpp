@@ -89,6 +89,60 @@ TEST_F(Installed, TheProgramRunsFromThePrefixWithItsOwnLibrary)
     EXPECT_TRUE(help.out.contains("start-at-login")) << help.out.toStdString();
 }
 
+// What `readelf` says of an ELF file: the folders its library search path names (an empty
+// entry stays one), and whether its relocations are bound at start and then made read-only.
+struct Elf
+{
+    QStringList searchPath;
+    bool bindNow = false;
+    bool relro = false;
+};
+
+Elf readElf(const QString &file)
+{
+    const QString dynamic = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-dW"), file}).out);
+    const QString headers = QString::fromUtf8(run(QStringLiteral("readelf"), {QStringLiteral("-lW"), file}).out);
+    static const QRegularExpression searchPath(QStringLiteral("\\((?:RUNPATH|RPATH)\\).*\\[(.*)\\]"));
+    static const QRegularExpression now(QStringLiteral("\\(FLAGS(?:_1)?\\).*\\b(?:BIND_NOW|NOW)\\b"));
+    Elf elf;
+    if (const QRegularExpressionMatch match = searchPath.match(dynamic); match.hasMatch())
+        elf.searchPath = match.captured(1).split(u':');
+    elf.bindNow = now.match(dynamic).hasMatch();
+    elf.relro = headers.contains(QStringLiteral("GNU_RELRO"));
+    return elf;
+}
+
+// The loader reads an empty entry of a search path, or a relative one, as the current folder:
+// a program run from a shared folder would load whatever library another user left there.
+TEST_F(Installed, TheProgramLoadsLibrariesOnlyFromItsOwnFolders)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
+        GTEST_SKIP() << "readelf is not installed (Debian package binutils)";
+    // The build tree is laid out as the prefix: the library is where the installed one is.
+    const QString builtLibrary = QStringLiteral(ZORADOZA_BINARY_DIR "/") + find(QStringLiteral("/zoradoza/libApp.so")).mid(prefix->path().size() + 1);
+    ASSERT_TRUE(QFileInfo::exists(builtLibrary)) << builtLibrary.toStdString();
+    for (const QString &file : {QStringLiteral(ZORADOZA_BINARY), builtLibrary, path(QStringLiteral("bin/zoradoza")), find(QStringLiteral("/zoradoza/libApp.so"))}) {
+        const Elf elf = readElf(file);
+        for (const QString &entry : elf.searchPath)
+            EXPECT_TRUE(entry.startsWith(QStringLiteral("$ORIGIN/")) || entry.startsWith(u'/'))
+                << file.toStdString() << ": search path entry \"" << entry.toStdString() << "\" is the current folder";
+        EXPECT_TRUE(elf.bindNow) << file.toStdString() << " binds its symbols lazily";
+        EXPECT_TRUE(elf.relro) << file.toStdString() << " keeps its relocations writable";
+    }
+    EXPECT_EQ(readElf(QStringLiteral(ZORADOZA_BINARY)).searchPath, readElf(path(QStringLiteral("bin/zoradoza"))).searchPath)
+        << "built and installed, the program searches the same folders of its own";
+
+    // Run from a folder where someone left a "libQt6Core.so.6" (here another library under that
+    // name, which would fail the start): the program's own Qt is loaded.
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::copy(builtLibrary, shared.filePath(QStringLiteral("libQt6Core.so.6"))));
+    QProcess program;
+    program.setWorkingDirectory(shared.path());
+    program.start(QStringLiteral(ZORADOZA_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+}
+
 TEST_F(Installed, DesktopEntryPassesTheValidatorAndNamesTheInstalledFiles)
 {
     const QString entry = path(QStringLiteral("share/applications/") + id + QStringLiteral(".desktop"));

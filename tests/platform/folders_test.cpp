@@ -36,8 +36,10 @@ TEST(FolderChooser, RunsTheOsascriptPromptAndReadsItsAnswer)
     ToolRoot tools;
     tools.add(QStringLiteral("/usr/bin/osascript"), QStringLiteral("/Users/anna/Projects/\n"));
     EXPECT_EQ(await(pickFolderWithOsascript(Runner(tools.path()))), QStringLiteral("/Users/anna/Projects"));
-    const QList<QStringList> expected{{QStringLiteral("-e"),
-        QStringLiteral("POSIX path of (choose folder with prompt \"Scegli una cartella da tenere d'occhio\")")}};
+    const QList<QStringList> expected{{QStringLiteral("-e"), QStringLiteral("on run argv"), QStringLiteral("-e"),
+                                       QStringLiteral("return POSIX path of (choose folder with prompt (item 1 of argv))"),
+                                       QStringLiteral("-e"), QStringLiteral("end run"), QStringLiteral("--"),
+                                       QStringLiteral("Scegli una cartella da tenere d'occhio")}};
     EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/osascript")), expected);
 
     ToolRoot cancelled;

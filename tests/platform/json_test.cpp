@@ -1,6 +1,7 @@
 #include "app/platform/json.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,21 @@ TEST(Json, ScalarsAreWrittenAsQtWritesThem)
         {Json(0.5), "0.5"},
         {Json(-3), "-3"},
         {Json(u"a\"b\\c\n\u00e8"_qs), "\"a\\\"b\\\\c\\n\xc3\xa8\""},
+        // No control character is left raw for a terminal: DEL and C1 escaped like C0.
+        {Json(u"\x1b]0;x\x07\x7f\u009b\u00a0"_qs), "\"\\u001b]0;x\\u0007\\u007f\\u009b\xc2\xa0\""},
         {Json(), "null"},
         {Json(false), "false"},
     };
     for (const Row &row : rows)
         EXPECT_EQ(row.value.toJson(), row.expected);
+}
+
+TEST(Json, EscapedControlsParseBackToTheSameText)
+{
+    const QString text = u"\x7f\u0080\u009f\u00a0\u00c2"_qs;
+    const QByteArray json = escapeControls(QJsonDocument(QJsonObject{{u"t"_qs, text}}).toJson());
+    EXPECT_FALSE(json.contains('\x7f'));
+    EXPECT_EQ(QJsonDocument::fromJson(json).object().value(u"t").toString(), text);
 }
 
 TEST(Json, IndentedMatchesQtsLayoutAndParsesBack)

@@ -1,3 +1,4 @@
+#include "app/platform/applescript.h"
 #include "app/platform/notify.h"
 
 #include <gtest/gtest.h>
@@ -6,12 +7,22 @@ using namespace zoradoza;
 
 namespace {
 
-TEST(Notify, TitleAndDetailAreStringLiteralsWhateverTheyHold)
+TEST(AppleScript, TextsAreArgumentsOfARunHandlerNeverScriptText)
 {
-    EXPECT_EQ(notificationScript(QStringLiteral("Il disco è quasi pieno"), QStringLiteral("Restano 1,0 GB.")),
-              QStringLiteral("display notification \"Restano 1,0 GB.\" with title \"Zoradoza\" subtitle \"Il disco è quasi pieno\""));
-    EXPECT_EQ(notificationScript(QStringLiteral("a\"b"), QStringLiteral("c\\d\"\ne")),
-              QStringLiteral("display notification \"c\\\\d\\\"\\ne\" with title \"Zoradoza\" subtitle \"a\\\"b\""));
+    EXPECT_EQ(appleScriptArguments({QStringLiteral("return item 1 of argv")}, {QStringLiteral("-x")}),
+              (QStringList{QStringLiteral("-e"), QStringLiteral("on run argv"), QStringLiteral("-e"), QStringLiteral("return item 1 of argv"),
+                           QStringLiteral("-e"), QStringLiteral("end run"), QStringLiteral("--"), QStringLiteral("-x")}));
+}
+
+TEST(Notify, TitleAndDetailReachTheScriptAsTheyAre)
+{
+    // Quotes, backslashes, control characters and curly quotes: nothing for AppleScript to parse.
+    const QString title = QStringLiteral("a\"b \u201cc\u201d");
+    const QString detail = QStringLiteral("c\\d\"\ne\x01\x1b[2J");
+    EXPECT_EQ(notificationArguments(title, detail),
+              (QStringList{QStringLiteral("-e"), QStringLiteral("on run argv"), QStringLiteral("-e"),
+                           QStringLiteral("display notification (item 2 of argv) with title \"Zoradoza\" subtitle (item 1 of argv)"),
+                           QStringLiteral("-e"), QStringLiteral("end run"), QStringLiteral("--"), title, detail}));
 }
 
 } // namespace

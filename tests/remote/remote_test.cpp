@@ -4,6 +4,7 @@
 #include "tests/support/httpserver.h"
 
 #include <QCoreApplication>
+#include <QNetworkInterface>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -358,6 +359,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"upload_not_json", "PATCH", "/rest/v1/devices?id=eq.dev-1", HttpResponse{.status = 200, .body = "ok!"}, std::nullopt},
         AnswerCase{"upload_malformed_utf8", "PATCH", "/rest/v1/devices?id=eq.dev-1",
                    HttpResponse{.status = 200, .body = "[\"\xc3\x28\"]"}, std::nullopt},
+        // A hostile or broken backend: an answer larger than any it documents, or one without end.
+        AnswerCase{"sign_in_too_large", "POST", "/auth/v1/signup",
+                   HttpResponse::json(200, R"({"access_token":"a","expires_in":3600,"refresh_token":"r","user":{"id":"u"},"pad":")"
+                                               + QByteArray(2 * 1024 * 1024, 'x') + R"("})"),
+                   std::nullopt},
+        AnswerCase{"refusal_too_large", "POST", "/auth/v1/signup", HttpResponse::json(500, QByteArray(2 * 1024 * 1024, ' ')), std::nullopt},
+        AnswerCase{"sign_up_endless", "POST", "/auth/v1/signup",
+                   HttpResponse{.body = QByteArray(64 * 1024, ' '), .mode = HttpResponse::Mode::endless}, std::nullopt},
         AnswerCase{"upload_empty_204", "PATCH", "/rest/v1/devices?id=eq.dev-1", HttpResponse{.status = 204}, std::nullopt, false},
         AnswerCase{"upload_rows_ignored", "PATCH", "/rest/v1/devices?id=eq.dev-1", HttpResponse::json(200, R"([{"id":"dev-1"}])"),
                    std::nullopt, false}),
@@ -403,6 +412,27 @@ TEST_F(RemoteTest, FailedNotificationKeepsItsTimeButNotTheSeverity)
     test::await(m_remote.upload(summary(Severity::bad, t0 + 5min)));
     EXPECT_EQ(count(notify), 1);
     EXPECT_EQ(m_remote.lastSeverity(), Severity::bad);
+}
+
+TEST(RemoteTransport, PlainHttpToAnotherMachineIsRefusedBeforeAnythingIsSent)
+{
+    // This machine's own address on its network stands for a backend reached over plain http.
+    QString host;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+        if (!address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol) {
+            host = address.toString();
+            break;
+        }
+    }
+    if (host.isEmpty())
+        GTEST_SKIP() << "this machine has no network address besides the loopback one";
+    test::HttpServer server(QHostAddress::AnyIPv4);
+    server.on("POST", "/auth/v1/signup", signIn("access-1", "refresh-1"));
+    Remote remote({.enabled = true, .baseUrl = server.urlAt(host), .apiKey = QStringLiteral("k"), .hostName = QStringLiteral("h")},
+                  std::make_shared<MemoryKeyStore>(), std::make_shared<MemoryPreferences>());
+    EXPECT_THROW(test::await(remote.session()), Error);
+    EXPECT_EQ(server.requests().size(), 0);
+    EXPECT_FALSE(remote.accessToken());
 }
 
 TEST(RemoteErrorText, NamesStatusAndBody)

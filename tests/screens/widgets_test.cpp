@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -396,6 +397,31 @@ TEST(AppRow, NamesShowAsPlainText)
     EXPECT_EQ(label->fullText(), name);
     EXPECT_TRUE(label->text().contains(QStringLiteral("<b>\"quoted\" C:\\dev")));
     EXPECT_FALSE(label->text().contains(u'\n'));
+}
+
+// What a tooltip shows of `tip`: Qt renders one that looks like markup as rich text.
+QString shownToolTip(const QString &tip)
+{
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
+TEST(AppRow, TooltipsShowACraftedNameAsItIs)
+{
+    // A process named to draw a red heading and a link to a local file in the tooltips.
+    const QString name = QStringLiteral("<h1><font color=red>rosso</font></h1><a href=file:///etc/passwd>apri</a> & co");
+    RowList list(false, false, linuxWords);
+    // Narrow, so that the name is shortened and its tooltip gives it whole.
+    list.resize(160, 100);
+    list.setGroups({Group{.name = name, .count = 1}}, {});
+    list.show();
+    AppRow *row = list.rows().first();
+    EXPECT_EQ(shownToolTip(row->menuButton()->toolTip()), QStringLiteral("Azioni per ") + name);
+    ASSERT_FALSE(row->name()->toolTip().isEmpty()) << "the name is shortened";
+    EXPECT_EQ(shownToolTip(row->name()->toolTip()), name);
 }
 
 Finding finding(QString action, QList<qint64> pids, Severity severity = Severity::warn)

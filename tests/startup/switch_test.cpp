@@ -60,8 +60,7 @@ TEST(LaunchctlSteps, OnAndOffForAnAgentAndTheDaemonCommandLine)
                                  "/bin/launchctl bootstrap system '/Library/LaunchDaemons/com.example.daemon.plist'"));
     EXPECT_EQ(privilegedCommandLine(launchctlSteps(QStringLiteral("system"), daemon, false)),
               QStringLiteral("/bin/launchctl bootout system/com.example.daemon; /bin/launchctl disable system/com.example.daemon"));
-    EXPECT_EQ(administratorScript(QStringLiteral("a \"b\" \\c")),
-              QStringLiteral("do shell script \"a \\\"b\\\" \\\\c\" with administrator privileges"));
+    EXPECT_EQ(administratorArguments(QStringLiteral("a \"b\" \\c")).last(), QStringLiteral("a \"b\" \\c"));
 }
 
 struct SwitchTest : ::testing::Test
@@ -129,10 +128,11 @@ TEST_F(SwitchTest, ADaemonRunsBothStepsBehindOneAdministratorPrompt)
     root.add(osascript, {});
     EXPECT_EQ(toggle(daemon, true), std::nullopt);
     EXPECT_EQ(root.calls(osascript),
-              (QList<QStringList>{{QStringLiteral("-e"),
-                                   QStringLiteral("do shell script \"/bin/launchctl enable system/com.example.daemon; "
-                                                  "/bin/launchctl bootstrap system '/Library/LaunchDaemons/com.example.daemon.plist'\" "
-                                                  "with administrator privileges")}}));
+              (QList<QStringList>{{QStringLiteral("-e"), QStringLiteral("on run argv"), QStringLiteral("-e"),
+                                   QStringLiteral("do shell script (item 1 of argv) with administrator privileges"),
+                                   QStringLiteral("-e"), QStringLiteral("end run"), QStringLiteral("--"),
+                                   QStringLiteral("/bin/launchctl enable system/com.example.daemon; "
+                                                  "/bin/launchctl bootstrap system '/Library/LaunchDaemons/com.example.daemon.plist'")}}));
     EXPECT_TRUE(root.calls(launchctl).isEmpty());
     EXPECT_TRUE(root.calls(id).isEmpty());
 }

@@ -20,6 +20,12 @@ void writeFile(const QString &path, const QByteArray &content)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+uint permissionBits(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
 void writeBytes(const QString &path, qint64 bytes)
 {
     writeFile(path, QByteArray(bytes, 'z'));

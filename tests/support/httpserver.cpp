@@ -59,16 +59,21 @@ HttpResponse HttpResponse::json(int status, QByteArray body)
     return {.status = status, .headers = {{"Content-Type", "application/json"}}, .body = std::move(body)};
 }
 
-HttpServer::HttpServer()
+HttpServer::HttpServer(const QHostAddress &address)
 {
-    if (!m_server.listen(QHostAddress::LocalHost))
+    if (!m_server.listen(address))
         throw std::runtime_error("test HTTP server cannot listen");
     connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::accept);
 }
 
 QString HttpServer::url() const
 {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(m_server.serverPort());
+    return urlAt(QStringLiteral("127.0.0.1"));
+}
+
+QString HttpServer::urlAt(const QString &host) const
+{
+    return QStringLiteral("http://") + host + u':' + QString::number(m_server.serverPort());
 }
 
 void HttpServer::on(const QByteArray &method, const QByteArray &target, HttpResponse response)
@@ -145,6 +150,14 @@ void HttpServer::serve(QTcpSocket *socket)
         QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
         for (const auto &[name, value] : response.headers)
             text += name + ": " + value + "\r\n";
+        if (response.mode == HttpResponse::Mode::endless) {
+            socket->write(text + "Connection: close\r\n\r\n" + response.body);
+            connect(socket, &QTcpSocket::bytesWritten, this, [socket, body = response.body] {
+                if (socket->bytesToWrite() < body.size())
+                    socket->write(body);
+            });
+            return;
+        }
         if (!bodyless(response.status))
             text += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         text += "\r\n";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -40,6 +41,9 @@ struct HttpResponse
         neverAnswer,
         // Close the connection without answering.
         close,
+        // The status and headers, then the body over and over without end (no length given),
+        // as fast as the client reads.
+        endless,
     };
 
     int status = 200;
@@ -61,10 +65,13 @@ class HttpServer final : public QObject
 public:
     using Handler = std::function<HttpResponse(const HttpRequest &)>;
 
-    HttpServer();
+    // Listens on `address`, by default the loopback one.
+    explicit HttpServer(const QHostAddress &address = QHostAddress::LocalHost);
 
     // "http://127.0.0.1:PORT"
     QString url() const;
+    // "http://HOST:PORT", for a server that listens on more than the loopback address.
+    QString urlAt(const QString &host) const;
 
     // Every request for `method` and `target` (path and query) gets `response`.
     void on(const QByteArray &method, const QByteArray &target, HttpResponse response);

@@ -95,30 +95,78 @@ TEST_P(CheckForUpdate, AnswersFromTheVersionDocument)
     EXPECT_EQ(m_server.log(), QList<QByteArray>{"GET /zoradoza/version.json"});
 }
 
+// The test server's host, where a download link must point, as the maker's own site.
+const QString link = QStringLiteral("https://127.0.0.1/zoradoza/Zoradoza-99.dmg");
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckForUpdate,
     testing::Values(
         DocumentCase{"newer", 200,
-                     R"({"version":"99.1.0","url":"https://example.test/z.dmg","notes":"Più veloce.","size":3})",
-                     Update{.version = QStringLiteral("99.1.0"), .url = QStringLiteral("https://example.test/z.dmg"),
-                            .notes = QStringLiteral("Più veloce.")}},
-        DocumentCase{"notes_missing", 200, R"({"version":"99.0.0+7","url":"u"})",
-                     Update{.version = QStringLiteral("99.0.0+7"), .url = QStringLiteral("u"), .notes = {}}},
-        DocumentCase{"notes_null", 200, R"({"version":"99.0.0","url":"u","notes":null})",
-                     Update{.version = QStringLiteral("99.0.0"), .url = QStringLiteral("u"), .notes = {}}},
-        DocumentCase{"same_version", 200, R"({"version":"RUNNING","url":"u","notes":"n"})", std::nullopt},
-        DocumentCase{"older", 200, R"({"version":"0.0.0","url":"u","notes":"n"})", std::nullopt},
-        DocumentCase{"version_is_number", 200, R"({"version":99,"url":"u"})", std::nullopt},
+                     R"({"version":"99.1.0","url":"https://127.0.0.1/zoradoza/Zoradoza-99.dmg","notes":"Più veloce.","size":3})",
+                     Update{.version = QStringLiteral("99.1.0"), .url = link, .notes = QStringLiteral("Più veloce.")}},
+        DocumentCase{"notes_missing", 200, R"({"version":"99.0.0+7","url":"https://127.0.0.1/zoradoza/Zoradoza-99.dmg"})",
+                     Update{.version = QStringLiteral("99.0.0+7"), .url = link, .notes = {}}},
+        DocumentCase{"notes_null", 200, R"({"version":"99.0.0","url":"https://127.0.0.1/zoradoza/Zoradoza-99.dmg","notes":null})",
+                     Update{.version = QStringLiteral("99.0.0"), .url = link, .notes = {}}},
+        DocumentCase{"same_version", 200, R"({"version":"RUNNING","url":"https://127.0.0.1/z","notes":"n"})", std::nullopt},
+        DocumentCase{"older", 200, R"({"version":"0.0.0","url":"https://127.0.0.1/z","notes":"n"})", std::nullopt},
+        DocumentCase{"version_is_number", 200, R"({"version":99,"url":"https://127.0.0.1/z"})", std::nullopt},
         DocumentCase{"url_missing", 200, R"({"version":"99.0.0"})", std::nullopt},
-        DocumentCase{"notes_is_number", 200, R"({"version":"99.0.0","url":"u","notes":3})", std::nullopt},
-        DocumentCase{"not_an_object", 200, R"(["99.0.0","u"])", std::nullopt},
+        DocumentCase{"notes_is_number", 200, R"({"version":"99.0.0","url":"https://127.0.0.1/z","notes":3})", std::nullopt},
+        DocumentCase{"not_an_object", 200, R"(["99.0.0","https://127.0.0.1/z"])", std::nullopt},
         DocumentCase{"not_json", 200, "version=99.0.0", std::nullopt},
-        DocumentCase{"malformed_utf8", 200, "{\"version\":\"99.0.0\",\"url\":\"u\",\"notes\":\"\xc3\x28\"}", std::nullopt},
+        DocumentCase{"malformed_utf8", 200, "{\"version\":\"99.0.0\",\"url\":\"https://127.0.0.1/z\",\"notes\":\"\xc3\x28\"}", std::nullopt},
+        // A hostile document: the "download" would open a local program or file.
+        DocumentCase{"url_local_app", 200, R"({"version":"99.0.0","url":"file:///System/Applications/Calculator.app"})", std::nullopt},
+        DocumentCase{"url_absolute_path", 200, R"({"version":"99.0.0","url":"/usr/bin/xterm"})", std::nullopt},
+        DocumentCase{"url_plain_http", 200, R"({"version":"99.0.0","url":"http://127.0.0.1/z.dmg"})", std::nullopt},
+        DocumentCase{"url_other_host", 200, R"({"version":"99.0.0","url":"https://downloads.example.test/z.dmg"})", std::nullopt},
+        // A document far larger than any version document, however valid.
+        DocumentCase{"too_large", 200,
+                     R"({"version":"99.0.0","url":"https://127.0.0.1/z","notes":")" + QByteArray(1024 * 1024, 'x') + R"("})",
+                     std::nullopt},
         DocumentCase{"status_304", 304, "", std::nullopt},
-        DocumentCase{"status_404", 404, R"({"version":"99.0.0","url":"u"})", std::nullopt},
-        DocumentCase{"status_500", 500, R"({"version":"99.0.0","url":"u"})", std::nullopt},
-        DocumentCase{"status_201", 201, R"({"version":"99.0.0","url":"u"})", std::nullopt}),
+        DocumentCase{"status_404", 404, R"({"version":"99.0.0","url":"https://127.0.0.1/z"})", std::nullopt},
+        DocumentCase{"status_500", 500, R"({"version":"99.0.0","url":"https://127.0.0.1/z"})", std::nullopt},
+        DocumentCase{"status_201", 201, R"({"version":"99.0.0","url":"https://127.0.0.1/z"})", std::nullopt}),
     [](const testing::TestParamInfo<DocumentCase> &info) { return std::string(info.param.name); });
+
+struct LinkCase
+{
+    const char *url;
+    bool download;
+};
+
+TEST(IsDownloadLink, OnlyHttpsOnTheMakersOwnHost)
+{
+    const LinkCase cases[] = {
+        {"https://brenvald.com/zoradoza/Zoradoza-1.2.0.dmg", true},
+        {"https://BRENVALD.com/z.dmg", true},
+        {"http://brenvald.com/z.dmg", false},
+        {"file:///Applications/Calculator.app", false},
+        {"/Applications/Calculator.app", false},
+        {"brenvald.com/z.dmg", false},
+        {"https://brenvald.com.evil.test/z.dmg", false},
+        {"https://brenvald.com@evil.test/z.dmg", false},
+        {"https://evil.test/brenvald.com", false},
+        {"smb://brenvald.com/share/z.dmg", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+    };
+    for (const LinkCase &row : cases)
+        EXPECT_EQ(isDownloadLink(QString::fromUtf8(row.url), QStringLiteral("https://brenvald.com")), row.download) << row.url;
+    // Without a site there is no maker's host to match.
+    EXPECT_FALSE(isDownloadLink(QStringLiteral("https://brenvald.com/z.dmg"), QStringLiteral("no scheme at all")));
+}
+
+TEST(CheckForUpdateFailures, AnAnswerThatNeverEndsIsCutShort)
+{
+    test::HttpServer server;
+    server.on("GET", "/zoradoza/version.json",
+              test::HttpResponse{.body = QByteArray(64 * 1024, ' '), .mode = test::HttpResponse::Mode::endless});
+    // Far longer than the test waits: only the size limit can end the check in time.
+    EXPECT_EQ(test::await(checkForUpdate(Runner(), server.url(), 600s)), std::nullopt);
+}
 
 TEST(CheckForUpdateFailures, ServerThatNeverAnswersGivesNone)
 {

@@ -4,7 +4,7 @@ namespace zoradoza {
 
 void notify(const Runner &runner, const QString &title, const QString &detail)
 {
-    runner.runDetached(QStringLiteral("/usr/bin/osascript"), {QStringLiteral("-e"), notificationScript(title, detail)});
+    runner.runDetached(QStringLiteral("/usr/bin/osascript"), notificationArguments(title, detail));
 }
 
 } // namespace zoradoza

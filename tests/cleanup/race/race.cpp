@@ -318,9 +318,7 @@ private:
             // The Trash turned unusable: info/ someone else's (or read-only), or a link.
             [&] {
                 const QByteArray info = QFile::encodeName(m_places.trash + QStringLiteral("/info"));
-                if (::geteuid() == 0)
-                    ::chown(info.constData(), 65534, 65534);
-                else
+                if (::geteuid() != 0 || ::chown(info.constData(), 65534, 65534) != 0)
                     ::chmod(info.constData(), 0500);
             },
             [&] {
