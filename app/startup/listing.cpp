@@ -17,8 +17,7 @@ QString startupText(const QList<StartupItem> &items)
     QString text;
     for (const StartupItem &item : items) {
         const bool running = item.pid > 0;
-        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + item.name + QStringLiteral("  ") + item.vendor
-            + QStringLiteral(" · ") + kindText(item);
+        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + item.name + QStringLiteral("  ") + vendorAndKind(item);
         if (running)
             text += QStringLiteral("  ") + usageText(item);
         if (item.disabled)

@@ -129,11 +129,11 @@ TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
     for (const QString &line : running)
         EXPECT_TRUE(line.startsWith(u"● ")) << line.toStdString();
     const QStringList expectedRunning{
-        QStringLiteral("● Aggiornamenti automatici  ZoomUpdater · agente (tutti gli utenti)  0 MB  0%"),
         QStringLiteral("● Cp dev mgr  Logitech · servizio di sistema  0 MB  0%"),
         QStringLiteral("● Mxcl postgresql@16  Homebrew · servizio di sistema  0 MB  0%"),
         QStringLiteral("● Socket  Docker · servizio di sistema  0 MB  0%"),
         QStringLiteral("● Vmnetd  Docker · servizio di sistema  0 MB  0%"),
+        QStringLiteral("● ZoomUpdater (aggiornamenti automatici)  ZoomUpdater · agente (tutti gli utenti)  0 MB  0%"),
         QStringLiteral("● logioptionsplus_agent  logioptionsplus_agent · agente (tutti gli utenti)  0 MB  0%"),
     };
     QStringList sorted = running;
@@ -142,8 +142,8 @@ TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
     QStringList stopped = lines.mid(6);
     stopped.sort();
     EXPECT_EQ(stopped, (QStringList{
-                           QStringLiteral("○ Aggiornamenti automatici  Google · servizio di sistema  disattivato"),
-                           QStringLiteral("○ Aggiornamenti automatici  GoogleSoftwareUpdateAgent · agente (tutti gli utenti)  disattivato"),
+                           QStringLiteral("○ GoogleSoftwareUpdateAgent (aggiornamenti automatici)  GoogleSoftwareUpdateAgent · agente (tutti gli utenti)  disattivato"),
+                           QStringLiteral("○ Keystone daemon (aggiornamenti automatici)  Google · servizio di sistema  disattivato"),
                            QStringLiteral("○ ZoomDaemon  Zoom · servizio di sistema"),
                        }));
 
