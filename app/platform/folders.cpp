@@ -1,5 +1,7 @@
 #include "app/platform/folders.h"
 
+#include "app/platform/error.h"
+
 #include <QCoreApplication>
 #include <QStringBuilder>
 
@@ -30,9 +32,17 @@ QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
     co_return chosenFolder(result.exitCode, result.out);
 }
 
-void openWithOpen(const Runner &runner, const QString &path)
+QCoro::Task<bool> openWithOpen(Runner runner, QString path)
 {
-    runner.runDetached(QStringLiteral("/usr/bin/open"), {path});
+    // Named before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
+    const QString open = QStringLiteral("/usr/bin/open");
+    const QStringList args{path};
+    try {
+        const ToolResult result = co_await runner.run(open, args);
+        co_return result.exitCode == 0;
+    } catch (const Error &) {
+        co_return false;
+    }
 }
 
 } // namespace zoradoza

@@ -6,6 +6,7 @@
 #include "app/reading/format.h"
 #include "app/screens/cavrilloncard.h"
 #include "app/screens/desktopfolders.h"
+#include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/usagebar.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zoradoza {
 
@@ -43,6 +46,16 @@ QIcon openFolderIcon()
         front.lineTo(13.5, 14);
         front.closeSubpath();
         painter.drawPath(front);
+    });
+}
+
+// A small cross: take the folder out of the list.
+QIcon removeIcon()
+{
+    return drawnIcon(16, [](QPainter &painter) {
+        painter.setPen(QPen(color::secondary, 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
     });
 }
 
@@ -73,6 +86,10 @@ DiskTabOptions optionsOf(HomeState &state)
             // The chooser may answer after the window has gone.
             if (guard)
                 guard->addFolder(path);
+        },
+        .folderRemoved = [guard = QPointer<HomeState>(&state)](const QString &path) {
+            if (guard)
+                guard->removeFolder(path);
         },
     };
 }
@@ -223,7 +240,8 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         if (folders.size() != m_shownFolders.size())
             return false;
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            if (folders[i].name != m_shownFolders[i].name || folders[i].path != m_shownFolders[i].path)
+            if (folders[i].name != m_shownFolders[i].name || folders[i].path != m_shownFolders[i].path
+                || folders[i].watched != m_shownFolders[i].watched)
                 return false;
         }
         return true;
@@ -233,6 +251,10 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         m_names.clear();
         m_sizes.clear();
         m_openButtons.clear();
+        m_removeButtons.clear();
+        // The sizes stand in one column: rows without the remove button keep its room while
+        // any row has one.
+        const bool anyWatched = std::any_of(folders.begin(), folders.end(), [](const Folder &folder) { return folder.watched; });
         for (const Folder &folder : folders) {
             auto *row = new QWidget(m_folderRows);
             auto *rowColumn = column(row);
@@ -250,13 +272,27 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             open->setIconSize(QSize(18, 18));
             open->setAccessibleDescription(folder.name);
             const QString path = folder.path;
-            connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
+            connect(open, &QToolButton::clicked, this, [this, path] { revealOrSay(this, m_options.openPath, path); });
             line->addWidget(open);
+            QToolButton *remove = nullptr;
+            if (folder.watched) {
+                remove = iconButton(removeIcon(), tr("Non tenerla più d'occhio"), row);
+                remove->setAccessibleDescription(folder.name);
+                // Queued: the list it changes is redrawn, and the button pressed goes with its row.
+                connect(remove, &QToolButton::clicked, this, [this, path] {
+                    if (m_options.folderRemoved)
+                        m_options.folderRemoved(path);
+                }, Qt::QueuedConnection);
+                line->addWidget(remove);
+            } else if (anyWatched) {
+                line->addSpacing(line->spacing() + iconButtonSide);
+            }
             rowColumn->addLayout(line);
             m_folderRows->layout()->addWidget(row);
             m_names.append(name);
             m_sizes.append(size);
             m_openButtons.append(open);
+            m_removeButtons.append(remove);
         }
     }
     m_shownFolders = folders;
