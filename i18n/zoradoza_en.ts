@@ -89,6 +89,85 @@
             <numerusform>%n processes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>acceso da meno di un minuto</source>
+        <translation>running for less than a minute</translation>
+    </message>
+    <message>
+        <source>È Zoradoza stesso: si chiude con Esci da Zoradoza.</source>
+        <translation>This is Zoradoza itself: quit it with Quit Zoradoza.</translation>
+    </message>
+    <message>
+        <source>Fa parte del sistema: chiuderlo o fermarlo bloccherebbe il %1.</source>
+        <translation>Part of the system: quitting or pausing it would stop the %1.</translation>
+    </message>
+    <message>
+        <source>Non si sa da quale programma parte.</source>
+        <translation>The program it runs from is not known.</translation>
+    </message>
+</context>
+<context>
+    <name>Catalog</name>
+    <message>
+        <source>una stringa</source>
+        <translation>a string</translation>
+    </message>
+    <message>
+        <source>una stringa o un oggetto di stringhe per lingua</source>
+        <translation>a string or an object of strings by language</translation>
+    </message>
+    <message>
+        <source>una lista di stringhe</source>
+        <translation>a list of strings</translation>
+    </message>
+    <message>
+        <source>true o false</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>un numero intero</source>
+        <translation>a whole number</translation>
+    </message>
+    <message>
+        <source>una lista di voci</source>
+        <translation>a list of entries</translation>
+    </message>
+    <message>
+        <source>una lista di oggetti</source>
+        <translation>a list of objects</translation>
+    </message>
+    <message>
+        <source>catalogo: &quot;%1&quot; deve essere %2</source>
+        <translation>catalog: &quot;%1&quot; must be %2</translation>
+    </message>
+    <message>
+        <source>catalogo: la voce &quot;%1&quot; nomina un percorso fuori dalla home: &quot;%2&quot;</source>
+        <translation>catalog: the entry &quot;%1&quot; names a path outside the home: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: &quot;projectRoots&quot; nomina un percorso fuori dalla home: &quot;%1&quot;</source>
+        <translation>catalog: &quot;projectRoots&quot; names a path outside the home: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: rischio sconosciuto &quot;%1&quot;</source>
+        <translation>catalog: unknown risk &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: JSON non valido (%1)</source>
+        <translation>catalog: invalid JSON (%1)</translation>
+    </message>
+    <message>
+        <source>catalogo: deve essere un oggetto JSON</source>
+        <translation>catalog: must be a JSON object</translation>
+    </message>
+    <message>
+        <source>catalogo: non riesco a leggere %1 (%2)</source>
+        <translation>catalog: cannot read %1 (%2)</translation>
+    </message>
+    <message>
+        <source>catalogo: la voce &quot;%1&quot; non ha &quot;kind&quot;</source>
+        <translation>catalog: the entry &quot;%1&quot; has no &quot;kind&quot;</translation>
+    </message>
 </context>
 <context>
     <name>CavrillonCard</name>
@@ -307,6 +386,14 @@ Commands without a window:</translation>
     <message>
         <source>--metrics-dir vale solo per la finestra</source>
         <translation>--metrics-dir only applies to the window</translation>
+    </message>
+    <message>
+        <source>%1 o %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>argomento sconosciuto: %1</source>
+        <translation>unknown argument: %1</translation>
     </message>
 </context>
 <context>
@@ -687,6 +774,10 @@ Commands without a window:</translation>
         <source>elenco di avvio non riuscito: %1</source>
         <translation>startup list failed: %1</translation>
     </message>
+    <message>
+        <source>non riesco a ricevere i segnali di chiusura: %1</source>
+        <translation>cannot receive the quit signals: %1</translation>
+    </message>
 </context>
 <context>
     <name>Metrics</name>
@@ -716,6 +807,18 @@ Commands without a window:</translation>
     <message>
         <source>Disco libero</source>
         <translation>Free disk</translation>
+    </message>
+    <message>
+        <source>memoria</source>
+        <translation>memory</translation>
+    </message>
+    <message>
+        <source>processore</source>
+        <translation>processor</translation>
+    </message>
+    <message>
+        <source>disco</source>
+        <translation>disk</translation>
     </message>
 </context>
 <context>
@@ -820,6 +923,10 @@ Commands without a window:</translation>
     <message>
         <source>Niente parte da solo: nessuna app o servizio si avvia all&apos;accensione o quando accedi.</source>
         <translation>Nothing starts by itself: no app or service starts at power-on or when you log in.</translation>
+    </message>
+    <message>
+        <source>%1 (aggiornamenti automatici)</source>
+        <translation>%1 (automatic updates)</translation>
     </message>
 </context>
 <context>
@@ -1199,6 +1306,10 @@ Commands without a window:</translation>
         <source>Nessuna delle cartelle che tengo d&apos;occhio esiste ancora: aggiungine una qui sotto.</source>
         <translation>None of the folders I watch exists yet: add one below.</translation>
     </message>
+    <message>
+        <source>Non tenerla più d&apos;occhio</source>
+        <translation>Stop watching it</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::HomeScreen</name>
@@ -1213,6 +1324,10 @@ Commands without a window:</translation>
     <message>
         <source>Sezioni</source>
         <translation>Sections</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata (%1): i numeri sono quelli registrati e nessuna azione tocca questo computer.</source>
+        <translation>Replay of a recorded machine (%1): the figures are the recorded ones and no action touches this computer.</translation>
     </message>
 </context>
 <context>
@@ -1279,6 +1394,18 @@ Commands without a window:</translation>
         <source>%1 ripreso.</source>
         <translation>%1 resumed.</translation>
     </message>
+    <message>
+        <source>Replica di una macchina registrata: le sue app non girano qui, quindi non si chiudono, non si mettono in pausa e non si mostrano.</source>
+        <translation>Replay of a recorded machine: its apps do not run here, so they are not quit, paused or shown.</translation>
+    </message>
+    <message>
+        <source>Nessuna app chiusa: %1</source>
+        <translation>No app quit: %1</translation>
+    </message>
+    <message>
+        <source>Nessuna app in pausa: %1</source>
+        <translation>No app paused: %1</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::LiveDot</name>
@@ -1293,6 +1420,14 @@ Commands without a window:</translation>
     <message>
         <source>Aggiornato ogni due secondi</source>
         <translation>Updated every two seconds</translation>
+    </message>
+    <message>
+        <source>REPLICA</source>
+        <translation>REPLAY</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata</source>
+        <translation>Replay of a recorded machine</translation>
     </message>
 </context>
 <context>
@@ -1509,6 +1644,21 @@ Commands without a window:</translation>
     <message>
         <source>, critico</source>
         <translation>, critical</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::Toast</name>
+    <message>
+        <source>Nessun file manager ha aperto %1</source>
+        <translation>No file manager opened %1</translation>
+    </message>
+    <message>
+        <source>Copia percorso</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>Percorso copiato: %1</source>
+        <translation>Path copied: %1</translation>
     </message>
 </context>
 <context>
