@@ -477,6 +477,65 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>Engine</name>
+    <message>
+        <source>il motore ha risposto %1</source>
+        <translation>the engine answered %1</translation>
+    </message>
+    <message>
+        <source>elenco dei container non valido</source>
+        <translation>invalid container list</translation>
+    </message>
+    <message>
+        <source>container sconosciuto: %1</source>
+        <translation>unknown container: %1</translation>
+    </message>
+    <message>
+        <source>il motore dei container non risponde</source>
+        <translation>the container engine does not answer</translation>
+    </message>
+    <message>
+        <source>risposta del motore troppo grande (oltre %1 byte)</source>
+        <translation>engine answer too large (over %1 bytes)</translation>
+    </message>
+    <message>
+        <source>risposta del motore non valida: %1</source>
+        <translation>invalid engine answer: %1</translation>
+    </message>
+    <message>
+        <source>il motore non ha risposto in tempo</source>
+        <translation>the engine did not answer in time</translation>
+    </message>
+    <message>
+        <source>il motore ha chiuso la connessione senza rispondere</source>
+        <translation>the engine closed the connection without answering</translation>
+    </message>
+    <message>
+        <source>lunghezza di un blocco</source>
+        <translation>chunk length</translation>
+    </message>
+    <message>
+        <source>fine di un blocco</source>
+        <translation>chunk end</translation>
+    </message>
+    <message>
+        <source>intestazione</source>
+        <translation>header</translation>
+    </message>
+    <message>
+        <source>riga di stato</source>
+        <translation>status line</translation>
+    </message>
+    <message>
+        <source>Content-Length</source>
+        <translation>Content-Length</translation>
+    </message>
+    <message>
+        <source>risposta interrotta</source>
+        <translation>answer cut short</translation>
+    </message>
+</context>
+<context>
     <name>Findings</name>
     <message>
         <source>%1 è bloccato</source>
@@ -683,6 +742,17 @@ Commands without a window:</translation>
             <numerusform>%n hour</numerusform>
             <numerusform>%n hours</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>History</name>
+    <message>
+        <source>%1: non si crea la cartella %2</source>
+        <translation>%1: cannot create the folder %2</translation>
+    </message>
+    <message>
+        <source>%1: non si scrive (%2)</source>
+        <translation>%1: cannot be written (%2)</translation>
     </message>
 </context>
 <context>
@@ -927,6 +997,10 @@ Commands without a window:</translation>
     <message>
         <source>%1 (aggiornamenti automatici)</source>
         <translation>%1 (automatic updates)</translation>
+    </message>
+    <message>
+        <source>id -u non ha dato un numero: %1</source>
+        <translation>id -u gave no number: %1</translation>
     </message>
 </context>
 <context>
@@ -1649,8 +1723,10 @@ Commands without a window:</translation>
 <context>
     <name>zoradoza::Toast</name>
     <message>
-        <source>Nessun file manager ha aperto %1</source>
-        <translation>No file manager opened %1</translation>
+        <source>Nessun file manager ha aperto:
+%1</source>
+        <translation>No file manager opened:
+%1</translation>
     </message>
     <message>
         <source>Copia percorso</source>

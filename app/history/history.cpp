@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/platform/json.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -168,7 +169,7 @@ void saveHistory(const History &history, const QString &file)
 {
     const QString folder = QFileInfo(file).absolutePath();
     if (!QDir().mkpath(folder))
-        throw Error(file + QStringLiteral(": non si crea la cartella ") + folder);
+        throw Error(QCoreApplication::translate("History", "%1: non si crea la cartella %2").arg(file, folder));
     // Written beside the file and renamed over it, so a save cut short by a crash or a full
     // disk leaves the previous history readable.
     // A short write (file size limit, full disk) is not reported as an error by write(): the
@@ -176,7 +177,7 @@ void saveHistory(const History &history, const QString &file)
     const QByteArray text = encode(history).toJson();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
-        throw Error(file + QStringLiteral(": non si scrive (") + out.errorString() + u')');
+        throw Error(QCoreApplication::translate("History", "%1: non si scrive (%2)").arg(file, out.errorString()));
 }
 
 void addSample(History &history, const QString &key, qint64 time, qint64 value)

@@ -238,7 +238,7 @@ void _notShown(QWidget *context, const QString &path)
         return;
     Toast *toast = toastOf(context);
     const QPointer<Toast> guard = toast;
-    toast->showText(Toast::tr("Nessun file manager ha aperto %1").arg(path), Toast::withActionFor,
+    toast->showText(Toast::tr("Nessun file manager ha aperto:\n%1").arg(path), Toast::withActionFor,
                     ToastAction{.label = Toast::tr("Copia percorso"), .run = [guard, path] {
                                     QGuiApplication::clipboard()->setText(path);
                                     if (guard)

@@ -19,8 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace zoradoza {
 
 namespace {
@@ -252,9 +250,6 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         m_sizes.clear();
         m_openButtons.clear();
         m_removeButtons.clear();
-        // The sizes stand in one column: rows without the remove button keep its room while
-        // any row has one.
-        const bool anyWatched = std::any_of(folders.begin(), folders.end(), [](const Folder &folder) { return folder.watched; });
         for (const Folder &folder : folders) {
             auto *row = new QWidget(m_folderRows);
             auto *rowColumn = column(row);
@@ -265,15 +260,12 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             auto *name = new ElidedLabel(row);
             applyStyle(name, sans(15, 600));
             name->setFullText(folder.name);
-            line->addWidget(name, 1);
-            QLabel *size = sizeLabel(QString(), row);
-            line->addWidget(size);
-            QToolButton *open = iconButton(openFolderIcon(), translated(wordsOf(m_options.platform).openInFileManager), row);
-            open->setIconSize(QSize(18, 18));
-            open->setAccessibleDescription(folder.name);
+            // As wide as the name needs, less when the row is short of room.
+            name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            line->addWidget(name);
             const QString path = folder.path;
-            connect(open, &QToolButton::clicked, this, [this, path] { revealOrSay(this, m_options.openPath, path); });
-            line->addWidget(open);
+            // A folder the user added is taken away by the cross beside its name, which leaves
+            // the sizes of every row and section in one column.
             QToolButton *remove = nullptr;
             if (folder.watched) {
                 remove = iconButton(removeIcon(), tr("Non tenerla più d'occhio"), row);
@@ -284,9 +276,15 @@ void DiskTab::showFolders(const QList<Folder> &folders)
                         m_options.folderRemoved(path);
                 }, Qt::QueuedConnection);
                 line->addWidget(remove);
-            } else if (anyWatched) {
-                line->addSpacing(line->spacing() + iconButtonSide);
             }
+            line->addStretch(1);
+            QLabel *size = sizeLabel(QString(), row);
+            line->addWidget(size);
+            QToolButton *open = iconButton(openFolderIcon(), translated(wordsOf(m_options.platform).openInFileManager), row);
+            open->setIconSize(QSize(18, 18));
+            open->setAccessibleDescription(folder.name);
+            connect(open, &QToolButton::clicked, this, [this, path] { revealOrSay(this, m_options.openPath, path); });
+            line->addWidget(open);
             rowColumn->addLayout(line);
             m_folderRows->layout()->addWidget(row);
             m_names.append(name);

@@ -314,6 +314,7 @@ TEST(DiskTab, AWatchedFolderCanBeRemoved)
     ASSERT_NE(remove[1], nullptr);
     EXPECT_EQ(remove[1]->toolTip(), QStringLiteral("Non tenerla più d'occhio"));
     EXPECT_EQ(remove[1]->accessibleDescription(), QStringLiteral("Progetti"));
+    f.save(QStringLiteral("disk-watched-folder"));
     remove[1]->click();
     ASSERT_TRUE(waitUntil([&] { return !f.removed.isEmpty(); }));
     EXPECT_EQ(f.removed, QStringList{h + QStringLiteral("/Progetti")});
