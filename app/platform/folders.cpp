@@ -1,7 +1,5 @@
 #include "app/platform/folders.h"
 
-#include "app/platform/error.h"
-
 #include <QCoreApplication>
 #include <QStringBuilder>
 
@@ -32,17 +30,9 @@ QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
     co_return chosenFolder(result.exitCode, result.out);
 }
 
-QCoro::Task<bool> openWithOpen(Runner runner, QString path)
+QCoro::Task<bool> openWithOpen(const Runner &runner, const QString &path)
 {
-    // Named before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
-    const QString open = QStringLiteral("/usr/bin/open");
-    const QStringList args{path};
-    try {
-        const ToolResult result = co_await runner.run(open, args);
-        co_return result.exitCode == 0;
-    } catch (const Error &) {
-        co_return false;
-    }
+    return runner.succeeds(QStringLiteral("/usr/bin/open"), {path});
 }
 
 } // namespace zoradoza

@@ -24,7 +24,7 @@ std::optional<QString> chosenFolder(int exitCode, const QString &output);
 // The macOS chooser: `osascript -e 'POSIX path of (choose folder with prompt "...")'`.
 QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner);
 // The macOS opener: `/usr/bin/open path`; true when it opened the path.
-QCoro::Task<bool> openWithOpen(Runner runner, QString path);
+QCoro::Task<bool> openWithOpen(const Runner &runner, const QString &path);
 
 // The prompt of the folder chooser, on every platform.
 QString folderChooserPrompt();

@@ -354,23 +354,23 @@ const Machine machines[] = {
     {"this machine", "linux", Platform::Linux, QString()},
 };
 
-TEST(OneLanguage, EveryTabReadsInEnglish)
+// Every tab of the recorded Mac and of this machine reads in English alone, and in Italian alone.
+TEST(OneLanguage, EveryTabReadsInOneLanguage)
 {
-    const InLanguage english(Language::English);
-    for (const Machine &machine : machines) {
-        Window window(machine);
-        const QStringList wrong = offending(italianWords, window.texts(QString::fromLatin1(machine.picture) + u"-en"));
-        EXPECT_TRUE(wrong.isEmpty()) << machine.name << ":\n" << wrong.join(u'\n').toStdString();
-    }
-}
-
-TEST(OneLanguage, EveryTabReadsInItalian)
-{
-    const InLanguage italian(Language::Italian);
-    for (const Machine &machine : machines) {
-        Window window(machine);
-        const QStringList wrong = offending(englishWords, window.texts(QString::fromLatin1(machine.picture) + u"-it"));
-        EXPECT_TRUE(wrong.isEmpty()) << machine.name << ":\n" << wrong.join(u'\n').toStdString();
+    const struct
+    {
+        Language language;
+        const QStringList &foreign; // words of the other language
+        const char *picture;        // how the pictures are named
+    } languages[] = {{Language::English, italianWords, "en"}, {Language::Italian, englishWords, "it"}};
+    for (const auto &language : languages) {
+        const InLanguage shown(language.language);
+        for (const Machine &machine : machines) {
+            Window window(machine);
+            const QStringList wrong = offending(
+                language.foreign, window.texts(QString::fromLatin1(machine.picture) + u'-' + QString::fromLatin1(language.picture)));
+            EXPECT_TRUE(wrong.isEmpty()) << language.picture << ", " << machine.name << ":\n" << wrong.join(u'\n').toStdString();
+        }
     }
 }
 

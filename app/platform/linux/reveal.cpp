@@ -1,7 +1,5 @@
 #include "app/platform/reveal.h"
 
-#include "app/platform/error.h"
-
 #include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,16 +25,11 @@ QCoro::Task<bool> reveal(Runner runner, QString path)
         co_await qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
     if (!watcher->isError())
         co_return true;
-    // No file manager answers on the bus: open the folder that holds the item instead.
-    // Named before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
+    // No file manager answers on the bus: open the folder that holds the item instead. Named
+    // before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
     const QString opener = QStringLiteral("/usr/bin/xdg-open");
     const QStringList args{folder};
-    try {
-        const ToolResult result = co_await runner.run(opener, args);
-        co_return result.exitCode == 0;
-    } catch (const Error &) {
-        co_return false;
-    }
+    co_return co_await runner.succeeds(opener, args);
 }
 
 } // namespace zoradoza
