@@ -1469,16 +1469,16 @@ Commands without a window:</translation>
         <translation>%1 resumed.</translation>
     </message>
     <message>
-        <source>Replica di una macchina registrata: le sue app non girano qui, quindi non si chiudono, non si mettono in pausa e non si mostrano.</source>
-        <translation>Replay of a recorded machine: its apps do not run here, so they are not quit, paused or shown.</translation>
-    </message>
-    <message>
         <source>Nessuna app chiusa: %1</source>
         <translation>No app quit: %1</translation>
     </message>
     <message>
         <source>Nessuna app in pausa: %1</source>
         <translation>No app paused: %1</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla si chiude, si ferma, si mostra o si elimina.</source>
+        <translation>Replay of a recorded machine: its apps and files are not on this computer, so nothing here is quit, paused, shown or deleted.</translation>
     </message>
 </context>
 <context>

@@ -182,8 +182,8 @@ std::optional<QString> HomeState::actionsOff() const
 {
     if (!m_options.replay)
         return std::nullopt;
-    return tr("Replica di una macchina registrata: le sue app non girano qui, quindi non si chiudono, non si mettono in "
-              "pausa e non si mostrano.");
+    return tr("Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla "
+              "si chiude, si ferma, si mostra o si elimina.");
 }
 
 QCoro::Task<> HomeState::closeAsking(Group group, bool force, QString confirmLabel, bool listed)

@@ -148,8 +148,8 @@ public:
     const Words &words() const { return wordsOf(m_options.platform); }
     const Runner &runner() const { return m_options.runner; }
     bool replay() const { return m_options.replay; }
-    // Why the actions on apps are off: the readings are a replay of a recorded machine, whose
-    // processes are not this machine's. None: they act.
+    // Why the actions on apps and the system's files are off: the readings are a replay of a
+    // recorded machine, whose processes and files are not this machine's. None: they act.
     std::optional<QString> actionsOff() const;
     const Places &places() const { return m_options.places; }
     const PlacesReader &rereadPlaces() const { return m_options.rereadPlaces; }

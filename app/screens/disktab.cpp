@@ -89,6 +89,7 @@ DiskTabOptions optionsOf(HomeState &state)
             if (guard)
                 guard->removeFolder(path);
         },
+        .actionsOff = state.actionsOff(),
     };
 }
 
@@ -128,7 +129,9 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     , m_growth(new QWidget(this))
     , m_hint(makeLabel(tr("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
     , m_add(new QPushButton(plusIcon(), tr("Tieni d'occhio un'altra cartella"), this))
-    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, withShownFolders(m_options.places)}, this))
+    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, withShownFolders(m_options.places),
+                                          m_options.actionsOff},
+                                         this))
     , m_card(new CavrillonCard(translated(cavrillonHeadline, "CavrillonCard"), translated(cavrillonBlurb, "CavrillonCard"),
                                this))
 {

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -35,6 +36,8 @@ struct DiskTabOptions
     FolderChooser chooseFolder;
     std::function<void(const QString &path)> folderAdded;
     std::function<void(const QString &path)> folderRemoved;
+    // Why the system data's actions may not run here (a replayed machine); none: they may.
+    std::optional<QString> actionsOff{};
 };
 
 // The body of "Disco": disk usage, the watched folders, the monitor section "COSA CRESCE DI PIÙ",

@@ -4,6 +4,7 @@
 #include "app/screens/banner.h"
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/disktab.h"
 #include "app/screens/findings.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
@@ -92,6 +93,7 @@ TEST_F(Home, AReplaySaysSoOnEveryTabAndActsOnNothing)
     fixture.userHome = home;
     test::writeBytes(home + QStringLiteral("/.npm/_cacache/this-machine"), 200000);
     test::writeBytes(replay.path() + home + QStringLiteral("/.npm/_cacache/recorded"), 300000);
+    replay.add(QStringLiteral("/usr/bin/tmutil"), QStringLiteral("Snapshots for disk /:\ncom.apple.TimeMachine.2025-03-14-030405.local\n"));
     HomeScreen &screen = showBusy(1);
     for (int tab = 0; tab < tabCount; ++tab) {
         select(tab);
@@ -125,6 +127,16 @@ TEST_F(Home, AReplaySaysSoOnEveryTabAndActsOnNothing)
     EXPECT_TRUE(toasts[0].startsWith(QStringLiteral("Nessuna app chiusa"))) << toasts[0].toStdString();
     EXPECT_TRUE(toasts[1].startsWith(QStringLiteral("Nessuna app in pausa"))) << toasts[1].toStdString();
     EXPECT_TRUE(screen.state().paused().isEmpty());
+
+    // Nor is a recorded snapshot deleted here.
+    select(3);
+    auto *disk = body<DiskTab>();
+    ASSERT_NE(disk, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return disk->systemData()->snapshots().has_value(); }));
+    const QList<QPushButton *> deletes = disk->systemData()->deleteButtons();
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_FALSE(deletes[0]->isEnabled());
+    EXPECT_EQ(deletes[0]->toolTip(), *off);
 
     select(4);
     auto *cleanup = qobject_cast<CleanupSection *>(screen.section(Tab::cleanup));
