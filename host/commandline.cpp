@@ -32,19 +32,25 @@ const QList<Subcommand> &subcommands()
         {.name = QStringLiteral("startup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa parte da solo all'accensione e quanto pesa adesso"),
          .run = [](const CommandLine &options) {
+             StartupPlaces places = startupPlaces(options.places);
+             // Scripts read the same names whatever the user's language: the entries' own.
+             if (options.json)
+                 places.session.messagesLocale.clear();
              return startupCommand({.json = options.json,
                                     .platform = options.platform,
                                     .toolRoot = options.toolRoot,
-                                    .places = startupPlaces(options.places)});
+                                    .places = places});
          }},
         {.name = QStringLiteral("cleanup"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "cosa posso cancellare: i candidati alla pulizia con le dimensioni reali"),
          .run = [](const CommandLine &options) {
+             // A replayed machine's home lies under its tool root, beside the tools that list its
+             // data.
              return cleanupCommand({.json = options.json,
                                     .platform = options.platform,
                                     .toolRoot = options.toolRoot,
                                     .catalog = options.catalog,
-                                    .places = options.places});
+                                    .places = replayedPlaces(options.places, options.toolRoot)});
          }},
         {.name = QStringLiteral("metrics"),
          .description = QT_TRANSLATE_NOOP("CommandLine", "una lettura nel formato di testo di Prometheus"),
@@ -92,6 +98,14 @@ QString subcommandList()
         list += QStringLiteral("\n  ") + name.leftJustified(24) + QCoreApplication::translate("CommandLine", subcommand.description);
     }
     return list;
+}
+
+// "on o off"; "a, b o c".
+QString alternatives(const QStringList &values)
+{
+    if (values.size() < 2)
+        return values.join(QString());
+    return CommandLineText::tr("%1 o %2").arg(values.first(values.size() - 1).join(QStringLiteral(", ")), values.last());
 }
 
 } // namespace
@@ -152,11 +166,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     const qsizetype allowed = options.subcommand && !options.subcommand->arguments.isEmpty() ? 2 : 1;
     if (positional.size() > allowed)
-        return fail(QStringLiteral("argomento sconosciuto: ") + positional[allowed]);
+        return fail(CommandLineText::tr("argomento sconosciuto: %1").arg(positional[allowed]));
     if (positional.size() == 2) {
         if (!options.subcommand->arguments.contains(positional[1]))
-            return fail(QCoreApplication::translate("CommandLine", "%1 vuole %2, non %3")
-                            .arg(options.subcommand->name, options.subcommand->arguments.join(QStringLiteral(" o ")), positional[1]));
+            return fail(CommandLineText::tr("%1 vuole %2, non %3")
+                            .arg(options.subcommand->name, alternatives(options.subcommand->arguments), positional[1]));
         options.argument = positional[1];
     }
 

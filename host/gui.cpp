@@ -63,6 +63,24 @@ void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, 
 
 } // namespace
 
+HomeState::Options windowOptions(const CommandLine &options)
+{
+    HomeState::Options stateOptions;
+    stateOptions.platform = options.platform;
+    stateOptions.runner = Runner(options.toolRoot);
+    // A tool root plays a recorded machine back.
+    stateOptions.replay = !options.toolRoot.isEmpty();
+    stateOptions.places = options.places;
+    stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
+    stateOptions.historyPath = options.historyFile;
+    // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
+    const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
+    stateOptions.containers = hostContainerEngine(options);
+    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, options.places.home, liveMem, stateOptions.containers);
+    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlaces(options.places));
+    return stateOptions;
+}
+
 void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen)
 {
     statusIcon.attach(&window);
@@ -113,17 +131,7 @@ int runGui(const CommandLine &options)
     const Services services = platformServices();
     Remote remote(builtRemoteConfig(), std::make_shared<KeychainStore>(), services.preferences);
 
-    HomeState::Options stateOptions;
-    stateOptions.platform = options.platform;
-    stateOptions.runner = Runner(options.toolRoot);
-    stateOptions.places = options.places;
-    stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
-    stateOptions.historyPath = options.historyFile;
-    // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
-    const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
-    stateOptions.containers = hostContainerEngine(options);
-    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, options.places.home, liveMem, stateOptions.containers);
-    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlaces(options.places));
+    HomeState::Options stateOptions = windowOptions(options);
     stateOptions.services = services;
     stateOptions.statusItem = &statusIcon;
     stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };

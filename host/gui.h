@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/monitor/homestate.h"
 #include "host/commandline.h"
 
 namespace zoradoza {
@@ -13,6 +14,11 @@ class ReopenWatch;
 // since nothing else would let the user reach the running program. Re-opening the application
 // brings a hidden window back as well.
 void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen);
+
+// What the window's home state reads for `options`, as the program runs it: the platform, its
+// tools, places and history file, the probe with the macOS path's live sampler, the container
+// engine and the startup list. Services, status item and companion uploads are the caller's.
+HomeState::Options windowOptions(const CommandLine &options);
 
 // The windowed program; needs a QApplication. Returns the exit status.
 int runGui(const CommandLine &options);

@@ -29,9 +29,10 @@ int main(int argc, char **argv)
     const std::unique_ptr<QCoreApplication> app = windowAsked && !subcommand
         ? std::make_unique<QApplication>(qtArgc, argv)
         : std::make_unique<QCoreApplication>(argc, argv);
-    // JSON is read by scripts: its texts stay the program's own whatever the user's language.
-    zoradoza::useLanguage(options.json ? zoradoza::Language::Italian
-                                       : zoradoza::languageFor(QLocale::system().uiLanguages()));
+    // JSON is read by scripts: its texts stay the program's own whatever the user's language. A
+    // command line that asks for JSON but is wrong, or asks for help, is answered to the person.
+    const bool scripted = options.json && options.error.isEmpty() && !options.help;
+    zoradoza::useLanguage(scripted ? zoradoza::Language::Italian : zoradoza::languageFor(QLocale::system().uiLanguages()));
     options = zoradoza::parseCommandLine(arguments);
     options.places = zoradoza::readPlaces(options.platform);
     options.historyFile = zoradoza::historyFile(options.platform == zoradoza::hostPlatform()

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -35,7 +36,8 @@ QuitSignals::QuitSignals(QObject *parent)
         throw Error(QStringLiteral("QuitSignals: ne esiste già uno"));
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
-        throw Error(QStringLiteral("QuitSignals: socketpair non riuscito: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        throw Error(QCoreApplication::translate("Main", "non riesco a ricevere i segnali di chiusura: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
     m_readEnd = ends[0];
     writeEnd = ends[1];
     m_notifier = new QSocketNotifier(m_readEnd, QSocketNotifier::Read, this);

@@ -89,6 +89,85 @@
             <numerusform>%n processes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>acceso da meno di un minuto</source>
+        <translation>running for less than a minute</translation>
+    </message>
+    <message>
+        <source>È Zoradoza stesso: si chiude con Esci da Zoradoza.</source>
+        <translation>This is Zoradoza itself: quit it with Quit Zoradoza.</translation>
+    </message>
+    <message>
+        <source>Fa parte del sistema: chiuderlo o fermarlo bloccherebbe il %1.</source>
+        <translation>Part of the system: quitting or pausing it would stop the %1.</translation>
+    </message>
+    <message>
+        <source>Non si sa da quale programma parte.</source>
+        <translation>The program it runs from is not known.</translation>
+    </message>
+</context>
+<context>
+    <name>Catalog</name>
+    <message>
+        <source>una stringa</source>
+        <translation>a string</translation>
+    </message>
+    <message>
+        <source>una stringa o un oggetto di stringhe per lingua</source>
+        <translation>a string or an object of strings by language</translation>
+    </message>
+    <message>
+        <source>una lista di stringhe</source>
+        <translation>a list of strings</translation>
+    </message>
+    <message>
+        <source>true o false</source>
+        <translation>true or false</translation>
+    </message>
+    <message>
+        <source>un numero intero</source>
+        <translation>a whole number</translation>
+    </message>
+    <message>
+        <source>una lista di voci</source>
+        <translation>a list of entries</translation>
+    </message>
+    <message>
+        <source>una lista di oggetti</source>
+        <translation>a list of objects</translation>
+    </message>
+    <message>
+        <source>catalogo: &quot;%1&quot; deve essere %2</source>
+        <translation>catalog: &quot;%1&quot; must be %2</translation>
+    </message>
+    <message>
+        <source>catalogo: la voce &quot;%1&quot; nomina un percorso fuori dalla home: &quot;%2&quot;</source>
+        <translation>catalog: the entry &quot;%1&quot; names a path outside the home: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: &quot;projectRoots&quot; nomina un percorso fuori dalla home: &quot;%1&quot;</source>
+        <translation>catalog: &quot;projectRoots&quot; names a path outside the home: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: rischio sconosciuto &quot;%1&quot;</source>
+        <translation>catalog: unknown risk &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>catalogo: JSON non valido (%1)</source>
+        <translation>catalog: invalid JSON (%1)</translation>
+    </message>
+    <message>
+        <source>catalogo: deve essere un oggetto JSON</source>
+        <translation>catalog: must be a JSON object</translation>
+    </message>
+    <message>
+        <source>catalogo: non riesco a leggere %1 (%2)</source>
+        <translation>catalog: cannot read %1 (%2)</translation>
+    </message>
+    <message>
+        <source>catalogo: la voce &quot;%1&quot; non ha &quot;kind&quot;</source>
+        <translation>catalog: the entry &quot;%1&quot; has no &quot;kind&quot;</translation>
+    </message>
 </context>
 <context>
     <name>CavrillonCard</name>
@@ -436,6 +515,14 @@ Commands without a window:</translation>
         <source>--metrics-dir vale solo per la finestra</source>
         <translation>--metrics-dir only applies to the window</translation>
     </message>
+    <message>
+        <source>%1 o %2</source>
+        <translation>%1 or %2</translation>
+    </message>
+    <message>
+        <source>argomento sconosciuto: %1</source>
+        <translation>unknown argument: %1</translation>
+    </message>
 </context>
 <context>
     <name>CpuTab</name>
@@ -515,6 +602,65 @@ Commands without a window:</translation>
     <message>
         <source>misuro…</source>
         <translation>measuring…</translation>
+    </message>
+</context>
+<context>
+    <name>Engine</name>
+    <message>
+        <source>il motore ha risposto %1</source>
+        <translation>the engine answered %1</translation>
+    </message>
+    <message>
+        <source>elenco dei container non valido</source>
+        <translation>invalid container list</translation>
+    </message>
+    <message>
+        <source>container sconosciuto: %1</source>
+        <translation>unknown container: %1</translation>
+    </message>
+    <message>
+        <source>il motore dei container non risponde</source>
+        <translation>the container engine does not answer</translation>
+    </message>
+    <message>
+        <source>risposta del motore troppo grande (oltre %1 byte)</source>
+        <translation>engine answer too large (over %1 bytes)</translation>
+    </message>
+    <message>
+        <source>risposta del motore non valida: %1</source>
+        <translation>invalid engine answer: %1</translation>
+    </message>
+    <message>
+        <source>il motore non ha risposto in tempo</source>
+        <translation>the engine did not answer in time</translation>
+    </message>
+    <message>
+        <source>il motore ha chiuso la connessione senza rispondere</source>
+        <translation>the engine closed the connection without answering</translation>
+    </message>
+    <message>
+        <source>lunghezza di un blocco</source>
+        <translation>chunk length</translation>
+    </message>
+    <message>
+        <source>fine di un blocco</source>
+        <translation>chunk end</translation>
+    </message>
+    <message>
+        <source>intestazione</source>
+        <translation>header</translation>
+    </message>
+    <message>
+        <source>riga di stato</source>
+        <translation>status line</translation>
+    </message>
+    <message>
+        <source>Content-Length</source>
+        <translation>Content-Length</translation>
+    </message>
+    <message>
+        <source>risposta interrotta</source>
+        <translation>answer cut short</translation>
     </message>
 </context>
 <context>
@@ -727,6 +873,13 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>History</name>
+    <message>
+        <source>%1: non si scrive (%2)</source>
+        <translation>%1: cannot be written (%2)</translation>
+    </message>
+</context>
+<context>
     <name>HomeScreen</name>
     <message>
         <source>Panoramica</source>
@@ -816,6 +969,10 @@ Commands without a window:</translation>
         <translation>startup list failed: %1</translation>
     </message>
     <message>
+        <source>non riesco a ricevere i segnali di chiusura: %1</source>
+        <translation>cannot receive the quit signals: %1</translation>
+    </message>
+    <message>
         <source>%1 (la finestra si apre lo stesso, ma un altro avvio non la ritroverà)</source>
         <translation>%1 (the window opens anyway, but another launch will not find it)</translation>
     </message>
@@ -856,6 +1013,25 @@ Commands without a window:</translation>
     <message>
         <source>Disco libero</source>
         <translation>Free disk</translation>
+    </message>
+    <message>
+        <source>memoria</source>
+        <translation>memory</translation>
+    </message>
+    <message>
+        <source>processore</source>
+        <translation>processor</translation>
+    </message>
+    <message>
+        <source>disco</source>
+        <translation>disk</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateFolder</name>
+    <message>
+        <source>%1: non si crea come cartella privata (%2)</source>
+        <translation>%1: cannot be made a private folder (%2)</translation>
     </message>
 </context>
 <context>
@@ -956,6 +1132,14 @@ Commands without a window:</translation>
     <message>
         <source>Niente parte da solo: nessuna app o servizio si avvia all&apos;accensione o quando accedi.</source>
         <translation>Nothing starts by itself: no app or service starts at power-on or when you log in.</translation>
+    </message>
+    <message>
+        <source>%1 (aggiornamenti automatici)</source>
+        <translation>%1 (automatic updates)</translation>
+    </message>
+    <message>
+        <source>id -u non ha dato un numero: %1</source>
+        <translation>id -u gave no number: %1</translation>
     </message>
 </context>
 <context>
@@ -1093,12 +1277,12 @@ Commands without a window:</translation>
         <translation>is on another disk or mount</translation>
     </message>
     <message>
-        <source>scrittura incompleta: %1 byte su %2</source>
-        <translation>short write: %1 of %2 bytes</translation>
-    </message>
-    <message>
         <source>al suo posto c&apos;era un altro oggetto, che non sono riuscito a rimettere dov&apos;era</source>
         <translation>another object had taken its place, and could not be put back where it was</translation>
+    </message>
+    <message>
+        <source>scrittura incompleta: %1 byte su %2</source>
+        <translation>short write: %1 of %2 bytes</translation>
     </message>
     <message>
         <source>il nome di una cartella del percorso non è UTF-8 valido</source>
@@ -1354,6 +1538,10 @@ Commands without a window:</translation>
         <source>Nessuna delle cartelle che tengo d&apos;occhio esiste ancora: aggiungine una qui sotto.</source>
         <translation>None of the folders I watch exists yet: add one below.</translation>
     </message>
+    <message>
+        <source>Non tenerla più d&apos;occhio</source>
+        <translation>Stop watching it</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::HomeScreen</name>
@@ -1368,6 +1556,10 @@ Commands without a window:</translation>
     <message>
         <source>Sezioni</source>
         <translation>Sections</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata (%1): i numeri sono quelli registrati e nessuna azione tocca questo computer.</source>
+        <translation>Replay of a recorded machine (%1): the figures are the recorded ones and no action touches this computer.</translation>
     </message>
 </context>
 <context>
@@ -1434,6 +1626,18 @@ Commands without a window:</translation>
         <source>%1 ripreso.</source>
         <translation>%1 resumed.</translation>
     </message>
+    <message>
+        <source>Nessuna app chiusa: %1</source>
+        <translation>No app quit: %1</translation>
+    </message>
+    <message>
+        <source>Nessuna app in pausa: %1</source>
+        <translation>No app paused: %1</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla si chiude, si ferma, si mostra o si elimina.</source>
+        <translation>Replay of a recorded machine: its apps and files are not on this computer, so nothing here is quit, paused, shown or deleted.</translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::LiveDot</name>
@@ -1448,6 +1652,14 @@ Commands without a window:</translation>
     <message>
         <source>Aggiornato ogni due secondi</source>
         <translation>Updated every two seconds</translation>
+    </message>
+    <message>
+        <source>REPLICA</source>
+        <translation>REPLAY</translation>
+    </message>
+    <message>
+        <source>Replica di una macchina registrata</source>
+        <translation>Replay of a recorded machine</translation>
     </message>
 </context>
 <context>
@@ -1664,6 +1876,23 @@ Commands without a window:</translation>
     <message>
         <source>, critico</source>
         <translation>, critical</translation>
+    </message>
+</context>
+<context>
+    <name>zoradoza::Toast</name>
+    <message>
+        <source>Nessun file manager ha aperto:
+%1</source>
+        <translation>No file manager opened:
+%1</translation>
+    </message>
+    <message>
+        <source>Copia percorso</source>
+        <translation>Copy path</translation>
+    </message>
+    <message>
+        <source>Percorso copiato: %1</source>
+        <translation>Path copied: %1</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,9 +43,33 @@ constexpr std::array<std::pair<char16_t const *, Risk>, 3> kRisks{{
     {u"red", Risk::red},
 }};
 
-Error wrongType(QStringView key, QStringView expected)
+// What a catalog's key must hold, as its error names it.
+enum class Expected { string, text, stringList, boolean, integer, entries, objects };
+
+QString expectedText(Expected expected)
 {
-    return Error(QStringLiteral("catalogo: \"") + key + QStringLiteral("\" deve essere ") + expected);
+    switch (expected) {
+    case Expected::string:
+        return QCoreApplication::translate("Catalog", "una stringa");
+    case Expected::text:
+        return QCoreApplication::translate("Catalog", "una stringa o un oggetto di stringhe per lingua");
+    case Expected::stringList:
+        return QCoreApplication::translate("Catalog", "una lista di stringhe");
+    case Expected::boolean:
+        return QCoreApplication::translate("Catalog", "true o false");
+    case Expected::integer:
+        return QCoreApplication::translate("Catalog", "un numero intero");
+    case Expected::entries:
+        return QCoreApplication::translate("Catalog", "una lista di voci");
+    case Expected::objects:
+        return QCoreApplication::translate("Catalog", "una lista di oggetti");
+    }
+    return {};
+}
+
+Error wrongType(QStringView key, Expected expected)
+{
+    return Error(QCoreApplication::translate("Catalog", "catalogo: \"%1\" deve essere %2").arg(key, expectedText(expected)));
 }
 
 // A value counts as absent when the key is missing or null.
@@ -57,8 +82,27 @@ QString requiredString(const QJsonObject &object, QStringView key)
 {
     const QJsonValue value = object.value(key);
     if (!value.isString())
-        throw wrongType(key, u"una stringa");
+        throw wrongType(key, Expected::string);
     return value.toString();
+}
+
+// A text shown to the user: one string, the form of catalogs written in one language, or an
+// object of strings by language code ({"it": "Cache di npm", "en": "npm cache"}). The text of
+// `language` is taken, else the Italian one, the program's own, else the first one written.
+QString shownText(const QJsonObject &object, QStringView key, Language language)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isString())
+        return value.toString();
+    const QJsonObject texts = value.toObject();
+    if (!value.isObject() || texts.isEmpty()
+        || std::any_of(texts.begin(), texts.end(), [](const QJsonValue &text) { return !text.isString(); }))
+        throw wrongType(key, Expected::text);
+    for (const QString &code : {languageCode(language), languageCode(Language::Italian)}) {
+        if (texts.contains(code))
+            return texts.value(code).toString();
+    }
+    return texts.begin()->toString();
 }
 
 std::optional<QString> optionalString(const QJsonObject &object, QStringView key)
@@ -67,7 +111,7 @@ std::optional<QString> optionalString(const QJsonObject &object, QStringView key
     if (absent(value))
         return std::nullopt;
     if (!value.isString())
-        throw wrongType(key, u"una stringa");
+        throw wrongType(key, Expected::string);
     return value.toString();
 }
 
@@ -77,11 +121,11 @@ QStringList stringList(const QJsonObject &object, QStringView key)
     if (absent(value))
         return {};
     if (!value.isArray())
-        throw wrongType(key, u"una lista di stringhe");
+        throw wrongType(key, Expected::stringList);
     QStringList list;
     for (const QJsonValue element : value.toArray()) {
         if (!element.isString())
-            throw wrongType(key, u"una lista di stringhe");
+            throw wrongType(key, Expected::stringList);
         list.append(element.toString());
     }
     return list;
@@ -146,12 +190,18 @@ bool insideHome(const QString &pattern)
     return false;
 }
 
-void requireInsideHome(const QStringList &patterns, const QString &owner)
+// `owner` is what names the patterns: an entry's id, or none for "projectRoots".
+void requireInsideHome(const QStringList &patterns, const std::optional<QString> &owner)
 {
     for (const QString &pattern : patterns) {
-        if (!insideHome(pattern))
-            throw Error(QStringLiteral("catalogo: ") + owner + QStringLiteral(" nomina un percorso fuori dalla home: \"")
-                        + pattern + u'"');
+        if (insideHome(pattern))
+            continue;
+        throw Error(owner ? QCoreApplication::translate("Catalog", "catalogo: la voce \"%1\" nomina un percorso fuori dalla "
+                                                                   "home: \"%2\"")
+                                .arg(*owner, pattern)
+                          : QCoreApplication::translate("Catalog", "catalogo: \"projectRoots\" nomina un percorso fuori dalla "
+                                                                   "home: \"%1\"")
+                                .arg(pattern));
     }
 }
 
@@ -163,12 +213,12 @@ QString modeName(Mode mode)
     return known == kModes.end() ? QStringLiteral("other") : QString::fromUtf16(known->first);
 }
 
-Entry Entry::fromJson(const QJsonObject &object)
+Entry Entry::fromJson(const QJsonObject &object, Language language)
 {
     const QString id = requiredString(object, u"id");
     Entry entry;
-    entry.name = requiredString(object, u"name");
-    entry.after = requiredString(object, u"after");
+    entry.name = shownText(object, u"name", language);
+    entry.after = shownText(object, u"after", language);
     const QString mode = requiredString(object, u"mode");
     const auto knownMode = std::find_if(kModes.begin(), kModes.end(),
                                         [&mode](const auto &row) { return mode == QStringView(row.first); });
@@ -177,23 +227,23 @@ Entry Entry::fromJson(const QJsonObject &object)
     const auto known = std::find_if(kRisks.begin(), kRisks.end(),
                                     [&risk](const auto &row) { return risk == QStringView(row.first); });
     if (known == kRisks.end())
-        throw Error(QStringLiteral("catalogo: rischio sconosciuto \"") + risk + u'"');
+        throw Error(QCoreApplication::translate("Catalog", "catalogo: rischio sconosciuto \"%1\"").arg(risk));
     entry.risk = known->second;
     entry.paths = stringList(object, u"paths");
-    requireInsideHome(entry.paths, QStringLiteral("la voce \"") + id + u'"');
+    requireInsideHome(entry.paths, id);
     entry.marker = stringList(object, u"marker");
     entry.kind = optionalString(object, u"kind");
     optionalString(object, u"command");
     const QJsonValue each = object.value(u"each");
     if (!absent(each)) {
         if (!each.isBool())
-            throw wrongType(u"each", u"true o false");
+            throw wrongType(u"each", Expected::boolean);
         entry.each = each.toBool();
     }
     return entry;
 }
 
-Catalog Catalog::fromJson(const QJsonObject &object)
+Catalog Catalog::fromJson(const QJsonObject &object, Language language)
 {
     Catalog catalog;
     const QJsonValue stale = object.value(u"staleMonths");
@@ -201,38 +251,38 @@ Catalog Catalog::fromJson(const QJsonObject &object)
         // Qt keeps an integral number as an integer; parse() has already refused 3.0 by its text.
         const QVariant number = stale.toVariant();
         if (number.typeId() != QMetaType::LongLong)
-            throw wrongType(u"staleMonths", u"un numero intero");
+            throw wrongType(u"staleMonths", Expected::integer);
         const qint64 months = number.toLongLong();
         if (months < std::numeric_limits<int>::min() || months > std::numeric_limits<int>::max())
-            throw wrongType(u"staleMonths", u"un numero intero");
+            throw wrongType(u"staleMonths", Expected::integer);
         catalog.staleMonths = int(months);
     }
     catalog.projectRoots = stringList(object, u"projectRoots");
-    requireInsideHome(catalog.projectRoots, QStringLiteral("\"projectRoots\""));
+    requireInsideHome(catalog.projectRoots, std::nullopt);
     const QJsonValue items = object.value(u"items");
     if (!items.isArray())
-        throw wrongType(u"items", u"una lista di voci");
+        throw wrongType(u"items", Expected::entries);
     for (const QJsonValue item : items.toArray()) {
         if (!item.isObject())
-            throw wrongType(u"items", u"una lista di oggetti");
-        catalog.items.append(Entry::fromJson(item.toObject()));
+            throw wrongType(u"items", Expected::objects);
+        catalog.items.append(Entry::fromJson(item.toObject(), language));
     }
     return catalog;
 }
 
-Catalog Catalog::parse(const QByteArray &text)
+Catalog Catalog::parse(const QByteArray &text, Language language)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
-        throw Error(QStringLiteral("catalogo: JSON non valido (") + error.errorString() + u')');
+        throw Error(QCoreApplication::translate("Catalog", "catalogo: JSON non valido (%1)").arg(error.errorString()));
     if (!document.isObject())
-        throw Error(QStringLiteral("catalogo: deve essere un oggetto JSON"));
+        throw Error(QCoreApplication::translate("Catalog", "catalogo: deve essere un oggetto JSON"));
     for (const QByteArray &number : topLevelNumbers(text, u"staleMonths")) {
         if (number.contains('.') || number.contains('e') || number.contains('E'))
-            throw wrongType(u"staleMonths", u"un numero intero");
+            throw wrongType(u"staleMonths", Expected::integer);
     }
-    return fromJson(document.object());
+    return fromJson(document.object(), language);
 }
 
 Catalog loadCatalog(Platform platform, const QString &file)
@@ -243,8 +293,7 @@ Catalog loadCatalog(Platform platform, const QString &file)
                                                      : QStringLiteral(":/zoradoza/catalog-linux.json");
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("catalogo: non riesco a leggere ") + path + QStringLiteral(" (")
-                    + source.errorString() + u')');
+        throw Error(QCoreApplication::translate("Catalog", "catalogo: non riesco a leggere %1 (%2)").arg(path, source.errorString()));
     return Catalog::parse(source.readAll());
 }
 

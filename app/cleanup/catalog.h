@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/language.h"
 #include "app/platform/platform.h"
 
 #include <QByteArray>
@@ -24,6 +25,8 @@ enum class Mode { projects, worktrees, trash, report, simctl, simruntime, docker
 // One kind of regenerable or reportable data the catalog describes.
 struct Entry
 {
+    // The texts shown to the user, in the language the catalog was read for: the catalog writes
+    // each either as one string or as strings by language code ({"it": …, "en": …}).
     QString name;
     QString after; // shown under each candidate: what follows its removal
     Mode mode = Mode::other;
@@ -37,8 +40,9 @@ struct Entry
     bool each = false; // "trash"/"report": one candidate per match instead of one for all
 
     // Strict: the first key of the wrong type or value, or a path outside the home, throws
-    // Error naming it.
-    static Entry fromJson(const QJsonObject &object);
+    // Error naming it. The texts are taken in `language`, else in Italian, else in the first
+    // language written.
+    static Entry fromJson(const QJsonObject &object, Language language = shownLanguage());
 };
 
 // The catalog's name of `mode`; "other" for a mode it does not know.
@@ -51,14 +55,15 @@ struct Catalog
     QStringList projectRoots; // "~" (the home folder) or an XDG base folder, like `paths`
     QList<Entry> items;       // catalog order, which is the scan's order
 
-    // `text` is UTF-8 JSON whose top level must be an object. Throws Error.
-    static Catalog parse(const QByteArray &text);
-    static Catalog fromJson(const QJsonObject &object);
+    // `text` is UTF-8 JSON whose top level must be an object; its texts are taken in
+    // `language`. Throws Error.
+    static Catalog parse(const QByteArray &text, Language language = shownLanguage());
+    static Catalog fromJson(const QJsonObject &object, Language language = shownLanguage());
 };
 
 // The catalog packaged with the app for `platform` ("catalog.json" for macOS,
-// "catalog-linux.json" for Linux), or the file at `file` when given. Throws Error when the
-// file cannot be read or does not parse.
+// "catalog-linux.json" for Linux), or the file at `file` when given, its texts in the language
+// shown. Throws Error when the file cannot be read or does not parse.
 Catalog loadCatalog(Platform platform, const QString &file = {});
 
 } // namespace zoradoza::cleanup

@@ -177,7 +177,7 @@ QCoro::Task<ScanResult> scan(ScanOptions input)
     for (const Entry &entry : catalog.items) {
         if (entry.mode == Mode::projects) {
             if (!entry.kind)
-                throw Error(u"catalogo: la voce \""_s + entry.name + u"\" non ha \"kind\""_s);
+                throw Error(QCoreApplication::translate("Catalog", "catalogo: la voce \"%1\" non ha \"kind\"").arg(entry.name));
             kinds.insert(*entry.kind);
         }
         worktrees = worktrees || entry.mode == Mode::worktrees;

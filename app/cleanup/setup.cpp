@@ -13,7 +13,7 @@ CleanupSetup userCleanupSetup(const Places &places, PlacesReader reread, Runner 
         .clean = {.places = places, .reread = std::move(reread), .runner = runner},
         // The coroutine gets its own copies: whoever asked may go while the scan runs.
         .scan = [=] { return cleanup::scanHome(places, runner, catalogFile); },
-        .reveal = [runner](const QString &path) { reveal(runner, path); },
+        .reveal = [runner](const QString &path) { return reveal(runner, path); },
     };
 }
 

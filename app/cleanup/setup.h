@@ -19,8 +19,8 @@ struct CleanupSetup
     cleanup::CleanOptions clean; // the user's places, how to read them again, and the runner
     // Reads the catalog and scans with it, away from the interface thread. Throws Error.
     std::function<QCoro::Task<cleanup::ScanResult>()> scan;
-    // Shows one item selected in the file manager.
-    std::function<void(const QString &path)> reveal;
+    // Shows one item selected in the file manager; true when the file manager took it.
+    std::function<QCoro::Task<bool>(const QString &path)> reveal;
     // Why cleaning is switched off, shown to the user; none: the ticked items can be cleaned.
     std::optional<QString> cleaningOff;
     // Told the paths of the candidates a cleaning took away, so that the folders measured

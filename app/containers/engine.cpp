@@ -3,6 +3,7 @@
 #include "app/platform/error.h"
 #include "app/reading/rules.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ QString engineMessage(const HttpAnswer &answer)
 {
     // The engine explains a refusal as {"message": "..."}.
     const QString message = QJsonDocument::fromJson(answer.body).object().value(u"message").toString();
-    return message.isEmpty() ? QStringLiteral("il motore ha risposto ") + QString::number(answer.status) : message;
+    return message.isEmpty() ? QCoreApplication::translate("Engine", "il motore ha risposto %1").arg(answer.status) : message;
 }
 
 } // namespace
@@ -144,7 +145,7 @@ QCoro::Task<> ContainerEngine::update()
             ? parseContainerList(answer.body, engineOf(socket))
             : std::nullopt;
         if (!list)
-            throw Error(QStringLiteral("elenco dei container non valido"));
+            throw Error(QCoreApplication::translate("Engine", "elenco dei container non valido"));
         QHash<QString, Usage> usage;
         QHash<QString, CpuSample> lastCpu;
         if (mac) {
@@ -182,11 +183,11 @@ QCoro::Task<> ContainerEngine::update()
 QCoro::Task<> ContainerEngine::act(Container container, ContainerAction action)
 {
     if (!isContainerId(container.id))
-        throw Error(QStringLiteral("container sconosciuto: ") + container.name);
+        throw Error(QCoreApplication::translate("Engine", "container sconosciuto: %1").arg(container.name));
     QPointer<ContainerEngine> self(this);
     const QString socket = m_socket;
     if (socket.isEmpty())
-        throw Error(QStringLiteral("il motore dei container non risponde"));
+        throw Error(QCoreApplication::translate("Engine", "il motore dei container non risponde"));
     const HttpAnswer answer = co_await httpRequest(socket, "POST", actionTarget(container.id, action),
                                                    {.timeout = m_options.actionTimeout, .maxBytes = m_options.limits.maxBytes});
     // 304: already stopped or already in that state, which is what was asked.

@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QLocalSocket>
 #include <QTimer>
@@ -12,9 +13,16 @@ namespace zoradoza {
 
 namespace {
 
+Error tooLarge(qint64 maxBytes)
+{
+    return Error(QCoreApplication::translate("Engine", "risposta del motore troppo grande (oltre %1 byte)").arg(maxBytes));
+}
+
+// `what` is a source text of the context "Engine": the part of the answer that was wrong.
 Error malformed(const char *what)
 {
-    return Error(QStringLiteral("risposta del motore non valida: ") + QString::fromLatin1(what));
+    return Error(QCoreApplication::translate("Engine", "risposta del motore non valida: %1")
+                     .arg(QCoreApplication::translate("Engine", what)));
 }
 
 // The chunked body that starts at `bytes`: none while incomplete.
@@ -33,7 +41,7 @@ std::optional<QByteArray> unchunk(QByteArrayView bytes)
         bool ok = false;
         const qint64 size = sizeText.trimmed().toLongLong(&ok, 16);
         if (!ok || size < 0)
-            throw malformed("lunghezza di un blocco");
+            throw malformed(QT_TRANSLATE_NOOP("Engine", "lunghezza di un blocco"));
         at = lineEnd + 2;
         if (size == 0)
             return body; // trailers, if any, are not needed
@@ -41,7 +49,7 @@ std::optional<QByteArray> unchunk(QByteArrayView bytes)
         if (bytes.size() - at - 2 < size)
             return std::nullopt;
         if (bytes.sliced(at + size, 2) != QByteArrayView("\r\n"))
-            throw malformed("fine di un blocco");
+            throw malformed(QT_TRANSLATE_NOOP("Engine", "fine di un blocco"));
         body.append(bytes.sliced(at, size));
         at += size + 2;
     }
@@ -52,12 +60,11 @@ std::optional<QByteArray> unchunk(QByteArrayView bytes)
 std::optional<HttpAnswer> parseHttpAnswer(QByteArrayView bytes, qint64 maxBytes, bool closed)
 {
     if (bytes.size() > maxBytes)
-        throw Error(QStringLiteral("risposta del motore troppo grande (oltre ") + QString::number(maxBytes)
-                    + QStringLiteral(" byte)"));
+        throw tooLarge(maxBytes);
     const qsizetype headEnd = bytes.indexOf(QByteArrayView("\r\n\r\n"));
     if (headEnd < 0) {
         if (closed || (bytes.size() >= 5 && !bytes.startsWith(QByteArrayView("HTTP/"))))
-            throw malformed("intestazione");
+            throw malformed(QT_TRANSLATE_NOOP("Engine", "intestazione"));
         return std::nullopt;
     }
     const QList<QByteArray> lines = bytes.first(headEnd).toByteArray().split('\n');
@@ -66,20 +73,20 @@ std::optional<HttpAnswer> parseHttpAnswer(QByteArrayView bytes, qint64 maxBytes,
     bool ok = false;
     const int status = statusLine.size() >= 2 ? statusLine[1].toInt(&ok) : 0;
     if (!statusLine.first().startsWith("HTTP/1.") || !ok || status < 100 || status > 599)
-        throw malformed("riga di stato");
+        throw malformed(QT_TRANSLATE_NOOP("Engine", "riga di stato"));
 
     std::optional<qint64> length;
     bool chunked = false;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon <= 0)
-            throw malformed("intestazione");
+            throw malformed(QT_TRANSLATE_NOOP("Engine", "intestazione"));
         const QByteArray name = lines[i].first(colon).trimmed().toLower();
         const QByteArray value = lines[i].sliced(colon + 1).trimmed();
         if (name == "content-length") {
             length = value.toLongLong(&ok);
             if (!ok || *length < 0)
-                throw malformed("Content-Length");
+                throw malformed(QT_TRANSLATE_NOOP("Engine", "Content-Length"));
         } else if (name == "transfer-encoding") {
             chunked = value.toLower().contains("chunked");
         }
@@ -94,7 +101,7 @@ std::optional<HttpAnswer> parseHttpAnswer(QByteArrayView bytes, qint64 maxBytes,
         std::optional<QByteArray> body = unchunk(rest);
         if (!body) {
             if (closed)
-                throw malformed("risposta interrotta");
+                throw malformed(QT_TRANSLATE_NOOP("Engine", "risposta interrotta"));
             return std::nullopt;
         }
         answer.body = std::move(*body);
@@ -102,11 +109,10 @@ std::optional<HttpAnswer> parseHttpAnswer(QByteArrayView bytes, qint64 maxBytes,
     }
     if (length) {
         if (*length > maxBytes)
-            throw Error(QStringLiteral("risposta del motore troppo grande (oltre ") + QString::number(maxBytes)
-                        + QStringLiteral(" byte)"));
+            throw tooLarge(maxBytes);
         if (rest.size() < *length) {
             if (closed)
-                throw malformed("risposta interrotta");
+                throw malformed(QT_TRANSLATE_NOOP("Engine", "risposta interrotta"));
             return std::nullopt;
         }
         answer.body = rest.first(*length).toByteArray();
@@ -133,7 +139,7 @@ public:
     {
         m_deadline.setSingleShot(true);
         connect(&m_deadline, &QTimer::timeout, this, [this] {
-            finish(Error(QStringLiteral("il motore non ha risposto in tempo")));
+            finish(Error(QCoreApplication::translate("Engine", "il motore non ha risposto in tempo")));
         });
         connect(&m_socket, &QLocalSocket::connected, this, [this] { m_socket.write(m_request); });
         connect(&m_socket, &QLocalSocket::readyRead, this, [this] { take(false); });
@@ -172,7 +178,7 @@ private:
                 m_answer = std::move(*answer);
                 finish(std::nullopt);
             } else if (closed) {
-                finish(Error(QStringLiteral("il motore ha chiuso la connessione senza rispondere")));
+                finish(Error(QCoreApplication::translate("Engine", "il motore ha chiuso la connessione senza rispondere")));
             }
         } catch (const Error &error) {
             finish(error);

@@ -90,7 +90,7 @@ QList<Folder> foldersToMeasure(const Places &places, const QStringList &watched)
             continue;
         // The root folder has no last component: it is named by its path.
         const QString name = path.section(u'/', -1);
-        folders.append({name.isEmpty() ? path : name, path});
+        folders.append({.name = name.isEmpty() ? path : name, .path = path, .watched = true});
     }
     return folders;
 }
@@ -107,6 +107,13 @@ void addWatchedFolder(Preferences &preferences, const QString &path)
         return;
     watched.append(path);
     preferences.setValue(watchedKey.toString(), watched);
+}
+
+void removeWatchedFolder(Preferences &preferences, const QString &path)
+{
+    QStringList watched = watchedFolders(preferences);
+    if (watched.removeAll(path) > 0)
+        preferences.setValue(watchedKey.toString(), watched);
 }
 
 QList<Folder> foldersTouching(const QList<Folder> &folders, const QStringList &paths)

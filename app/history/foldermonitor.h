@@ -25,6 +25,7 @@ struct Folder
     QString name;
     QString path;
     qint64 bytes = -1;
+    bool watched = false; // added by the user to "watched", who may take it away again
 
     friend bool operator==(const Folder &, const Folder &) = default;
 };
@@ -44,6 +45,8 @@ QList<Folder> foldersToMeasure(const Places &places, const QStringList &watched)
 QStringList watchedFolders(const Preferences &preferences);
 // Appends `path` to "watched" unless it is already there.
 void addWatchedFolder(Preferences &preferences, const QString &path);
+// Takes `path` out of "watched"; its history stays.
+void removeWatchedFolder(Preferences &preferences, const QString &path);
 
 // What a measuring run tells its owner.
 struct FolderRunHooks

@@ -4,6 +4,7 @@
 #include "app/platform/json.h"
 #include "app/platform/privatefolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -180,7 +181,7 @@ void saveHistory(const History &history, const QString &file)
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         || out.write(text) != text.size() || !out.commit())
-        throw Error(file + QStringLiteral(": non si scrive (") + out.errorString() + u')');
+        throw Error(QCoreApplication::translate("History", "%1: non si scrive (%2)").arg(file, out.errorString()));
 }
 
 void addSample(History &history, const QString &key, qint64 time, qint64 value)

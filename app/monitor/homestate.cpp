@@ -178,8 +178,20 @@ QCoro::Task<> HomeState::close(Group group, bool force)
     co_await closeAsking(std::move(group), force, QString(), false);
 }
 
+std::optional<QString> HomeState::actionsOff() const
+{
+    if (!m_options.replay)
+        return std::nullopt;
+    return tr("Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla "
+              "si chiude, si ferma, si mostra o si elimina.");
+}
+
 QCoro::Task<> HomeState::closeAsking(Group group, bool force, QString confirmLabel, bool listed)
 {
+    if (const std::optional<QString> off = actionsOff()) {
+        Q_EMIT toast(tr("Nessuna app chiusa: %1").arg(*off));
+        co_return;
+    }
     if (group.container && m_options.containers) {
         co_await closeContainer(std::move(group), force);
         co_return;
@@ -273,6 +285,10 @@ void HomeState::togglePause(const Group &group)
 {
     if (!m_reading)
         return;
+    if (const std::optional<QString> off = actionsOff()) {
+        Q_EMIT toast(tr("Nessuna app in pausa: %1").arg(*off));
+        return;
+    }
     const bool pause = !m_paused.contains(group.name);
     // A container is paused by its engine, which knows all of its processes.
     if (group.container && m_options.containers)
@@ -288,10 +304,14 @@ void HomeState::togglePause(const Group &group)
     Q_EMIT toast(pause ? tr("%1 in pausa: non usa la CPU finché non lo riprendi.").arg(name) : tr("%1 ripreso.").arg(name));
 }
 
-void HomeState::reveal(const Group &group)
+QCoro::Task<> HomeState::reveal(Group group)
 {
-    if (!group.path.isEmpty() && !group.container)
-        zoradoza::reveal(m_options.runner, group.path);
+    if (group.path.isEmpty() || group.container || actionsOff())
+        co_return;
+    QPointer<HomeState> self(this);
+    const bool shown = co_await zoradoza::reveal(m_options.runner, group.path);
+    if (self && !shown)
+        Q_EMIT self->notShown(group.path);
 }
 
 QCoro::Task<> HomeState::remedy(const Finding &finding)
@@ -400,6 +420,16 @@ void HomeState::addFolder(const QString &path)
 {
     addWatchedFolder(*m_options.services.preferences, path);
     measureFolders();
+}
+
+void HomeState::removeFolder(const QString &path)
+{
+    removeWatchedFolder(*m_options.services.preferences, path);
+    // A known folder at the same place stays: only the user's own row goes.
+    const qsizetype removed
+        = m_folders.removeIf([&path](const Folder &folder) { return folder.watched && folder.path == path; });
+    if (removed > 0)
+        Q_EMIT changed();
 }
 
 void HomeState::runStartupDuties()

@@ -71,6 +71,10 @@ public:
         // Runs the tools of the probe made when none is given, of notifications, of revealing a
         // file, of the folder measuring runs, of the update check and of the sections.
         Runner runner;
+        // The readings are a recorded machine played back through `runner`'s tool root: every
+        // tab says so, no action on its apps runs here, and the cleanup lists the recording's
+        // home under the root.
+        bool replay = false;
         // Preferences store, review prompt and URL opener.
         Services services;
         // The host's status item; none when the app runs without one. Outlives the state.
@@ -108,11 +112,12 @@ public:
     void selectTab(Tab tab);
     void setConfirm(std::function<QCoro::Task<bool>(QString, QString, QString)> confirm);
 
-    // Process actions on a whole app.
+    // Process actions on a whole app. A replay (a tool root) acts on nothing and says so.
     QCoro::Task<> close(Group group, bool force = false);
     // Pauses or resumes a whole app and says which it did.
     void togglePause(const Group &group);
-    void reveal(const Group &group);
+    // Shows the app's program in the file manager; `notShown` tells when none took it.
+    QCoro::Task<> reveal(Group group);
     // The remedy of a finding: close its group, or its pids under a group named after its
     // target; the question's button reads as the finding's own.
     QCoro::Task<> remedy(const Finding &finding);
@@ -129,6 +134,8 @@ public:
     QCoro::Task<> measureAgain(QStringList paths);
     // Adds a folder the user chose to "watched" (once) and starts a measuring run.
     void addFolder(const QString &path);
+    // Takes a folder the user added out of "watched" and out of `folders`; its history stays.
+    void removeFolder(const QString &path);
 
     const StartupEnv &startupEnv() const { return m_options.startup; }
     const ReadingPtr &reading() const { return m_reading; }
@@ -140,6 +147,10 @@ public:
     // How the texts name the machine and its file manager on that platform.
     const Words &words() const { return wordsOf(m_options.platform); }
     const Runner &runner() const { return m_options.runner; }
+    bool replay() const { return m_options.replay; }
+    // Why the actions on apps and the system's files are off: the readings are a replay of a
+    // recorded machine, whose processes and files are not this machine's. None: they act.
+    std::optional<QString> actionsOff() const;
     const Places &places() const { return m_options.places; }
     const PlacesReader &rereadPlaces() const { return m_options.rereadPlaces; }
     Tab tab() const { return m_tab; }
@@ -166,6 +177,8 @@ Q_SIGNALS:
     void changed();
     // A transient message for the bottom of the window.
     void toast(const QString &text);
+    // No file manager showed `path`.
+    void notShown(const QString &path);
 
 private:
     void runStartupDuties();

@@ -31,9 +31,9 @@ QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
     co_return chosenFolder(result.exitCode, result.out);
 }
 
-void openWithOpen(const Runner &runner, const QString &path)
+QCoro::Task<bool> openWithOpen(const Runner &runner, const QString &path)
 {
-    runner.runDetached(QStringLiteral("/usr/bin/open"), {path});
+    return runner.succeeds(QStringLiteral("/usr/bin/open"), {path});
 }
 
 } // namespace zoradoza

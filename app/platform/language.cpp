@@ -45,4 +45,9 @@ QLocale localeFor(Language language)
     return locale;
 }
 
+Language shownLanguage()
+{
+    return QLocale().language() == QLocale::English ? Language::English : Language::Italian;
+}
+
 } // namespace zoradoza

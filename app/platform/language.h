@@ -19,5 +19,9 @@ QString languageCode(Language language);
 // How numbers read in `language`: a decimal comma in Italian, a point in English; never a
 // group separator, so "1234,5 GB" stays one figure as the texts have always shown it.
 QLocale localeFor(Language language);
+// The language the program's texts are shown in: the one whose locale is the default
+// (`useLanguage` makes it so), Italian for any locale but an English one. Texts that come from
+// data rather than from translations (the cleanup catalog's) pick theirs by it.
+Language shownLanguage();
 
 } // namespace zoradoza

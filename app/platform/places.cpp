@@ -46,6 +46,23 @@ Places Places::under(const QString &home, Platform platform)
     return places;
 }
 
+Places replayedPlaces(Places places, const QString &toolRoot)
+{
+    if (toolRoot.isEmpty())
+        return places;
+    for (QString *folder : {&places.home, &places.configHome, &places.dataHome, &places.cacheHome, &places.stateHome,
+                            &places.desktop, &places.documents, &places.download, &places.music, &places.pictures,
+                            &places.publicShare, &places.templates, &places.videos, &places.trash}) {
+        if (!folder->isEmpty())
+            folder->prepend(toolRoot);
+    }
+    for (QStringList *folders : {&places.configDirs, &places.lookAlikes}) {
+        for (QString &folder : *folders)
+            folder.prepend(toolRoot);
+    }
+    return places;
+}
+
 Places placesFrom(Platform platform, const std::function<QString(const char *)> &variable)
 {
     Places places = Places::under(variable("HOME"), platform);

@@ -53,6 +53,10 @@ struct Places
 // A function that gives the places as they are now.
 using PlacesReader = std::function<Places()>;
 
+// The places as a replay through `toolRoot` sees them: a recorded machine keeps its home and its
+// folders under the root, as it keeps its tools there. No root: the places unchanged.
+Places replayedPlaces(Places places, const QString &toolRoot);
+
 // The places of `platform` from the environment that `variable` reads (HOME, XDG_*) and, on
 // Linux, the user-dirs.dirs file in the config folder. Relative XDG values are ignored, as
 // the XDG base folder rules say.

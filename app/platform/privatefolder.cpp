@@ -2,6 +2,7 @@
 
 #include "app/platform/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +19,8 @@ void makePrivateFolder(const QString &folder)
 {
     const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
     const auto failed = [&absolute] {
-        return Error(absolute + QStringLiteral(": non si crea come cartella privata (")
-                     + QString::fromLocal8Bit(std::strerror(errno)) + u')');
+        return Error(QCoreApplication::translate("PrivateFolder", "%1: non si crea come cartella privata (%2)")
+                         .arg(absolute, QString::fromLocal8Bit(std::strerror(errno))));
     };
     // The missing folders, outermost first.
     QStringList missing;

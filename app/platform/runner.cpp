@@ -77,12 +77,27 @@ QCoro::Task<ToolResult> runProgram(QString program, QString tool, QStringList ar
     };
 }
 
+QCoro::Task<bool> exitsWell(QCoro::Task<ToolResult> running)
+{
+    try {
+        const ToolResult result = co_await std::move(running);
+        co_return result.exitCode == 0;
+    } catch (const Error &) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 QCoro::Task<ToolResult> Runner::run(const QString &tool, const QStringList &args,
                                     std::optional<std::chrono::milliseconds> timeout) const
 {
     return runProgram(path(tool), tool, args, timeout);
+}
+
+QCoro::Task<bool> Runner::succeeds(const QString &tool, const QStringList &args) const
+{
+    return exitsWell(run(tool, args));
 }
 
 void Runner::runDetached(const QString &tool, const QStringList &args) const

@@ -39,8 +39,11 @@ public:
     // Output is decoded as UTF-8. Safe to await after the Runner is gone.
     QCoro::Task<ToolResult> run(const QString &tool, const QStringList &args,
                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
+    // Runs `tool` with `args` to its end: true when it started and exited with status 0 (an
+    // opener that opened what it was given). Safe to await after the Runner is gone.
+    QCoro::Task<bool> succeeds(const QString &tool, const QStringList &args) const;
     // Starts `tool` without waiting and forgets it: for tools whose answer nobody reads
-    // (a notification, revealing a file). A start failure is dropped.
+    // (a notification). A start failure is dropped.
     void runDetached(const QString &tool, const QStringList &args) const;
     // Starts `tool` in `process`, as run() would, for a caller that reads its output as it
     // streams and watches the process itself.

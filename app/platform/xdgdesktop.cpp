@@ -25,8 +25,15 @@ XdgConfig XdgConfig::of(const Places &places)
 
 DesktopSession DesktopSession::fromEnvironment()
 {
+    QString locale;
+    for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        locale = qEnvironmentVariable(variable);
+        if (!locale.isEmpty())
+            break;
+    }
     return {.desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts),
-            .searchPath = absoluteEntries(qEnvironmentVariable("PATH"))};
+            .searchPath = absoluteEntries(qEnvironmentVariable("PATH")),
+            .messagesLocale = locale};
 }
 
 } // namespace zoradoza

@@ -30,6 +30,9 @@ struct DesktopSession
     // Where the session's file system begins: empty on this machine, the tool root for a
     // replayed one, whose programs lie under it.
     QString root{};
+    // The locale of the user's messages (lang_COUNTRY.ENCODING@MODIFIER, from $LC_ALL,
+    // $LC_MESSAGES or $LANG, the first that is set): an entry's name is the one it gives for it.
+    QString messagesLocale{};
 
     static DesktopSession fromEnvironment();
 };

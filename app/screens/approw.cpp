@@ -6,15 +6,20 @@
 #include "app/reading/rules.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <cmath>
+#include <utility>
 
 namespace zoradoza {
 
@@ -58,8 +63,10 @@ QString rowDetail(const Group &group)
         parts.append(QStringLiteral("▣ ") + group.container->image);
     if (group.launcher)
         parts.append(QCoreApplication::translate("AppRow", "avviato da %1").arg(displayName(*group.launcher)));
-    if (group.elapsed > 0)
+    if (group.elapsed >= 60)
         parts.append(QCoreApplication::translate("AppRow", "acceso da %1").arg(age(group.elapsed)));
+    else if (group.elapsed > 0)
+        parts.append(QCoreApplication::translate("AppRow", "acceso da meno di un minuto"));
     if (group.count > 1)
         parts.append(QCoreApplication::translate("AppRow", "%n processi", nullptr, int(group.count)));
     if (!group.ports.empty()) {
@@ -71,20 +78,33 @@ QString rowDetail(const Group &group)
     return parts.join(QStringLiteral(" · "));
 }
 
-QList<ActionEntry> actionEntries(const Group &group, bool paused, const Words &words)
+QList<ActionEntry> actionEntries(const Group &group, bool paused, const Words &words, const std::optional<QString> &actionsOff)
 {
-    const bool open = !group.isProtected();
+    // Why closing and pausing are off, when they are.
+    QString held = actionsOff.value_or(QString());
+    if (held.isEmpty() && group.isProtected()) {
+        held = group.name.compare(u"zoradoza", Qt::CaseInsensitive) == 0
+            ? QCoreApplication::translate("AppRow", "È Zoradoza stesso: si chiude con Esci da Zoradoza.")
+            : QCoreApplication::translate("AppRow", "Fa parte del sistema: chiuderlo o fermarlo bloccherebbe il %1.")
+                  .arg(translated(words.machine));
+    }
+    const bool open = held.isEmpty();
     QList<ActionEntry> entries{
-        {.text = QCoreApplication::translate("AppRow", "Chiudi"), .value = QStringLiteral("close"), .enabled = open},
-        {.text = QCoreApplication::translate("AppRow", "Forza chiusura"), .value = QStringLiteral("force"), .enabled = open},
+        {.text = QCoreApplication::translate("AppRow", "Chiudi"), .value = QStringLiteral("close"), .enabled = open, .reason = held},
+        {.text = QCoreApplication::translate("AppRow", "Forza chiusura"), .value = QStringLiteral("force"), .enabled = open,
+         .reason = held},
         {.text = paused ? QCoreApplication::translate("AppRow", "Riprendi") : QCoreApplication::translate("AppRow", "Metti in pausa"),
          .value = QStringLiteral("pause"),
-         .enabled = open},
+         .enabled = open,
+         .reason = held},
     };
     // A container lives in its engine's storage, not in a folder the user would open.
     if (!group.container) {
+        const QString hidden = actionsOff ? *actionsOff
+            : group.path.isEmpty()        ? QCoreApplication::translate("AppRow", "Non si sa da quale programma parte.")
+                                          : QString();
         entries.append({.text = translated(words.showInFileManager), .value = QStringLiteral("reveal"),
-                        .enabled = !group.path.isEmpty()});
+                        .enabled = hidden.isEmpty(), .reason = hidden});
     }
     return entries;
 }
@@ -100,6 +120,8 @@ AppRow::AppRow(bool byCpu, bool dark, const Words &words, QWidget *parent)
     , m_second(makeLabel(QString(), mono(11), this))
     , m_menuButton(new QToolButton(this))
     , m_menu(new QMenu(this))
+    , m_menuTitle(makeLabel(QString(), sans(14, 700), m_menu))
+    , m_titleAction(new QWidgetAction(m_menu))
 {
     applyStyle(m_name, sans(15, 600, dark ? color::white : color::text));
     applyStyle(m_detail, mono(11, dark ? color::faintOnDark : color::secondary));
@@ -117,15 +139,29 @@ AppRow::AppRow(bool byCpu, bool dark, const Words &words, QWidget *parent)
                                 + focusRule(u"QToolButton", 4, 4, 8));
     m_menuButton->setMenu(m_menu);
     m_menuButton->installEventFilter(this);
+    // The menu opens under the row's name, yet says whose it is: a heading that is no entry.
+    m_menuTitle->setContentsMargins(12, 6, 12, 6);
+    m_titleAction->setDefaultWidget(m_menuTitle);
+    m_titleAction->setEnabled(false);
+    m_menu->addAction(m_titleAction);
+    m_menu->addSeparator();
+    // A disabled entry says why it is off.
+    m_menu->setToolTipsVisible(true);
     fillMenu();
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_menuOpen = true;
         m_menuGroup = m_group;
         fillMenu();
+        Q_EMIT menuOpened();
     });
-    connect(m_menu, &QMenu::aboutToHide, this, [this] { m_menuOpen = false; });
+    connect(m_menu, &QMenu::aboutToHide, this, [this] {
+        m_menuOpen = false;
+        Q_EMIT menuClosed();
+    });
     connect(m_menu, &QMenu::triggered, this, [this](QAction *action) {
         const QString value = action->data().toString();
+        if (value.isEmpty())
+            return;
         if (value == u"close")
             Q_EMIT closeRequested(m_menuGroup, false);
         else if (value == u"force")
@@ -161,7 +197,7 @@ void AppRow::setGroup(const Group &group, bool paused)
     m_paused = paused;
     m_name->setFullText(displayName(group.name));
     m_detail->setFullText(rowDetail(group));
-    const QString actions = tr("Azioni per %1").arg(group.name);
+    const QString actions = tr("Azioni per %1").arg(displayName(group.name));
     if (m_menuButton->accessibleName() != actions) {
         m_menuButton->setAccessibleName(actions);
         m_menuButton->setToolTip(plainToolTip(actions));
@@ -181,21 +217,30 @@ void AppRow::setGroup(const Group &group, bool paused)
     }
 }
 
+void AppRow::setActionsOff(const std::optional<QString> &reason)
+{
+    m_actionsOff = reason;
+    if (!m_menuOpen)
+        fillMenu();
+}
+
 void AppRow::fillMenu()
 {
-    const QList<ActionEntry> entries = actionEntries(m_menuGroup, m_paused && m_menuGroup.name == m_group.name, m_words);
-    QList<QAction *> actions = m_menu->actions();
-    for (qsizetype i = actions.size(); i < entries.size(); ++i)
-        actions.append(m_menu->addAction(QString()));
+    m_menuTitle->setText(displayName(m_menuGroup.name));
+    const QList<ActionEntry> entries
+        = actionEntries(m_menuGroup, m_paused && m_menuGroup.name == m_group.name, m_words, m_actionsOff);
+    for (qsizetype i = m_entries.size(); i < entries.size(); ++i)
+        m_entries.append(m_menu->addAction(QString()));
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        actions[i]->setText(entries[i].text);
-        actions[i]->setData(entries[i].value);
-        actions[i]->setEnabled(entries[i].enabled);
-        actions[i]->setVisible(true);
+        m_entries[i]->setText(entries[i].text);
+        m_entries[i]->setData(entries[i].value);
+        m_entries[i]->setEnabled(entries[i].enabled);
+        m_entries[i]->setToolTip(entries[i].reason);
+        m_entries[i]->setVisible(true);
     }
     // A row that showed an app and now shows a container keeps the extra entry, hidden.
-    for (qsizetype i = entries.size(); i < actions.size(); ++i)
-        actions[i]->setVisible(false);
+    for (qsizetype i = entries.size(); i < m_entries.size(); ++i)
+        m_entries[i]->setVisible(false);
 }
 
 bool AppRow::eventFilter(QObject *watched, QEvent *event)
@@ -230,6 +275,59 @@ RowList::RowList(bool byCpu, bool dark, const Words &words, QWidget *parent)
 
 void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
 {
+    if (holding()) {
+        m_pending.emplace(groups, paused);
+        refreshInPlace(groups, paused);
+        return;
+    }
+    m_pending.reset();
+    place(groups, paused);
+}
+
+void RowList::setActionsOff(const std::optional<QString> &reason)
+{
+    m_actionsOff = reason;
+    for (AppRow *row : std::as_const(m_pool))
+        row->setActionsOff(reason);
+}
+
+void RowList::refreshInPlace(const QList<Group> &groups, const QSet<QString> &paused)
+{
+    QHash<QString, const Group *> byName;
+    for (const Group &group : groups)
+        byName.insert(group.name, &group);
+    for (qsizetype i = 0; i < m_used; ++i) {
+        const Group *now = byName.value(m_groups[i].name);
+        if (!now)
+            continue;
+        m_groups[i] = *now;
+        m_pool[i]->setGroup(*now, paused.contains(now->name));
+    }
+}
+
+void RowList::releaseIfFree()
+{
+    if (holding() || !m_pending)
+        return;
+    const auto [groups, paused] = *std::exchange(m_pending, std::nullopt);
+    place(groups, paused);
+}
+
+void RowList::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_pointerOver = true;
+}
+
+void RowList::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_pointerOver = false;
+    releaseIfFree();
+}
+
+void RowList::place(const QList<Group> &groups, const QSet<QString> &paused)
+{
     // The row whose menu button has the focus, and its app.
     // The window's focus widget rather than hasFocus(): the window may be in the background.
     const QWidget *focus = window()->focusWidget();
@@ -242,9 +340,19 @@ void RowList::setGroups(const QList<Group> &groups, const QSet<QString> &paused)
 
     while (m_pool.size() < groups.size()) {
         auto *row = new AppRow(m_byCpu, m_dark, m_words, this);
+        row->setActionsOff(m_actionsOff);
         connect(row, &AppRow::closeRequested, this, &RowList::closeRequested);
         connect(row, &AppRow::pauseRequested, this, &RowList::pauseRequested);
         connect(row, &AppRow::revealRequested, this, &RowList::revealRequested);
+        connect(row, &AppRow::menuOpened, this, [this] { ++m_openMenus; });
+        // Queued: a menu closes before its chosen entry is triggered, and the entry must still
+        // find its row holding the app it was chosen for.
+        connect(row, &AppRow::menuClosed, this, [this] {
+            m_openMenus = qMax(0, m_openMenus - 1);
+            // The pointer may have left the list while the menu covered it.
+            m_pointerOver = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+            releaseIfFree();
+        }, Qt::QueuedConnection);
         m_layout->addWidget(row);
         m_pool.append(row);
     }

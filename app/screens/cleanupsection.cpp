@@ -348,7 +348,7 @@ QWidget *CleanupSection::makeRow(qsizetype index)
         const QString first = candidate.paths.first();
         connect(show, &QToolButton::clicked, this, [this, first] {
             if (m_setup.reveal)
-                m_setup.reveal(first);
+                revealOrSay(this, m_setup.reveal, first);
         });
         layout->addWidget(show, 0, Qt::AlignTop);
     } else {

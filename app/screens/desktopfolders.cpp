@@ -70,8 +70,8 @@ FolderChooser folderChooser(Platform platform, Runner runner, const QString &hom
 PathOpener pathOpener(Platform platform, Runner runner)
 {
     if (platform == Platform::Mac)
-        return [runner](const QString &path) { openWithOpen(runner, path); };
-    return [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        return [runner](const QString &path) { return openWithOpen(runner, path); };
+    return [](const QString &path) -> QCoro::Task<bool> { co_return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }
 
 } // namespace zoradoza

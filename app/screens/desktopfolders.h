@@ -12,7 +12,8 @@ namespace zoradoza {
 // opened in `home`, without blocking the event loop. None when the user cancels or `parent` goes
 // away.
 FolderChooser folderChooser(Platform platform, Runner runner, const QString &home, QWidget *parent);
-// Opens a folder in the file manager: macOS `/usr/bin/open`, Linux the desktop's handler.
+// Opens a folder in the file manager: macOS `/usr/bin/open`, Linux the desktop's handler; tells
+// whether it did.
 PathOpener pathOpener(Platform platform, Runner runner);
 
 } // namespace zoradoza

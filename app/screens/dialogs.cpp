@@ -3,6 +3,8 @@
 #include "app/screens/theme.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QKeyEvent>
@@ -109,26 +111,57 @@ QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QStrin
     co_return yes.value_or(false);
 }
 
+namespace {
+
+// The message's own margins; the button's room is added at the right when it shows.
+constexpr QMargins toastMargins(18, 10, 18, 10);
+constexpr int toastActionGap = 10;
+
+} // namespace
+
 Toast::Toast(QWidget *window)
     : QLabel(window)
     , m_timer(new QTimer(this))
+    , m_action(new QPushButton(this))
 {
     setObjectName(QStringLiteral("toast"));
     applyStyle(this, sans(14, 500, color::white));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    setContentsMargins(18, 10, 18, 10);
+    setContentsMargins(toastMargins);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_action->setObjectName(QStringLiteral("toastAction"));
+    m_action->setFlat(true);
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setFont(sans(14, 700).font);
+    m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 6px; }")
+                                .arg(color::lightAccent.name())
+                            + focusRule(u"QPushButton", 4, 6, 8, color::lightAccent));
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        if (const std::function<void()> run = m_run)
+            run();
+    });
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &QWidget::hide);
     window->installEventFilter(this);
     hide();
 }
 
-void Toast::showText(const QString &text, std::chrono::milliseconds shown)
+void Toast::showText(const QString &text, std::chrono::milliseconds shown, std::optional<ToastAction> action)
 {
     m_timer->setInterval(shown);
     setText(text);
+    // A message without a button lets clicks through to whatever it covers.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !action);
+    m_run = action ? action->run : std::function<void()>();
+    if (action)
+        m_action->setText(action->label);
+    m_action->setVisible(action.has_value());
+    QMargins margins = toastMargins;
+    if (action)
+        margins.setRight(margins.right() + m_action->sizeHint().width() + toastActionGap);
+    setContentsMargins(margins);
     place();
     show();
     raise();
@@ -174,17 +207,51 @@ void Toast::place()
     const int height = heightForWidth(this->width());
     setFixedHeight(height > 0 ? height : sizeHint().height());
     move((window->width() - this->width()) / 2, window->height() - this->height() - 24);
+    if (m_action->isVisibleTo(this)) {
+        const QSize button = m_action->sizeHint();
+        m_action->setGeometry(this->width() - toastMargins.right() - button.width(), (this->height() - button.height()) / 2,
+                              button.width(), button.height());
+    }
 }
+
+namespace {
+
+Toast *toastOf(QWidget *context)
+{
+    QWidget *window = context->window();
+    auto *toast = window->findChild<Toast *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
+    return toast ? toast : new Toast(window);
+}
+
+} // namespace
 
 void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown)
 {
     if (!context)
         return;
-    QWidget *window = context->window();
-    auto *toast = window->findChild<Toast *>(QStringLiteral("toast"), Qt::FindDirectChildrenOnly);
-    if (!toast)
-        toast = new Toast(window);
-    toast->showText(text, shown);
+    toastOf(context)->showText(text, shown);
+}
+
+void _notShown(QWidget *context, const QString &path)
+{
+    if (!context)
+        return;
+    Toast *toast = toastOf(context);
+    const QPointer<Toast> guard = toast;
+    toast->showText(Toast::tr("Nessun file manager ha aperto:\n%1").arg(path), Toast::withActionFor,
+                    ToastAction{.label = Toast::tr("Copia percorso"), .run = [guard, path] {
+                                    QGuiApplication::clipboard()->setText(path);
+                                    if (guard)
+                                        guard->showText(Toast::tr("Percorso copiato: %1").arg(path));
+                                }});
+}
+
+QCoro::Task<> revealOrSay(QWidget *context, std::function<QCoro::Task<bool>(const QString &)> reveal, QString path)
+{
+    const QPointer<QWidget> guard = context;
+    const bool shown = co_await reveal(path);
+    if (!shown && guard)
+        _notShown(guard, path);
 }
 
 } // namespace zoradoza

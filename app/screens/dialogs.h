@@ -5,6 +5,8 @@
 #include <QLabel>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 
 class QPushButton;
 class QTimer;
@@ -40,7 +42,15 @@ private:
 // "Annulla", closing the dialog any other way, or the window going away all answer false.
 QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QString confirmLabel);
 
-// The transient message at the bottom of a window: shown for a few seconds, then hidden.
+// A button beside a message, and what it does.
+struct ToastAction
+{
+    QString label;
+    std::function<void()> run;
+};
+
+// The transient message at the bottom of a window: shown for a few seconds, then hidden. With an
+// action, its button stands at the message's right and the message stays longer.
 class Toast final : public QLabel
 {
     Q_OBJECT
@@ -49,9 +59,14 @@ class Toast final : public QLabel
 public:
     // How long a message stays unless its caller says otherwise.
     static constexpr std::chrono::milliseconds shownFor{3000};
+    // How long a message with a button stays: time to read a path and reach for the button.
+    static constexpr std::chrono::milliseconds withActionFor{10000};
 
     explicit Toast(QWidget *window);
-    void showText(const QString &text, std::chrono::milliseconds shown = shownFor);
+    void showText(const QString &text, std::chrono::milliseconds shown = shownFor,
+                  std::optional<ToastAction> action = std::nullopt);
+    // The action's button; hidden while the message has none.
+    QPushButton *actionButton() const { return m_action; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,9 +75,17 @@ protected:
 private:
     void place();
     QTimer *m_timer;
+    QPushButton *m_action;
+    std::function<void()> m_run;
 };
 
 // Shows `text` as the transient message of the window of `context`, for `shown`.
 void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown = Toast::shownFor);
+
+// Says in the window of `context` that no file manager showed `path`, with the path and a
+// button that copies it.
+void _notShown(QWidget *context, const QString &path);
+// Shows `path` with `reveal` (or opens it), and says so when no file manager took it.
+QCoro::Task<> revealOrSay(QWidget *context, std::function<QCoro::Task<bool>(const QString &)> reveal, QString path);
 
 } // namespace zoradoza

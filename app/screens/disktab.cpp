@@ -6,6 +6,7 @@
 #include "app/reading/format.h"
 #include "app/screens/cavrilloncard.h"
 #include "app/screens/desktopfolders.h"
+#include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/usagebar.h"
 
@@ -46,6 +47,16 @@ QIcon openFolderIcon()
     });
 }
 
+// A small cross: take the folder out of the list.
+QIcon removeIcon()
+{
+    return drawnIcon(16, [](QPainter &painter) {
+        painter.setPen(QPen(color::secondary, 1.4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 11.5));
+        painter.drawLine(QPointF(11.5, 4.5), QPointF(4.5, 11.5));
+    });
+}
+
 QIcon plusIcon()
 {
     return drawnIcon(16, [](QPainter &painter) {
@@ -74,6 +85,11 @@ DiskTabOptions optionsOf(HomeState &state)
             if (guard)
                 guard->addFolder(path);
         },
+        .folderRemoved = [guard = QPointer<HomeState>(&state)](const QString &path) {
+            if (guard)
+                guard->removeFolder(path);
+        },
+        .actionsOff = state.actionsOff(),
     };
 }
 
@@ -113,7 +129,9 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     , m_growth(new QWidget(this))
     , m_hint(makeLabel(tr("Le cartelle vengono misurate ogni 6 ore."), mono(11), this))
     , m_add(new QPushButton(plusIcon(), tr("Tieni d'occhio un'altra cartella"), this))
-    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, withShownFolders(m_options.places)}, this))
+    , m_systemData(new SystemDataSection({m_options.platform, m_options.runner, withShownFolders(m_options.places),
+                                          m_options.actionsOff},
+                                         this))
     , m_card(new CavrillonCard(translated(cavrillonHeadline, "CavrillonCard"), translated(cavrillonBlurb, "CavrillonCard"),
                                this))
 {
@@ -223,7 +241,8 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         if (folders.size() != m_shownFolders.size())
             return false;
         for (qsizetype i = 0; i < folders.size(); ++i) {
-            if (folders[i].name != m_shownFolders[i].name || folders[i].path != m_shownFolders[i].path)
+            if (folders[i].name != m_shownFolders[i].name || folders[i].path != m_shownFolders[i].path
+                || folders[i].watched != m_shownFolders[i].watched)
                 return false;
         }
         return true;
@@ -233,6 +252,7 @@ void DiskTab::showFolders(const QList<Folder> &folders)
         m_names.clear();
         m_sizes.clear();
         m_openButtons.clear();
+        m_removeButtons.clear();
         for (const Folder &folder : folders) {
             auto *row = new QWidget(m_folderRows);
             auto *rowColumn = column(row);
@@ -243,20 +263,37 @@ void DiskTab::showFolders(const QList<Folder> &folders)
             auto *name = new ElidedLabel(row);
             applyStyle(name, sans(15, 600));
             name->setFullText(folder.name);
-            line->addWidget(name, 1);
+            // As wide as the name needs, less when the row is short of room.
+            name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            line->addWidget(name);
+            const QString path = folder.path;
+            // A folder the user added is taken away by the cross beside its name, which leaves
+            // the sizes of every row and section in one column.
+            QToolButton *remove = nullptr;
+            if (folder.watched) {
+                remove = iconButton(removeIcon(), tr("Non tenerla più d'occhio"), row);
+                remove->setAccessibleDescription(folder.name);
+                // Queued: the list it changes is redrawn, and the button pressed goes with its row.
+                connect(remove, &QToolButton::clicked, this, [this, path] {
+                    if (m_options.folderRemoved)
+                        m_options.folderRemoved(path);
+                }, Qt::QueuedConnection);
+                line->addWidget(remove);
+            }
+            line->addStretch(1);
             QLabel *size = sizeLabel(QString(), row);
             line->addWidget(size);
             QToolButton *open = iconButton(openFolderIcon(), translated(wordsOf(m_options.platform).openInFileManager), row);
             open->setIconSize(QSize(18, 18));
             open->setAccessibleDescription(folder.name);
-            const QString path = folder.path;
-            connect(open, &QToolButton::clicked, this, [this, path] { m_options.openPath(path); });
+            connect(open, &QToolButton::clicked, this, [this, path] { revealOrSay(this, m_options.openPath, path); });
             line->addWidget(open);
             rowColumn->addLayout(line);
             m_folderRows->layout()->addWidget(row);
             m_names.append(name);
             m_sizes.append(size);
             m_openButtons.append(open);
+            m_removeButtons.append(remove);
         }
     }
     m_shownFolders = folders;

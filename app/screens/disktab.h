@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,7 +24,8 @@ class UsageBar;
 
 // What the tab works with. `openPath` and `chooseFolder` default to the platform's own (see
 // desktopfolders.h) when left empty; `folderAdded` stores the chosen folder under "watched" and
-// starts a measuring run (the home state does both).
+// starts a measuring run (the home state does both); `folderRemoved` takes a folder the user
+// added out of "watched" and out of the list.
 struct DiskTabOptions
 {
     Platform platform = Platform::Linux;
@@ -33,6 +35,9 @@ struct DiskTabOptions
     PathOpener openPath;
     FolderChooser chooseFolder;
     std::function<void(const QString &path)> folderAdded;
+    std::function<void(const QString &path)> folderRemoved;
+    // Why the system data's actions may not run here (a replayed machine); none: they may.
+    std::optional<QString> actionsOff{};
 };
 
 // The body of "Disco": disk usage, the watched folders, the monitor section "COSA CRESCE DI PIÙ",
@@ -61,6 +66,9 @@ public:
     QStringList folderNames() const;
     QStringList folderSizes() const;
     QList<QToolButton *> openButtons() const { return m_openButtons; }
+    // The button of each row that takes a folder the user added out of the list; null for the
+    // known folders.
+    QList<QToolButton *> removeButtons() const { return m_removeButtons; }
     QLabel *forecast() const { return m_forecast; }
     // The growth rows: name and rate labels, fastest first.
     QList<std::pair<QLabel *, QLabel *>> growthRows() const { return m_growthRows; }
@@ -87,6 +95,7 @@ private:
     QList<QLabel *> m_names;
     QList<QLabel *> m_sizes;
     QList<QToolButton *> m_openButtons;
+    QList<QToolButton *> m_removeButtons;
     QLabel *m_noFolders;
     QLabel *m_forecast;
     QWidget *m_growth;

@@ -1,6 +1,7 @@
 #include "app/screens/elements.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -73,6 +74,14 @@ void ElidedLabel::setKeepPathEnd(bool keep)
 QSize ElidedLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    // Rounded up: a width a fraction short of the text's would cut it.
+    const QMargins margins = contentsMargins();
+    const qreal text = QFontMetricsF(font()).horizontalAdvance(QString(m_fullText).replace(u'\n', u' ').replace(u'\r', u' '));
+    return {qCeil(text) + 1 + margins.left() + margins.right(), QLabel::sizeHint().height()};
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event)

@@ -53,6 +53,9 @@ public:
     const QString &fullText() const { return m_fullText; }
     void setKeepPathEnd(bool keep);
     QSize minimumSizeHint() const override;
+    // The whole text's width: a label that may take only what its text needs (a horizontal
+    // policy other than the default Ignored) asks for that much, and is cut below it.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zoradoza {
@@ -17,9 +18,19 @@ void textButton(QPushButton *button)
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px;"
                        " border-radius: 10px; }"
-                       "QPushButton:hover { background: %2; }")
-            .arg(color::accentText.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb))
+                       "QPushButton:hover { background: %2; }"
+                       "QPushButton:disabled { color: %3; background: transparent; }")
+            .arg(color::accentText.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb),
+                 color::disabledText.name())
         + focusRule(u"QPushButton", 6, 10, 10));
+}
+
+// `text` as a wrapped line shows it: a port written ":5173" keeps its colon, since a line may
+// otherwise break between them and leave "su :" at the end of one line and "5173" on the next.
+QString unbrokenPorts(const QString &text)
+{
+    static const QRegularExpression port(QStringLiteral(":(?=\\d)"));
+    return QString(text).replace(port, QStringLiteral(":\u2060"));
 }
 
 } // namespace
@@ -49,12 +60,18 @@ void FindingCard::setFinding(const Finding &finding)
     m_finding = finding;
     m_dot->setColor(severityColor(finding.severity));
     m_dot->setAccessibleName(severityText(finding.severity));
-    if (m_text->text() != finding.text)
-        m_text->setText(finding.text);
+    if (const QString shown = unbrokenPorts(finding.text); m_text->text() != shown)
+        m_text->setText(shown);
     const bool actionable = !finding.action.isEmpty() && !finding.pids.isEmpty();
     if (actionable && m_button->text() != finding.action)
         m_button->setText(finding.action);
     m_button->setVisible(actionable);
+}
+
+void FindingCard::setActionsOff(const std::optional<QString> &reason)
+{
+    m_button->setEnabled(!reason);
+    m_button->setToolTip(reason.value_or(QString()));
 }
 
 FindingsList::FindingsList(QWidget *parent)
@@ -69,6 +86,7 @@ void FindingsList::setFindings(const QList<Finding> &findings)
 {
     while (m_pool.size() < findings.size()) {
         auto *card = new FindingCard(this);
+        card->setActionsOff(m_actionsOff);
         connect(card, &FindingCard::action, this, &FindingsList::onAction);
         m_layout->addWidget(card);
         m_pool.append(card);
@@ -79,6 +97,13 @@ void FindingsList::setFindings(const QList<Finding> &findings)
         m_pool[i]->setVisible(i < findings.size());
     }
     m_used = findings.size();
+}
+
+void FindingsList::setActionsOff(const std::optional<QString> &reason)
+{
+    m_actionsOff = reason;
+    for (FindingCard *card : std::as_const(m_pool))
+        card->setActionsOff(reason);
 }
 
 QList<FindingCard *> FindingsList::cards() const

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <optional>
+
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,6 +23,9 @@ class FindingCard final : public Card
 public:
     explicit FindingCard(QWidget *parent = nullptr);
     void setFinding(const Finding &finding);
+    // Why the remedy may not act (a replayed machine): its button is greyed with the reason as
+    // its tooltip. None: it acts.
+    void setActionsOff(const std::optional<QString> &reason);
 
     Dot *dot() const { return m_dot; }
     QLabel *text() const { return m_text; }
@@ -46,6 +51,8 @@ class FindingsList final : public QWidget
 public:
     explicit FindingsList(QWidget *parent = nullptr);
     void setFindings(const QList<Finding> &findings);
+    // Why no remedy may act (a replayed machine); none: they act.
+    void setActionsOff(const std::optional<QString> &reason);
     // The cards in use, in order.
     QList<FindingCard *> cards() const;
 
@@ -57,6 +64,7 @@ private:
     QVBoxLayout *m_layout;
     QList<FindingCard *> m_pool;
     qsizetype m_used = 0;
+    std::optional<QString> m_actionsOff;
 };
 
 } // namespace zoradoza

@@ -37,13 +37,14 @@ constexpr int levels = 4;
 LiveDot::LiveDot(QWidget *parent)
     : QWidget(parent)
     , m_dot(new Dot(3.5, color::ok, this))
+    , m_label(makeLabel(tr("DAL VIVO"), mono(10), this))
     , m_pulse(new QTimer(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(m_dot);
-    layout->addWidget(makeLabel(tr("DAL VIVO"), mono(10), this));
+    layout->addWidget(m_label);
     layout->addStretch();
     setAccessibleName(tr("Dal vivo"));
     m_dot->setAccessibleName(tr("Aggiornato ogni due secondi"));
@@ -51,6 +52,12 @@ LiveDot::LiveDot(QWidget *parent)
     m_pulse->setInterval(halfPeriodMs / levels);
     connect(m_pulse, &QTimer::timeout, this, &LiveDot::step);
     m_dot->setOpacity(0);
+}
+
+void LiveDot::setReplay()
+{
+    m_label->setText(tr("REPLICA"));
+    setAccessibleName(tr("Replica di una macchina registrata"));
 }
 
 void LiveDot::step()

@@ -24,7 +24,8 @@ private:
     QLabel *m_subtitle;
 };
 
-// A green dot that fades in over one second and out over the next, beside the label "DAL VIVO".
+// A green dot that fades in over one second and out over the next, beside the label "DAL VIVO"
+// ("REPLICA" for a recorded machine played back).
 // It steps through a few opacity levels a second rather than animating every frame: a window
 // left open all day pays for a few repaints of a dot, not for sixty wake-ups a second.
 class LiveDot final : public QWidget
@@ -34,6 +35,9 @@ class LiveDot final : public QWidget
 
 public:
     explicit LiveDot(QWidget *parent = nullptr);
+    // Says that the readings are a recorded machine played back, not this machine live.
+    void setReplay();
+    QLabel *label() const { return m_label; }
     // Current opacity of the dot, 0-1.
     double opacity() const;
     bool pulsing() const;
@@ -47,6 +51,7 @@ private:
     void step();
 
     Dot *m_dot;
+    QLabel *m_label;
     QTimer *m_pulse;
     // Time into the pulse; kept while hidden, so the pulse resumes where it stopped.
     QElapsedTimer m_clock;

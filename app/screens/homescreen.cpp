@@ -95,6 +95,19 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     layout->addWidget(m_header);
     layout->addSpacing(8);
     layout->addWidget(m_live);
+    // A replay tells so on every tab, above them: its figures are a recording and no action
+    // of it touches this machine.
+    if (m_state->replay()) {
+        m_live->setReplay();
+        m_replayNote = makeLabel(tr("Replica di una macchina registrata (%1): i numeri sono quelli registrati e nessuna "
+                                    "azione tocca questo computer.")
+                                     .arg(m_state->runner().toolRoot()),
+                                 mono(11, color::accentText), column);
+        m_replayNote->setObjectName(QStringLiteral("replayNote"));
+        m_replayNote->setWordWrap(true);
+        layout->addSpacing(8);
+        layout->addWidget(m_replayNote);
+    }
     layout->addSpacing(18);
     layout->addWidget(m_banner);
     m_bannerGap = new QWidget(column);
@@ -152,6 +165,7 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     });
     connect(m_state, &HomeState::changed, this, &HomeScreen::sync);
     connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
+    connect(m_state, &HomeState::notShown, this, [this](const QString &path) { _notShown(this, path); });
     connect(m_tabs, &Tabs::onSelect, m_state, [this](int index) { m_state->selectTab(Tab(index)); });
     connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
     connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);
@@ -237,7 +251,7 @@ void HomeScreen::sync()
 
     // Sections are created on their first visit and then only hidden while another tab is shown.
     if (state.visited().contains(Tab::cleanup) && !m_cleanup) {
-        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), m_page,
+        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), state.replay(), m_page,
                                                       [target = QPointer<HomeState>(m_state)](const QStringList &paths) {
                                                           if (target)
                                                               target->measureAgain(paths);

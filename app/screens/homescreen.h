@@ -38,6 +38,9 @@ public:
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *page() const { return m_page; }
     UpdateBanner *banner() const { return m_banner; }
+    // The line above the tabs that says the readings are a recorded machine played back; none
+    // for this machine.
+    QLabel *replayNote() const { return m_replayNote; }
     Tabs *tabs() const { return m_tabs; }
     // The body of the selected tab, or nullptr for a tab whose content is a kept-alive section.
     TabBody *body() const { return m_body; }
@@ -73,6 +76,7 @@ private:
     QVBoxLayout *m_bottomSlot;
     Header *m_header;
     LiveDot *m_live;
+    QLabel *m_replayNote = nullptr;
     UpdateBanner *m_banner;
     QWidget *m_bannerGap;
     Tabs *m_tabs;

@@ -13,12 +13,27 @@
 
 namespace zoradoza {
 
+namespace {
+
+// The verdict's area in words: its key ("cpu") is a name for scripts, not for people.
+QString areaWords(const QString &area)
+{
+    if (area == u"memoria")
+        return QCoreApplication::translate("Overview", "memoria");
+    if (area == u"cpu")
+        return QCoreApplication::translate("Overview", "processore");
+    if (area == u"disco")
+        return QCoreApplication::translate("Overview", "disco");
+    return area;
+}
+
+} // namespace
+
 QString chipText(const Verdict &verdict)
 {
     if (verdict.area == u"ok")
         return QCoreApplication::translate("Overview", "Tutto ok");
-    return QCoreApplication::translate("Overview", "Collo di bottiglia: %1")
-        .arg(translated(verdict.area, "VerdictArea"));
+    return QCoreApplication::translate("Overview", "Collo di bottiglia: %1").arg(areaWords(verdict.area));
 }
 
 QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &cpuHistory,
@@ -107,6 +122,8 @@ OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     layout->addSpacing(10);
     layout->addWidget(m_pairing);
 
+    m_verdict->rows()->setActionsOff(state.actionsOff());
+    m_findings->setActionsOff(state.actionsOff());
     connectActions(m_verdict->rows(), state);
     QPointer<HomeState> target = &state;
     connect(m_findings, &FindingsList::onAction, this, [target](const Finding &finding) {

@@ -61,6 +61,7 @@ AppListTab::AppListTab(HomeState &state, bool byCpu, QWidget *parent)
     , m_rows(new RowList(byCpu, false, state.words(), this))
 {
     lay(this, m_tiles, m_advice, m_rows);
+    m_rows->setActionsOff(state.actionsOff());
     connectActions(m_rows, state);
 }
 

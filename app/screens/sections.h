@@ -25,11 +25,11 @@ struct CleanupParts
 };
 
 // The cleanup of the user's `places` with the packaged catalog of their platform, its tools run
-// by `runner`; `reread` gives the places again when a cleaning starts. With a tool root (a
-// replay of another machine) it lists but never cleans. `cleaned` is told the paths each
-// cleaning took away.
-CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, QWidget *parent,
-                                std::function<void(const QStringList &paths)> cleaned = {});
+// by `runner`; `reread` gives the places again when a cleaning starts. A `replay` of a recorded
+// machine scans the recording's home, under the runner's tool root. With a tool root it lists but
+// never cleans. `cleaned` is told the paths each cleaning took away.
+CleanupParts makeCleanupSection(const Places &places, const PlacesReader &reread, const Runner &runner, bool replay,
+                                QWidget *parent, std::function<void(const QStringList &paths)> cleaned = {});
 // The startup section reads what `env` points at.
 QWidget *makeStartupSection(StartupEnv env, QWidget *parent);
 

@@ -32,7 +32,7 @@ ToggleQuestion toggleQuestion(const StartupItem &item)
     // prompt, both ways.
     const bool autostart = item.source == StartupSource::autostart;
     if (reenable) {
-        question.body = StartupSection::tr("%1 tornerà ad avviarsi da solo.").arg(item.vendor);
+        question.body = StartupSection::tr("%1 tornerà ad avviarsi da solo.").arg(item.vendor.isEmpty() ? item.name : item.vendor);
         if (autostart)
             question.body += StartupSection::tr(" Partirà al prossimo accesso, non adesso.");
     } else if (autostart) {
@@ -65,7 +65,7 @@ StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *par
     applyStyle(m_name, sans(15, 600, item.disabled ? color::secondary : color::text));
     m_name->setFullText(item.name);
     applyStyle(m_detail, mono(11));
-    m_detail->setFullText(item.vendor + QStringLiteral(" · ") + kindText(item)
+    m_detail->setFullText(vendorAndKind(item)
                           + (item.disabled ? u" · " + QCoreApplication::translate("StartupSection", "disattivato")
                                            : QString()));
 
@@ -119,7 +119,7 @@ StartupSection::StartupSection(StartupEnv env, QWidget *parent, Reveal reveal)
 {
     setObjectName(QStringLiteral("startupSection"));
     if (!m_reveal)
-        m_reveal = [runner = m_env.runner](const QString &path) { zoradoza::reveal(runner, path); };
+        m_reveal = [runner = m_env.runner](const QString &path) { return zoradoza::reveal(runner, path); };
 
     auto *header = new QHBoxLayout;
     header->addWidget(makeLabel(tr("App di avvio"), sans(20, 700), this));
@@ -210,7 +210,7 @@ void StartupSection::showItems(QList<StartupItem> items)
         if (item.pid > 0)
             ++running;
         auto *row = new StartupRow(item, wordsOf(m_env.platform), this);
-        connect(row, &StartupRow::revealRequested, this, [this](const QString &path) { m_reveal(path); });
+        connect(row, &StartupRow::revealRequested, this, [this](const QString &path) { revealOrSay(this, m_reveal, path); });
         connect(row, &StartupRow::toggleRequested, this, [this](const StartupItem &item) { toggle(item); });
         m_list->addWidget(hairLine(this));
         m_list->addWidget(row);

@@ -62,8 +62,8 @@ class StartupSection final : public QWidget
     Q_DISABLE_COPY_MOVE(StartupSection)
 
 public:
-    // Shows a file in the file manager.
-    using Reveal = std::function<void(const QString &path)>;
+    // Shows a file in the file manager; true when the file manager took it.
+    using Reveal = std::function<QCoro::Task<bool>(const QString &path)>;
 
     // Without `reveal`, the file is shown in this platform's file manager (with the env's runner).
     StartupSection(StartupEnv env, QWidget *parent, Reveal reveal = {});

@@ -37,7 +37,9 @@ QPushButton *textButton(const QString &text, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(sans(14, 600).font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }").arg(color::accentText.name())
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }"
+                                         "QPushButton:disabled { color: %2; }")
+                              .arg(color::accentText.name(), color::disabledText.name())
                           + focusRule(u"QPushButton", 4, 2, 8));
     return button;
 }
@@ -216,6 +218,8 @@ SystemDataSection::SnapshotRow SystemDataSection::snapshotRow(const LocalSnapsho
     if (snapshot.dateArg()) {
         remove = textButton(tr("Elimina"), row);
         remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
+        remove->setEnabled(!m_options.actionsOff);
+        remove->setToolTip(m_options.actionsOff.value_or(QString()));
         connect(remove, &QPushButton::clicked, this, [this, snapshot] { deleteAsked(snapshot); });
         line->addWidget(remove);
     } else {

@@ -19,6 +19,8 @@ struct SystemDataOptions
     Platform platform = Platform::Linux;
     Runner runner;
     SystemPlaces places;
+    // Why a snapshot may not be deleted here (a replayed machine); none: it may.
+    std::optional<QString> actionsOff{};
 };
 
 // "Dati di sistema" in the "Disco" tab: the four categories with their sizes and, on macOS, the

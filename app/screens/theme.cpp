@@ -238,6 +238,9 @@ void theme(QApplication &app)
     palette.setColor(QPalette::Link, color::accent);
     palette.setColor(QPalette::ToolTipBase, color::darkCard);
     palette.setColor(QPalette::ToolTipText, color::white);
+    // Set after the roles above, which set every colour group alike.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, color::disabledText);
     app.setPalette(palette);
     app.setFont(sans(14, 400).font);
 }

@@ -45,6 +45,10 @@ inline const QColor accentText{0x6B, 0x4F, 0xDB};
 inline const QColor secondaryOnDark{0xFF, 0xFF, 0xFF, 138};
 inline const QColor faintOnDark{0xFF, 0xFF, 0xFF, 128};
 
+// Text of a control that cannot be used now: lighter than any text meant to be read, so a
+// greyed menu entry or button reads as off beside the ones that work.
+inline const QColor disabledText{0xA1, 0xA1, 0xA6};
+
 // `base` with its opacity set to `opacity` (0-1).
 QColor withOpacity(const QColor &base, double opacity);
 // The WCAG contrast ratio (1 to 21) of `foreground`, blended by its opacity over the opaque

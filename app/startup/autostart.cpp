@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -133,12 +134,35 @@ QString withKey(const QString &text, const QString &key, const QString &value, b
 
 } // namespace
 
-std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
+QStringList localeKeys(QStringView locale)
+{
+    const qsizetype at = locale.indexOf(u'@');
+    const QStringView modifier = at >= 0 ? locale.mid(at + 1) : QStringView();
+    QStringView name = at >= 0 ? locale.left(at) : locale;
+    if (const qsizetype dot = name.indexOf(u'.'); dot >= 0)
+        name = name.left(dot);
+    const qsizetype underscore = name.indexOf(u'_');
+    const QStringView lang = underscore >= 0 ? name.left(underscore) : name;
+    if (lang.isEmpty() || lang == u"C" || lang == u"POSIX")
+        return {};
+    QStringList keys;
+    if (underscore >= 0 && !modifier.isEmpty())
+        keys.append(name + u'@' + modifier);
+    if (underscore >= 0)
+        keys.append(name.toString());
+    if (!modifier.isEmpty())
+        keys.append(lang + u'@' + modifier);
+    keys.append(lang.toString());
+    return keys;
+}
+
+std::optional<DesktopEntry> parseDesktopEntry(QStringView text, QStringView locale)
 {
     std::optional<DesktopEntry> entry;
     bool inGroup = false;
     QString plainName;
-    QString italianName;
+    // Name[xx] by its locale key.
+    QHash<QString, QString> localizedNames;
     for (QStringView line : text.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u'#'))
@@ -159,8 +183,8 @@ std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
         const QStringView value = line.mid(equals + 1).trimmed();
         if (key == u"Name")
             plainName = value.toString();
-        else if (key == u"Name[it]")
-            italianName = value.toString();
+        else if (key.startsWith(u"Name[") && key.endsWith(u']'))
+            localizedNames.insert(key.sliced(5).chopped(1).toString(), value.toString());
         else if (key == u"Exec")
             entry->exec = value.toString();
         else if (key == u"Hidden")
@@ -174,8 +198,15 @@ std::optional<DesktopEntry> parseDesktopEntry(QStringView text)
         else if (key == u"TryExec")
             entry->tryExec = value.toString();
     }
-    if (entry)
-        entry->name = italianName.isEmpty() ? plainName : italianName;
+    if (!entry)
+        return entry;
+    entry->name = plainName;
+    for (const QString &key : localeKeys(locale)) {
+        if (const QString name = localizedNames.value(key); !name.isEmpty()) {
+            entry->name = name;
+            break;
+        }
+    }
     return entry;
 }
 
@@ -277,7 +308,7 @@ QList<StartupItem> readAutostart(const XdgConfig &xdg, const DesktopSession &ses
                 continue;
             const QString path = dir.filePath(file);
             const std::optional<QString> text = readEntryFile(path);
-            const std::optional<DesktopEntry> entry = text ? parseDesktopEntry(*text) : std::nullopt;
+            const std::optional<DesktopEntry> entry = text ? parseDesktopEntry(*text, session.messagesLocale) : std::nullopt;
             if (!entry || !startsInSession(*entry, session))
                 continue;
             const QStringList arguments = execArguments(entry->exec);
@@ -285,7 +316,7 @@ QList<StartupItem> readAutostart(const XdgConfig &xdg, const DesktopSession &ses
             items.append(StartupItem{
                 .label = label,
                 .name = entry->name.isEmpty() ? friendlyName(label, program) : entry->name,
-                .vendor = vendorOf(label),
+                .vendor = namedVendor(label),
                 .path = path,
                 .program = program,
                 .kind = StartupKind::agent,

@@ -13,7 +13,7 @@ namespace zoradoza {
 // The keys of an autostart entry's [Desktop Entry] group that decide its item.
 struct DesktopEntry
 {
-    QString name{}; // Name[it] when present, else Name
+    QString name{}; // the Name localized for the locale the entry was read for, else Name
     QString exec{};
     bool hidden = false;
     bool gnomeEnabled = true; // X-GNOME-Autostart-enabled
@@ -22,8 +22,14 @@ struct DesktopEntry
     QString tryExec{}; // started only when this program is installed, when set
 };
 
-// The [Desktop Entry] group of a .desktop file's text; none when the text has no such group.
-std::optional<DesktopEntry> parseDesktopEntry(QStringView text);
+// The keys a localized value is looked up under for `locale` (lang_COUNTRY.ENCODING@MODIFIER),
+// most specific first, as desktop entries match them: lang_COUNTRY@MODIFIER, lang_COUNTRY,
+// lang@MODIFIER, lang. The encoding plays no part; "C", "POSIX" and no locale give none.
+QStringList localeKeys(QStringView locale);
+
+// The [Desktop Entry] group of a .desktop file's text, its name the one for `locale` (see
+// localeKeys); none when the text has no such group.
+std::optional<DesktopEntry> parseDesktopEntry(QStringView text, QStringView locale = {});
 
 // The words of an Exec line, quotes and escapes removed, field codes ("%U", "%f") left out.
 QStringList execArguments(QStringView exec);

@@ -179,7 +179,7 @@ QCoro::Task<qint64> currentUid(Runner runner)
     bool ok = false;
     const qint64 uid = result.out.trimmed().toLongLong(&ok);
     if (!ok)
-        throw Error(QStringLiteral("id -u non ha dato un numero: ") + result.out.trimmed().left(80));
+        throw Error(QCoreApplication::translate("Startup", "id -u non ha dato un numero: %1").arg(result.out.trimmed().left(80)));
     co_return uid;
 }
 

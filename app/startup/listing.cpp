@@ -19,8 +19,8 @@ QString startupText(const QList<StartupItem> &items)
     QString text;
     for (const StartupItem &item : items) {
         const bool running = item.pid > 0;
-        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + printable(item.name) + QStringLiteral("  ") + printable(item.vendor)
-            + QStringLiteral(" · ") + kindText(item);
+        text += (running ? QStringLiteral("● ") : QStringLiteral("○ ")) + printable(item.name) + QStringLiteral("  ")
+            + printable(vendorAndKind(item));
         if (running)
             text += QStringLiteral("  ") + usageText(item);
         if (item.disabled)

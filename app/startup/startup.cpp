@@ -78,18 +78,31 @@ QString vendorOf(const QString &label)
     return part.left(1).toUpper() + part.mid(1);
 }
 
+QString namedVendor(const QString &label)
+{
+    const QStringList parts = label.split(u'.');
+    const bool reverseDomain = parts.size() > 1 && isTopLevel(parts[0]);
+    if (reverseDomain || vendorTable().contains(parts[0].toLower()))
+        return vendorOf(label);
+    return {};
+}
+
 QString friendlyName(const QString &label, const QString &program)
 {
-    if (label.contains(u"update", Qt::CaseInsensitive) || label.contains(u"keystone", Qt::CaseInsensitive))
-        return QCoreApplication::translate("Startup", "Aggiornamenti automatici");
-    if (const auto bundle = bundleName(program))
-        return *bundle;
-    QStringList parts = label.split(u'.');
-    parts.remove(0, parts.size() > 2 && isTopLevel(parts[0]) ? 2 : 1);
-    const QString name = parts.join(u' ').replace(u'-', u' ').replace(u'_', u' ').trimmed();
-    if (name.isEmpty())
-        return label;
-    return name.left(1).toUpper() + name.mid(1);
+    QString name = bundleName(program).value_or(QString());
+    if (name.isEmpty()) {
+        QStringList parts = label.split(u'.');
+        parts.remove(0, parts.size() > 2 && isTopLevel(parts[0]) ? 2 : 1);
+        name = parts.join(u' ').replace(u'-', u' ').replace(u'_', u' ').trimmed();
+        name = name.left(1).toUpper() + name.mid(1);
+    }
+    // An updater's label rarely says what it is for: the name says it, after what tells one
+    // updater from another (a maker often installs one for the user and one for the system).
+    if (label.contains(u"update", Qt::CaseInsensitive) || label.contains(u"keystone", Qt::CaseInsensitive)) {
+        return name.isEmpty() ? QCoreApplication::translate("Startup", "Aggiornamenti automatici")
+                              : QCoreApplication::translate("Startup", "%1 (aggiornamenti automatici)").arg(name);
+    }
+    return name.isEmpty() ? label : name;
 }
 
 void attachUsage(QList<StartupItem> &items, const LabelPids &pids, const QList<Proc> &procs)
@@ -176,6 +189,11 @@ QString kindText(const StartupItem &item)
     if (item.kind == StartupKind::daemon)
         return QCoreApplication::translate("Startup", "servizio di sistema");
     return item.allUsers ? QCoreApplication::translate("Startup", "agente (tutti gli utenti)") : QCoreApplication::translate("Startup", "agente (solo tu)");
+}
+
+QString vendorAndKind(const StartupItem &item)
+{
+    return item.vendor.isEmpty() ? kindText(item) : item.vendor + QStringLiteral(" · ") + kindText(item);
 }
 
 QString usageText(const StartupItem &item)

@@ -59,7 +59,12 @@ using LabelPids = QHash<QString, qint64>;
 std::optional<QString> bundleName(QStringView path);
 // A vendor name from a reverse-domain label.
 QString vendorOf(const QString &label);
-// A readable name for a job.
+// The vendor a file name really names: a reverse-domain one's (org.example.App), or a maker
+// of the vendor table ("dropbox"); empty for a plain name ("disabled", "notes"), which names
+// no maker.
+QString namedVendor(const QString &label);
+// A readable name for a job: its application bundle, else the words of its label; an updater
+// says so after them ("Keystone agent (aggiornamenti automatici)").
 QString friendlyName(const QString &label, const QString &program);
 
 // --- usage --------------------------------------------------------------------------------
@@ -81,6 +86,8 @@ QList<StartupItem> inShownOrder(QList<StartupItem> items, const QList<StartupIte
 
 // "servizio di sistema", "agente (tutti gli utenti)" or "agente (solo tu)".
 QString kindText(const StartupItem &item);
+// The vendor, when one is known, and the kind: "Docker · servizio di sistema", "agente (solo tu)".
+QString vendorAndKind(const StartupItem &item);
 // Memory and processor share: "1,4 GB  12%", "350 MB  0%"; "—" for a figure not measured.
 QString usageText(const StartupItem &item);
 

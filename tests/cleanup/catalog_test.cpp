@@ -2,6 +2,7 @@
 #include "app/platform/error.h"
 #include "tests/support/printers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "tests/support/files.h"
@@ -88,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, CatalogRejects, testing::Values(
     Rejected{"an XDG folder climbing out", entryWith("paths", R"(["$XDG_CACHE_HOME/../../x"])")},
     Rejected{"an empty piece", entryWith("paths", R"(["~//x"])")},
     Rejected{"a project root outside the home", R"({"projectRoots":["~/code","/srv/code"],"items":[]})"},
+    Rejected{"name an empty set of texts", R"({"items":[{"id":"a","name":{},"after":"A","mode":"trash","risk":"green"}]})"},
+    Rejected{"after with a text that is not a string",
+             R"({"items":[{"id":"a","name":"N","after":{"it":"A","en":1},"mode":"trash","risk":"green"}]})"},
+    Rejected{"name a list", R"({"items":[{"id":"a","name":["N"],"after":"A","mode":"trash","risk":"green"}]})"},
     Rejected{"a good entry then a bad one",
              R"({"items":[{"id":"a","name":"N","after":"A","mode":"trash","risk":"green"},{"id":"b"}]})"}));
 
@@ -123,6 +128,53 @@ TEST(Catalog, ValuesKeptAsWritten)
     EXPECT_EQ(catalog.items[0].kind, u"node_modules"_s);
     EXPECT_EQ(catalog.items[1].paths, QStringList{u"~/Library/Caches/*"_s});
     EXPECT_TRUE(catalog.items[1].each);
+}
+
+// A text is one string, which every language reads, or strings by language: the language shown,
+// else Italian, the program's own, else the first written.
+TEST(Catalog, TextsAreTakenInTheLanguageShown)
+{
+    struct Row
+    {
+        const char *why;
+        QByteArray name;
+        Language language;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"one string in Italian", R"("Cache di npm")", Language::Italian, u"Cache di npm"_s},
+        {"one string in English", R"("Cache di npm")", Language::English, u"Cache di npm"_s},
+        {"both, Italian", R"({"it":"Cestino","en":"Trash"})", Language::Italian, u"Cestino"_s},
+        {"both, English", R"({"en":"Trash","it":"Cestino"})", Language::English, u"Trash"_s},
+        {"no English: Italian", R"({"it":"Cestino","fr":"Corbeille"})", Language::English, u"Cestino"_s},
+        {"neither: the first written", R"({"fr":"Corbeille"})", Language::English, u"Corbeille"_s},
+    };
+    for (const Row &row : rows) {
+        const QByteArray text = R"({"items":[{"id":"a","name":)" + row.name
+            + R"(,"after":{"it":"Dopo","en":"After"},"mode":"trash","risk":"green"}]})";
+        const Catalog catalog = Catalog::parse(text, row.language);
+        ASSERT_EQ(catalog.items.size(), 1) << row.why;
+        EXPECT_EQ(catalog.items[0].name, row.expected) << row.why;
+        EXPECT_EQ(catalog.items[0].after, row.language == Language::English ? u"After"_s : u"Dopo"_s) << row.why;
+    }
+}
+
+// Every packaged entry says what follows its removal in English too: a sentence left in
+// Italian would show inside the English window.
+TEST(Catalog, PackagedCatalogsSpeakBothLanguages)
+{
+    for (const Platform platform : {Platform::Mac, Platform::Linux}) {
+        const QString file = platform == Platform::Mac ? u":/zoradoza/catalog.json"_s : u":/zoradoza/catalog-linux.json"_s;
+        loadCatalog(platform); // registers the packaged catalogs
+        QFile source(file);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QByteArray text = source.readAll();
+        const Catalog italian = Catalog::parse(text, Language::Italian);
+        const Catalog english = Catalog::parse(text, Language::English);
+        ASSERT_EQ(italian.items.size(), english.items.size());
+        for (qsizetype i = 0; i < italian.items.size(); ++i)
+            EXPECT_NE(italian.items[i].after, english.items[i].after) << italian.items[i].after.toStdString();
+    }
 }
 
 // The packaged catalogs parse, and every "projects" entry names its kind (a scan would fail

@@ -131,14 +131,20 @@ TEST(WatchedFolders, AreAddedOnceAndMeasuredWhenTheyExist)
     // Downloads folder is listed under both of its names.
     const QList<Folder> expected{
         {QStringLiteral("Download"), h + QStringLiteral("/Downloads")},
-        {QStringLiteral("Projects"), h + QStringLiteral("/Projects")},
-        {QStringLiteral("Downloads"), h + QStringLiteral("/Downloads")},
+        {.name = QStringLiteral("Projects"), .path = h + QStringLiteral("/Projects"), .watched = true},
+        {.name = QStringLiteral("Downloads"), .path = h + QStringLiteral("/Downloads"), .watched = true},
     };
     EXPECT_EQ(foldersToMeasure(Places::under(h, Platform::Mac), watchedFolders(preferences)), expected);
     EXPECT_EQ(watchedFolders(preferences), stored);
 
-    const QList<Folder> root{{QStringLiteral("/"), QStringLiteral("/")}};
+    const QList<Folder> root{{.name = QStringLiteral("/"), .path = QStringLiteral("/"), .watched = true}};
     EXPECT_EQ(foldersToMeasure(Places::under(h + QStringLiteral("/nobody"), Platform::Mac), {QStringLiteral("/")}), root);
+
+    // Taken away, a folder is no longer listed; the others keep their order.
+    removeWatchedFolder(preferences, h + QStringLiteral("/Projects"));
+    removeWatchedFolder(preferences, h + QStringLiteral("/Never added"));
+    EXPECT_EQ(watchedFolders(preferences),
+              (QStringList{h + QStringLiteral("/Gone"), h + QStringLiteral("/Downloads"), QStringLiteral("Projects")}));
 }
 
 // What a run reported to its owner.

@@ -23,9 +23,10 @@ namespace {
 using zoradoza::test::Outcome;
 using zoradoza::test::runProgram;
 
-// `Zoradoza cleanup` run as a user runs it, in a Linux home of its own: an old project with
-// its dependencies and build products, a live one, a cache and a full Trash. No tool outside
-// the test is found (the tool root is empty) and no folder outside the home is read.
+// `Zoradoza cleanup` run as a user runs it, over a recorded Linux home: an old project with its
+// dependencies and build products, a live one, a cache and a full Trash. The recording keeps the
+// home under its tool root, which holds no tool, so no tool outside the test is found and no
+// folder outside that home is read.
 class CleanupProgram : public ::testing::Test
 {
 protected:
@@ -42,19 +43,22 @@ protected:
         write(QStringLiteral(".local/share/Trash/files/vecchio.iso"), QByteArray(1200000, 't'));
     }
 
-    QString at(const QString &relative) const { return m_home.path() + u'/' + relative; }
+    QString at(const QString &relative) const { return m_root.path() + home + u'/' + relative; }
 
     Outcome cleanup(const QStringList &args) const
     {
         QProcessEnvironment environment = zoradoza::test::programEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("HOME"), home);
         environment.remove(QStringLiteral("XDG_DATA_HOME"));
         environment.remove(QStringLiteral("XDG_CACHE_HOME"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), at(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         const QStringList command{QStringLiteral("cleanup"), QStringLiteral("--platform"), QStringLiteral("linux"),
-                                  QStringLiteral("--tool-root"), m_tools.path()};
+                                  QStringLiteral("--tool-root"), m_root.path()};
         return runProgram(command + args, environment);
     }
+
+    // The recorded user's home, as the recording names it.
+    const QString home = QStringLiteral("/home/ada");
 
 private:
     void write(const QString &relative, const QByteArray &content, const QDateTime &modified = {})
@@ -68,8 +72,7 @@ private:
             file.setFileTime(modified, QFileDevice::FileModificationTime);
     }
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_tools;
+    QTemporaryDir m_root;
 };
 
 TEST_F(CleanupProgram, JsonListsTheCandidatesLargestFirstAndCleansNothing)

@@ -83,11 +83,12 @@ void autostartWithCraftedName(Scene &scene)
                   + "\nExec=/usr/bin/true\n");
 }
 
-// A project unpacked from an archive, its folder named with it, untouched for months.
+// A project unpacked from an archive, its folder named with it, untouched for months; in the
+// replayed home, which lies under the tool root.
 void projectWithCraftedName(Scene &scene)
 {
     const QDateTime old = QDateTime::currentDateTime().addDays(-200);
-    const QString project = scene.home.filePath(QStringLiteral("dev/") + crafted);
+    const QString project = scene.tools.path() + scene.home.filePath(QStringLiteral("dev/") + crafted);
     for (const QString &file : QStringList{project + QStringLiteral("/package.json"), project + QStringLiteral("/node_modules/a/index.js")}) {
         writeFile(file, QByteArray(100000, 'x'));
         zoradoza::test::touch(file, old);

@@ -130,11 +130,11 @@ TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
         EXPECT_TRUE(line.startsWith(u"● ")) << line.toStdString();
     // launchd names their processes, which the recorded table does not hold: nothing measured.
     const QStringList expectedRunning{
-        QStringLiteral("● Aggiornamenti automatici  ZoomUpdater · agente (tutti gli utenti)  —"),
         QStringLiteral("● Cp dev mgr  Logitech · servizio di sistema  —"),
         QStringLiteral("● Mxcl postgresql@16  Homebrew · servizio di sistema  —"),
         QStringLiteral("● Socket  Docker · servizio di sistema  —"),
         QStringLiteral("● Vmnetd  Docker · servizio di sistema  —"),
+        QStringLiteral("● ZoomUpdater (aggiornamenti automatici)  ZoomUpdater · agente (tutti gli utenti)  —"),
         QStringLiteral("● logioptionsplus_agent  logioptionsplus_agent · agente (tutti gli utenti)  —"),
     };
     QStringList sorted = running;
@@ -143,8 +143,8 @@ TEST(Report, TheRecordedMacAlsoReplaysItsStartupItemsAndCleanup)
     QStringList stopped = lines.mid(6);
     stopped.sort();
     EXPECT_EQ(stopped, (QStringList{
-                           QStringLiteral("○ Aggiornamenti automatici  Google · servizio di sistema  disattivato"),
-                           QStringLiteral("○ Aggiornamenti automatici  GoogleSoftwareUpdateAgent · agente (tutti gli utenti)  disattivato"),
+                           QStringLiteral("○ GoogleSoftwareUpdateAgent (aggiornamenti automatici)  GoogleSoftwareUpdateAgent · agente (tutti gli utenti)  disattivato"),
+                           QStringLiteral("○ Keystone daemon (aggiornamenti automatici)  Google · servizio di sistema  disattivato"),
                            QStringLiteral("○ ZoomDaemon  Zoom · servizio di sistema"),
                        }));
 

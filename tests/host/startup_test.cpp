@@ -60,9 +60,11 @@ struct StartupCommand : ::testing::Test
         running.waitForFinished();
     }
 
-    Outcome startup(const QStringList &args)
+    // Runs `startup` with `args` under the locale `lang`.
+    Outcome startup(const QStringList &args, const QString &lang = QStringLiteral("C.UTF-8"))
     {
         QProcessEnvironment environment = zoradoza::test::programEnvironment();
+        environment.insert(QStringLiteral("LANG"), lang);
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
         environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
@@ -70,18 +72,41 @@ struct StartupCommand : ::testing::Test
     }
 };
 
+// The names are the entries' own for the user's locale; a file name ("sleeper.desktop") names no
+// vendor.
 TEST_F(StartupCommand, TextListsTheDesktopSetupOneLinePerItem)
 {
-    const Outcome run = startup({QStringLiteral("--platform"), QStringLiteral("linux"), QStringLiteral("--tool-root"), tools.path()});
+    const Outcome run = startup({QStringLiteral("--platform"), QStringLiteral("linux"), QStringLiteral("--tool-root"), tools.path()},
+                                QStringLiteral("it_IT.UTF-8"));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
     ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     // The usage of a running process varies; its form does not.
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("● Dormiglione  Sleeper · agente (solo tu)  "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("● Dormiglione  agente (solo tu)  "))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(u'%')) << lines[0].toStdString();
-    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("○ Updater  Vendor-updater · agente (solo tu)  disattivato"),
-                                         QStringLiteral("○ Sync  Syncthing · agente (tutti gli utenti)"), QString()}));
+    EXPECT_EQ(lines.mid(1), (QStringList{QStringLiteral("○ Updater  agente (solo tu)  disattivato"),
+                                         QStringLiteral("○ Sync  agente (tutti gli utenti)"), QString()}));
+
+    const Outcome english = startup({QStringLiteral("--platform"), QStringLiteral("linux"), QStringLiteral("--tool-root"), tools.path()},
+                                    QStringLiteral("en_US.UTF-8"));
+    EXPECT_TRUE(english.out.startsWith("● Sleeper  agent (only you)  ")) << english.out.toStdString();
+}
+
+// Scripts read the same names whatever the user's locale: the entries' own Name.
+TEST_F(StartupCommand, JsonNamesAreTheSameInEveryLocale)
+{
+    const QStringList args{QStringLiteral("--json"), QStringLiteral("--platform"), QStringLiteral("linux"),
+                           QStringLiteral("--tool-root"), tools.path()};
+    const Outcome italian = startup(args, QStringLiteral("it_IT.UTF-8"));
+    const QJsonArray items = QJsonDocument::fromJson(italian.out).object().value(QStringLiteral("items")).toArray();
+    ASSERT_FALSE(items.isEmpty()) << italian.out.toStdString();
+    EXPECT_EQ(items[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Sleeper"));
+    const Outcome english = startup(args, QStringLiteral("en_US.UTF-8"));
+    EXPECT_EQ(QJsonDocument::fromJson(english.out).object().value(QStringLiteral("items")).toArray().size(), items.size());
+    EXPECT_EQ(QJsonDocument::fromJson(english.out).object().value(QStringLiteral("items")).toArray()[0].toObject().value(
+                  QStringLiteral("name")),
+              QStringLiteral("Sleeper"));
 }
 
 TEST_F(StartupCommand, JsonGivesEveryFieldInOrder)

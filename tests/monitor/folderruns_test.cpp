@@ -69,10 +69,10 @@ TEST_F(FolderRuns, ARunListsEveryFolderUnmeasuredThenFillsItsSizesOneDuAtATime)
     const QString downloads = path(QStringLiteral("Downloads"));
     const QString custom = path(QStringLiteral("Progetti \"nuovi\""));
     const QList<QList<Folder>> expected{
-        {{u"Cache delle app"_qs, cache, -1}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1}},
-        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1}},
-        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, -1}},
-        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, 0}},
+        {{u"Cache delle app"_qs, cache, -1}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1, true}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, -1}, {u"Progetti \"nuovi\""_qs, custom, -1, true}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, -1, true}},
+        {{u"Cache delle app"_qs, cache, 300 * KiB}, {u"Download"_qs, downloads, 2048 * KiB}, {u"Progetti \"nuovi\""_qs, custom, 0, true}},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(tools.calls(du), (QList<QStringList>{{u"-skx"_qs, cache}, {u"-skx"_qs, downloads}, {u"-skx"_qs, custom}}));
@@ -107,7 +107,7 @@ TEST_F(FolderRuns, AddingAFolderWatchesItOnceAndTheLaterRunReplacesTheFolders)
     state.addFolder(path(QStringLiteral("Progetti")));
     EXPECT_EQ(preferences->value(QStringLiteral("watched")).toStringList(), QStringList{path(QStringLiteral("Progetti"))});
     const QList<Folder> later{{u"Cache delle app"_qs, path(QStringLiteral(".cache")), 64 * KiB},
-                              {u"Progetti"_qs, path(QStringLiteral("Progetti")), 64 * KiB}};
+                              {u"Progetti"_qs, path(QStringLiteral("Progetti")), 64 * KiB, true}};
     ASSERT_TRUE(test::waitUntil([&] { return state.folders() == later && tools.calls(du).size() == 5; }));
 
     // The earlier run ends last: its sample still counts, but the folders shown stay the later run's.
@@ -130,6 +130,14 @@ TEST_F(FolderRuns, SameFolderUnderTwoNamesGoesToOneSeries)
     ASSERT_NE(state.history().find(downloads), nullptr);
     EXPECT_EQ(*state.history().find(downloads), (Series{{now.toSecsSinceEpoch(), 8 * KiB}, {now.toSecsSinceEpoch(), 8 * KiB}}));
     EXPECT_EQ(*loadHistory(historyPath()).find(downloads), *state.history().find(downloads));
+
+    // Taking the watched one away leaves the known folder of the same place, and the series.
+    state.removeFolder(downloads);
+    EXPECT_TRUE(preferences->value(QStringLiteral("watched")).toStringList().isEmpty());
+    ASSERT_EQ(state.folders().size(), 1);
+    EXPECT_FALSE(state.folders().first().watched);
+    EXPECT_EQ(state.folders().first().path, downloads);
+    EXPECT_NE(state.history().find(downloads), nullptr);
 }
 
 // After a cleaning, the folders that held what went are measured again, and only those: the

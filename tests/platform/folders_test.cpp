@@ -1,6 +1,10 @@
 #include "app/platform/folders.h"
+#include "app/platform/platform.h"
+#include "app/platform/reveal.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
+
+#include <QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,46 @@ TEST(FolderChooser, RunsTheOsascriptPromptAndReadsItsAnswer)
     ToolRoot cancelled;
     cancelled.add(QStringLiteral("/usr/bin/osascript"), QStringLiteral("execution error: User canceled. (-128)\n"), 1);
     EXPECT_EQ(await(pickFolderWithOsascript(Runner(cancelled.path()))), std::nullopt);
+}
+
+// The Finder's opener tells whether it opened the folder: `open` fails for a folder that is gone,
+// and the screen then says so instead of doing nothing.
+TEST(FolderOpener, TellsWhetherOpenOpenedTheFolder)
+{
+    const QString folder = QStringLiteral("/Users/anna/-Projects");
+    for (const int exitCode : {0, 1}) {
+        ToolRoot tools;
+        tools.add(QStringLiteral("/usr/bin/open"), QString(), exitCode);
+        EXPECT_EQ(await(openWithOpen(Runner(tools.path()), folder)), exitCode == 0);
+        EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/open")), QList<QStringList>{{folder}});
+    }
+    ToolRoot none;
+    EXPECT_FALSE(await(openWithOpen(Runner(none.path()), folder)));
+}
+
+// Without a file manager on the session bus, the folder holding the item goes to xdg-open, and
+// the answer says whether anything showed it: xdg-open missing, or finding no handler, is no.
+TEST(Reveal, WithoutAFileManagerOnTheBusXdgOpenDecides)
+{
+    if (hostPlatform() != Platform::Linux)
+        GTEST_SKIP() << "the freedesktop file manager is Linux's";
+    if (QDBusConnection::sessionBus().isConnected())
+        GTEST_SKIP() << "a session bus runs here: a file manager on it would really open a window";
+    const QString item = QStringLiteral("/tmp/some folder/file.txt");
+    struct Row
+    {
+        std::optional<int> exitCode; // none: no xdg-open at all
+        bool shown;
+    };
+    for (const Row row : {Row{0, true}, Row{3, false}, Row{std::nullopt, false}}) {
+        ToolRoot tools;
+        if (row.exitCode)
+            tools.add(QStringLiteral("/usr/bin/xdg-open"), QString(), *row.exitCode);
+        EXPECT_EQ(await(reveal(Runner(tools.path()), item)), row.shown) << row.exitCode.value_or(-1);
+        if (row.exitCode) {
+            EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/xdg-open")), QList<QStringList>{{QStringLiteral("file:///tmp/some folder")}});
+        }
+    }
 }
 
 } // namespace

@@ -423,8 +423,10 @@ TEST_F(Access, RowMenuOpensWithEnterSpaceOrTheMenuKeyAndEscapeClosesIt)
         button->setFocus(Qt::TabFocusReason);
         QStringList entries;
         whenMenuOpens([&entries](QMenu *menu) {
-            for (const QAction *action : menu->actions())
-                entries.append(action->text());
+            for (const QAction *action : menu->actions()) {
+                if (!action->text().isEmpty())
+                    entries.append(action->text());
+            }
             QTest::keyClick(menu, Qt::Key_Escape);
         });
         QTest::keyClick(button, key);

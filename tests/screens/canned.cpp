@@ -167,6 +167,7 @@ HomeScreen &HomeFixture::build()
     options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
     options.places = Places::under(userHome.isEmpty() ? dir.path() : userHome, platform);
     options.runner = runner;
+    options.replay = replay;
     options.refreshInterval = std::chrono::hours(1);
     options.slowInterval = std::chrono::hours(24);
     // The "Avvio" tab reads a desktop setup in the temporary folder, with no tools.

@@ -50,6 +50,9 @@ struct HomeFixture
     // Runs the sections' tools (the folder runs', the cleanup scan's); a test points it at
     // substitute tools.
     Runner runner;
+    // The runner's tool root plays a recorded machine back, as the program's --tool-root does;
+    // otherwise it only stands in for this machine's tools.
+    bool replay = false;
     std::chrono::milliseconds toastTime = std::chrono::seconds(3);
     // The platform the screen's texts and keys are for. The user's places follow its rules in
     // the temporary folder: the measuring runs find no folder there unless a test makes one.

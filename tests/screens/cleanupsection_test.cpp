@@ -81,6 +81,7 @@ struct Section : ::testing::Test
     test::ToolRoot tools;
     FakeScan scan;
     QStringList revealed;
+    bool reveals = true; // what the file manager answers
     QList<QStringList> cleaned;
     std::unique_ptr<QWidget> window;
     QPointer<CleanupSection> section;
@@ -98,7 +99,10 @@ struct Section : ::testing::Test
         CleanupSetup setup{
             .clean = {.places = Places::under(home, Platform::Mac), .runner = Runner(tools.path())},
             .scan = [this] { return scan.run(); },
-            .reveal = [this](const QString &path) { revealed.append(path); },
+            .reveal = [this](const QString &path) -> QCoro::Task<bool> {
+                revealed.append(path);
+                co_return reveals;
+            },
             .cleaned = [this](const QStringList &paths) { cleaned.append(paths); },
         };
         section = new CleanupSection(std::move(setup), window.get());
@@ -478,9 +482,7 @@ TEST(CleanupSetup, OnAMacTheFinderShowsTheItemSelected)
     tools.add(QStringLiteral("/usr/bin/open"), QString());
     const QString path = QStringLiteral("/Users/ada/Library/Developer/Xcode/DerivedData/App-\"x\" y");
 
-    userCleanupSetup(Places::under(QStringLiteral("/Users/ada"), Platform::Mac), {}, Runner(tools.path())).reveal(path);
-
-    EXPECT_TRUE(test::waitUntil([&] { return !tools.calls(QStringLiteral("/usr/bin/open")).isEmpty(); }));
+    EXPECT_TRUE(test::await(userCleanupSetup(Places::under(QStringLiteral("/Users/ada"), Platform::Mac), {}, Runner(tools.path())).reveal(path)));
     EXPECT_EQ(tools.calls(QStringLiteral("/usr/bin/open")), (QList<QStringList>{{QStringLiteral("-R"), path}}));
 }
 
@@ -540,24 +542,29 @@ TEST(SectionOnLinux, ScansAndCleansARealHome)
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/Progetti/sito-2022/node_modules/react/index.js")));
 }
 
-// A replay of another machine (a tool root) lists what it finds but never cleans: the home it
-// would act on is this machine's, not the replayed one's.
-TEST(SectionReplay, ListsButNeverCleansAndSaysWhy)
+// A replay of another machine (a tool root) lists what the recording's home holds, under the
+// root, and never cleans: neither that home nor this machine's is touched.
+TEST(SectionReplay, ListsTheRecordedHomeButNeverCleansAndSaysWhy)
 {
     QTemporaryDir dir;
     const QString home = dir.path();
-    writeFile(home + QStringLiteral("/.cache/pip/http/wheel"), QByteArray(50000, 'p'));
-    const Places places = Places::under(home, Platform::Linux);
     test::ToolRoot tools;
+    writeFile(home + QStringLiteral("/.cache/pip/http/wheel"), QByteArray(50000, 'p'));
+    writeFile(tools.path() + home + QStringLiteral("/.cache/pip/http/recorded"), QByteArray(50000, 'r'));
+    const Places places = Places::under(home, Platform::Linux);
 
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *section = qobject_cast<CleanupSection *>(makeCleanupSection(places, [places] { return places; },
-                                                                      Runner(tools.path()), &window).section);
+                                                                      Runner(tools.path()), true, &window).section);
     ASSERT_NE(section, nullptr);
     layout->addWidget(section);
     window.show();
     ASSERT_TRUE(test::waitUntil([&] { return section->candidates() && !section->candidates()->isEmpty(); }, 30000));
+    QStringList listed;
+    for (const cleanup::Candidate &candidate : *section->candidates())
+        listed += candidate.paths;
+    EXPECT_EQ(listed, QStringList{tools.path() + home + QStringLiteral("/.cache/pip")});
     auto *note = section->findChild<QLabel *>(QStringLiteral("cleanupOff"));
     ASSERT_NE(note, nullptr);
     EXPECT_TRUE(note->isVisible());
@@ -568,6 +575,7 @@ TEST(SectionReplay, ListsButNeverCleansAndSaysWhy)
     test::await(section->confirmAndClean());
     EXPECT_EQ(window.findChild<ConfirmDialog *>(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.cache/pip/http/wheel")));
+    EXPECT_TRUE(QFileInfo::exists(tools.path() + home + QStringLiteral("/.cache/pip/http/recorded")));
     EXPECT_FALSE(QFileInfo::exists(places.trash));
 }
 

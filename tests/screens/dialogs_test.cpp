@@ -8,6 +8,7 @@
 #include "tests/screens/canned.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -155,6 +156,41 @@ TEST(Toast, ShowsAtTheBottomForAFewSeconds)
     EXPECT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }));
 }
 
+// When no file manager shows a path, the window says so with the path and a button that copies
+// it; a plain message afterwards lets clicks through again.
+TEST(Toast, APathNoFileManagerShowedCanBeCopied)
+{
+    QWidget window;
+    window.resize(460, 500);
+    window.show();
+    const QString path = QStringLiteral("/home/ada/.cache/a folder");
+    QCoro::Task<> said = revealOrSay(&window, [](const QString &) -> QCoro::Task<bool> { co_return false; }, path);
+    test::await(std::move(said));
+    auto *toast = window.findChild<Toast *>();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(toast->text().contains(path)) << toast->text().toStdString();
+    QPushButton *copy = toast->actionButton();
+    ASSERT_TRUE(copy->isVisible());
+    EXPECT_EQ(copy->text(), QStringLiteral("Copia percorso"));
+    EXPECT_FALSE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(toast->rect().contains(copy->geometry())) << "the button stands inside the message";
+    EXPECT_LE(toast->geometry().right(), window.width());
+    test::savePng(&window, QStringLiteral("toast-not-shown"));
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(copy, Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+    EXPECT_FALSE(copy->isVisible());
+    EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    // A path the file manager did show says nothing.
+    _toast(&window, QStringLiteral("x"), 1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }));
+    test::await(revealOrSay(&window, [](const QString &) -> QCoro::Task<bool> { co_return true; }, path));
+    EXPECT_FALSE(toast->isVisible());
+}
+
 struct Closing : ::testing::Test
 {
     test::HomeFixture fixture;
@@ -177,7 +213,7 @@ struct Closing : ::testing::Test
 
 TEST_F(Closing, CancellingChangesNothing)
 {
-    row()->menu()->actions()[0]->trigger();
+    row()->entryActions()[0]->trigger();
     ConfirmDialog *dialog = openDialog(fixture.home.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Chiudere App 1?"));
@@ -197,7 +233,7 @@ TEST_F(Closing, CancellingChangesNothing)
 
 TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
 {
-    row()->menu()->actions()[1]->trigger();
+    row()->entryActions()[1]->trigger();
     ConfirmDialog *dialog = openDialog(fixture.home.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleText()->text(), QStringLiteral("Forzare la chiusura di App 1?"));

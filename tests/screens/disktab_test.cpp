@@ -59,7 +59,9 @@ struct DiskFixture
     ToolRoot tools;
     QWidget window;
     QStringList opened;
+    bool opens = true; // what the file manager answers
     QStringList added;
+    QStringList removed;
     std::optional<QString> chooserAnswer;
     QPointer<DiskTab> tab;
 
@@ -82,9 +84,13 @@ struct DiskFixture
             .runner = Runner(tools.path()),
             .places = {.user = Places::under(home.path(), platform), .root = home.path(), .applications = home.path() + QStringLiteral("/Applications"),
                        .swaps = home.path() + QStringLiteral("/swaps")},
-            .openPath = [this](const QString &path) { opened.append(path); },
+            .openPath = [this](const QString &path) -> QCoro::Task<bool> {
+                opened.append(path);
+                co_return opens;
+            },
             .chooseFolder = [this]() -> QCoro::Task<std::optional<QString>> { co_return chooserAnswer; },
             .folderAdded = [this](const QString &path) { added.append(path); },
+            .folderRemoved = [this](const QString &path) { removed.append(path); },
         };
         window.resize(560, 400);
         tab = new DiskTab(std::move(options), &window);
@@ -290,6 +296,47 @@ TEST(DiskTab, AddsTheChosenFolderOnly)
     ASSERT_TRUE(waitUntil([&] { return !f.added.isEmpty(); }));
     EXPECT_EQ(f.added, QStringList{QStringLiteral("/home/anna/Progetti")});
     EXPECT_EQ(f.tab->addButton()->text(), QStringLiteral("Tieni d'occhio un'altra cartella"));
+}
+
+// A folder the user added can be taken out of the list; the known ones cannot.
+TEST(DiskTab, AWatchedFolderCanBeRemoved)
+{
+    DiskFixture f(Platform::Linux);
+    const QString h = f.home.path();
+    const QList<Folder> folders{{.name = QStringLiteral("Cache delle app"), .path = h + QStringLiteral("/.cache"), .bytes = GiB},
+                                {.name = QStringLiteral("Progetti"), .path = h + QStringLiteral("/Progetti"), .bytes = 2 * GiB,
+                                 .watched = true}};
+    f.tab->display({.diskFree = 40 * GiB, .diskTotal = 400 * GiB}, folders, {});
+    f.window.show();
+    const QList<QToolButton *> remove = f.tab->removeButtons();
+    ASSERT_EQ(remove.size(), 2);
+    EXPECT_EQ(remove[0], nullptr);
+    ASSERT_NE(remove[1], nullptr);
+    EXPECT_EQ(remove[1]->toolTip(), QStringLiteral("Non tenerla più d'occhio"));
+    EXPECT_EQ(remove[1]->accessibleDescription(), QStringLiteral("Progetti"));
+    f.save(QStringLiteral("disk-watched-folder"));
+    remove[1]->click();
+    ASSERT_TRUE(waitUntil([&] { return !f.removed.isEmpty(); }));
+    EXPECT_EQ(f.removed, QStringList{h + QStringLiteral("/Progetti")});
+}
+
+// An open-folder button whose file manager does not answer says so, with the folder's path.
+TEST(DiskTab, AFolderNoFileManagerOpenedIsSaidOnScreen)
+{
+    DiskFixture f(Platform::Linux);
+    const QString h = f.home.path();
+    f.tab->display({.diskFree = 40 * GiB, .diskTotal = 400 * GiB},
+                   {{.name = QStringLiteral("Download"), .path = h + QStringLiteral("/Scaricati"), .bytes = GiB}}, {});
+    f.window.show();
+    f.opens = false;
+    f.tab->openButtons()[0]->click();
+    const Toast *toast = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        toast = f.window.findChild<Toast *>();
+        return toast && toast->isVisible();
+    }));
+    EXPECT_TRUE(toast->text().contains(h + QStringLiteral("/Scaricati"))) << toast->text().toStdString();
+    EXPECT_TRUE(toast->actionButton()->isVisibleTo(toast));
 }
 
 TEST(SystemData, DeletesASnapshotOnlyAfterConfirmation)

@@ -4,6 +4,7 @@
 #include "app/screens/banner.h"
 #include "app/screens/cleanupsection.h"
 #include "app/screens/dialogs.h"
+#include "app/screens/disktab.h"
 #include "app/screens/findings.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
@@ -14,6 +15,7 @@
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
 #include "tests/support/environment.h"
+#include "tests/support/files.h"
 #include "tests/support/tools.h"
 
 #include <QApplication>
@@ -77,6 +79,73 @@ struct Home : ::testing::Test
 QColor textColour(const QWidget *label)
 {
     return label->palette().color(QPalette::WindowText);
+}
+
+// A recorded machine played back through a tool root says so on every tab; nothing of it acts
+// on this machine, and its cleanup lists the recording's own home, under the root.
+TEST_F(Home, AReplaySaysSoOnEveryTabAndActsOnNothing)
+{
+    test::ToolRoot replay;
+    fixture.runner = Runner(replay.path());
+    fixture.replay = true;
+    fixture.platform = Platform::Mac;
+    const QString home = fixture.dir.filePath(QStringLiteral("ada"));
+    fixture.userHome = home;
+    test::writeBytes(home + QStringLiteral("/.npm/_cacache/this-machine"), 200000);
+    test::writeBytes(replay.path() + home + QStringLiteral("/.npm/_cacache/recorded"), 300000);
+    replay.add(QStringLiteral("/usr/bin/tmutil"), QStringLiteral("Snapshots for disk /:\ncom.apple.TimeMachine.2025-03-14-030405.local\n"));
+    HomeScreen &screen = showBusy(1);
+    for (int tab = 0; tab < tabCount; ++tab) {
+        select(tab);
+        ASSERT_NE(screen.replayNote(), nullptr);
+        EXPECT_TRUE(screen.replayNote()->isVisible()) << tab;
+        EXPECT_TRUE(screen.replayNote()->text().contains(replay.path())) << screen.replayNote()->text().toStdString();
+    }
+    EXPECT_EQ(screen.findChild<LiveDot *>()->label()->text(), QStringLiteral("REPLICA"));
+
+    select(0);
+    auto *overview = body<OverviewTab>();
+    const std::optional<QString> off = screen.state().actionsOff();
+    ASSERT_TRUE(off.has_value());
+    for (const FindingCard *card : overview->findings()->cards()) {
+        EXPECT_FALSE(card->button()->isEnabled()) << card->text()->text().toStdString();
+        EXPECT_EQ(card->button()->toolTip(), *off);
+    }
+    select(1);
+    for (const AppRow *row : body<RamTab>()->rows()->rows()) {
+        for (const QAction *entry : row->entryActions()) {
+            EXPECT_FALSE(entry->isEnabled()) << row->name()->fullText().toStdString();
+            EXPECT_EQ(entry->toolTip(), *off);
+        }
+    }
+    // Even asked directly, a close signals nothing and says that nothing was closed.
+    QStringList toasts;
+    QObject::connect(&screen.state(), &HomeState::toast, &screen, [&toasts](const QString &text) { toasts.append(text); });
+    test::await(screen.state().close(screen.state().reading()->groups.first()));
+    screen.state().togglePause(screen.state().reading()->groups.first());
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_TRUE(toasts[0].startsWith(QStringLiteral("Nessuna app chiusa"))) << toasts[0].toStdString();
+    EXPECT_TRUE(toasts[1].startsWith(QStringLiteral("Nessuna app in pausa"))) << toasts[1].toStdString();
+    EXPECT_TRUE(screen.state().paused().isEmpty());
+
+    // Nor is a recorded snapshot deleted here.
+    select(3);
+    auto *disk = body<DiskTab>();
+    ASSERT_NE(disk, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return disk->systemData()->snapshots().has_value(); }));
+    const QList<QPushButton *> deletes = disk->systemData()->deleteButtons();
+    ASSERT_EQ(deletes.size(), 1);
+    EXPECT_FALSE(deletes[0]->isEnabled());
+    EXPECT_EQ(deletes[0]->toolTip(), *off);
+
+    select(4);
+    auto *cleanup = qobject_cast<CleanupSection *>(screen.section(Tab::cleanup));
+    ASSERT_NE(cleanup, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return cleanup->candidates().has_value(); }));
+    QStringList paths;
+    for (const cleanup::Candidate &candidate : *cleanup->candidates())
+        paths += candidate.paths;
+    EXPECT_EQ(paths, QStringList{replay.path() + home + QStringLiteral("/.npm/_cacache")});
 }
 
 TEST_F(Home, LoadingLineBeforeTheFirstReading)
@@ -146,7 +215,7 @@ TEST_F(Home, BusyMachineOverview)
     ASSERT_TRUE(overview->findingsSection()->isVisible());
     QStringList texts;
     for (const FindingCard *finding : overview->findings()->cards())
-        texts.append(finding->text()->text());
+        texts.append(finding->text()->text().remove(QChar(0x2060)));
     EXPECT_TRUE(texts.contains(
         QStringLiteral("PHPUnit (test) è bloccato da 47 minuti con la CPU al massimo, avviati da Claude Code. "
                        "Un test o una build di solito dura pochi minuti.")))
@@ -249,7 +318,7 @@ TEST_F(Home, BusyRamTab)
     const AppRow *finder = byName.value(QStringLiteral("Finder"));
     ASSERT_NE(finder, nullptr);
     QList<bool> enabled;
-    for (const QAction *action : finder->menu()->actions())
+    for (const QAction *action : finder->entryActions())
         enabled.append(action->isEnabled());
     EXPECT_EQ(enabled, (QList<bool>{false, false, false, true}));
 
@@ -261,14 +330,14 @@ TEST_F(Home, PausedAppShowsItsBadgeAndResumeEntry)
     showQuiet(test::manyGroups(3));
     fixture.home->state().selectTab(Tab::ram);
     AppRow *row = body<RamTab>()->rows()->rows()[1];
-    QAction *pause = row->menu()->actions()[2];
+    QAction *pause = row->entryActions()[2];
     EXPECT_EQ(pause->text(), QStringLiteral("Metti in pausa"));
     pause->trigger();
     EXPECT_EQ(body<RamTab>()->rows()->rows()[1], row);
     EXPECT_EQ(row->second()->text(), QStringLiteral("in pausa"));
     EXPECT_EQ(textColour(row->second()), color::warnText);
-    EXPECT_EQ(row->menu()->actions()[2]->text(), QStringLiteral("Riprendi"));
-    row->menu()->actions()[2]->trigger();
+    EXPECT_EQ(row->entryActions()[2]->text(), QStringLiteral("Riprendi"));
+    row->entryActions()[2]->trigger();
     EXPECT_EQ(row->second()->text(), QStringLiteral("CPU 2%"));
 }
 

@@ -70,7 +70,10 @@ struct StartupScreen : ::testing::Test
 
     void open()
     {
-        section = new StartupSection(env(), &window, [this](const QString &path) { revealed.append(path); });
+        section = new StartupSection(env(), &window, [this](const QString &path) -> QCoro::Task<bool> {
+            revealed.append(path);
+            co_return true;
+        });
         QObject::connect(section, &StartupSection::loaded, &window, [this] { ++shown; });
         section->setGeometry(20, 20, 520, 600);
         section->show();
@@ -142,7 +145,7 @@ TEST_F(StartupScreen, ListsRowsWithCountDotsUsageAndTexts)
 
     StartupRow *updater = row(QStringLiteral("com.logi.optionsplus.updater"));
     ASSERT_NE(updater, nullptr);
-    EXPECT_EQ(updater->name()->fullText(), QStringLiteral("Aggiornamenti automatici"));
+    EXPECT_EQ(updater->name()->fullText(), QStringLiteral("Optionsplus updater (aggiornamenti automatici)"));
     EXPECT_EQ(updater->name()->palette().color(QPalette::WindowText), color::secondary);
     EXPECT_EQ(updater->detail()->fullText(), QStringLiteral("Logitech · agente (tutti gli utenti) · disattivato"));
     EXPECT_EQ(updater->dot()->color(), color::divider);
@@ -190,7 +193,7 @@ TEST_F(StartupScreen, ALinuxDesktopWithLongUnitDescriptionsKeepsItsButtonsInside
                              .xdg = {.configHome = config, .configDirs = {home.path() + QStringLiteral("/etc/xdg")}},
                              .processes = std::make_shared<test::FakeTable>(QList<Proc>{
                                  {.pid = 77, .cpu = 1.2, .args = QStringLiteral("/usr/bin/bridge"), .mem = 1610612736}})};
-    section = new StartupSection(desktop, &window, [](const QString &) {});
+    section = new StartupSection(desktop, &window, [](const QString &) -> QCoro::Task<bool> { co_return true; });
     section->setGeometry(20, 20, 520, 600);
     section->show();
     ASSERT_TRUE(test::waitUntil([this] { return section->items().has_value(); }));
@@ -307,7 +310,7 @@ TEST_F(StartupScreen, AReplaySaysItsSwitchesStayInsideIt)
     StartupEnv here = env();
     here.runner = Runner();
     here.memory.reset();
-    const StartupSection local(here, &window, [](const QString &) {});
+    const StartupSection local(here, &window, [](const QString &) -> QCoro::Task<bool> { co_return true; });
     EXPECT_EQ(local.replayNote(), nullptr);
 }
 

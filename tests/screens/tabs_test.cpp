@@ -100,6 +100,8 @@ TEST(Overview, ChipNamesTheBottleneck)
     EXPECT_EQ(chipText(allWell(macWords)), QStringLiteral("Tutto ok"));
     EXPECT_EQ(chipText({.area = QStringLiteral("memoria"), .severity = Severity::bad}), QStringLiteral("Collo di bottiglia: memoria"));
     EXPECT_EQ(chipText({.area = QStringLiteral("disco"), .severity = Severity::warn}), QStringLiteral("Collo di bottiglia: disco"));
+    // The processor's key names no word of the language.
+    EXPECT_EQ(chipText({.area = QStringLiteral("cpu"), .severity = Severity::bad}), QStringLiteral("Collo di bottiglia: processore"));
 }
 
 TEST(RamTab, AdviceFromAQuarterOfMemory)

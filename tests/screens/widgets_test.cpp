@@ -5,12 +5,15 @@
 #include "app/screens/tile.h"
 #include "tests/screens/canned.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -285,6 +288,7 @@ TEST(RowDetail, PartsThatApply)
         EXPECT_EQ(rowDetail(c.group), QString::fromUtf16(c.expected));
 }
 
+// An entry that cannot act is disabled, and its tooltip says why.
 TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
 {
     const auto entries = [](const Group &group, bool paused) {
@@ -294,16 +298,28 @@ TEST(RowActions, ProtectedGroupsCanOnlyBeRevealed)
         return result;
     };
     using Entries = QList<std::pair<QString, bool>>;
+    const QString system = QStringLiteral("Fa parte del sistema: chiuderlo o fermarlo bloccherebbe il Mac.");
     const Group finder{.name = QStringLiteral("Finder"), .path = QStringLiteral("/System/Library/CoreServices/Finder.app")};
-    EXPECT_EQ(entries(finder, false), (Entries{{QStringLiteral("Chiudi"), false},
-                                               {QStringLiteral("Forza chiusura"), false},
-                                               {QStringLiteral("Metti in pausa"), false},
-                                               {QStringLiteral("Mostra nel Finder"), true}}));
+    EXPECT_EQ(actionEntries(finder, false, macWords),
+              (QList<ActionEntry>{{.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .reason = system},
+                                  {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .reason = system},
+                                  {.text = QStringLiteral("Metti in pausa"), .value = QStringLiteral("pause"), .reason = system},
+                                  {.text = QStringLiteral("Mostra nel Finder"), .value = QStringLiteral("reveal"), .enabled = true}}));
+    const QString itself = QStringLiteral("È Zoradoza stesso: si chiude con Esci da Zoradoza.");
     const Group own{.name = QStringLiteral("Zoradoza")};
-    EXPECT_EQ(entries(own, false), (Entries{{QStringLiteral("Chiudi"), false},
-                                            {QStringLiteral("Forza chiusura"), false},
-                                            {QStringLiteral("Metti in pausa"), false},
-                                            {QStringLiteral("Mostra nel Finder"), false}}));
+    EXPECT_EQ(actionEntries(own, false, macWords),
+              (QList<ActionEntry>{{.text = QStringLiteral("Chiudi"), .value = QStringLiteral("close"), .reason = itself},
+                                  {.text = QStringLiteral("Forza chiusura"), .value = QStringLiteral("force"), .reason = itself},
+                                  {.text = QStringLiteral("Metti in pausa"), .value = QStringLiteral("pause"), .reason = itself},
+                                  {.text = QStringLiteral("Mostra nel Finder"), .value = QStringLiteral("reveal"),
+                                   .reason = QStringLiteral("Non si sa da quale programma parte.")}}));
+    // A replayed machine's apps do not run here: nothing acts, whatever the app.
+    const QString replay = QStringLiteral("Replica: niente da fare qui.");
+    for (const ActionEntry &entry :
+         actionEntries(Group{.name = QStringLiteral("Node.js"), .path = QStringLiteral("/usr/local/bin/node")}, false, macWords, replay)) {
+        EXPECT_FALSE(entry.enabled) << entry.text.toStdString();
+        EXPECT_EQ(entry.reason, replay) << entry.text.toStdString();
+    }
     const Group node{.name = QStringLiteral("Node.js"), .path = QStringLiteral("/usr/local/bin/node")};
     EXPECT_EQ(entries(node, true), (Entries{{QStringLiteral("Chiudi"), true},
                                             {QStringLiteral("Forza chiusura"), true},
@@ -326,7 +342,7 @@ TEST(AppRow, AContainerRowHidesTheRevealEntryItOnceShowed)
                           .container = Container{.id = QString(64, u'b'), .name = QStringLiteral("busy-worker")}}},
                    {});
     QStringList visible;
-    for (const QAction *action : row->menu()->actions()) {
+    for (const QAction *action : row->entryActions()) {
         if (action->isVisible())
             visible.append(action->data().toString());
     }
@@ -346,7 +362,8 @@ TEST(AppRow, MenuActsOnTheAppItWasOpenedFor)
     Q_EMIT row->menu()->aboutToShow();
     // A refresh reorders the apps while the menu is open.
     list.setGroups({Group{.name = QStringLiteral("Slack")}}, {});
-    const QList<QAction *> actions = row->menu()->actions();
+    EXPECT_EQ(row->menuTitle()->text(), QStringLiteral("Xcode"));
+    const QList<QAction *> actions = row->entryActions();
     ASSERT_EQ(actions.size(), 4);
     actions[1]->trigger();
     actions[2]->trigger();
@@ -373,6 +390,91 @@ TEST(AppRow, RowsAreReusedAcrossUpdates)
     EXPECT_EQ(list.rows()[1]->second()->text(), QStringLiteral("in pausa"));
     list.setGroups(test::manyGroups(6), {});
     EXPECT_EQ(list.rows(), before);
+}
+
+// The names the rows show, in order.
+QStringList shownNames(const RowList &list)
+{
+    QStringList names;
+    for (const AppRow *row : list.rows())
+        names.append(row->name()->fullText());
+    return names;
+}
+
+// While the pointer is over the list, or one of its menus is open, a refresh that reorders the
+// apps leaves every row on its app (the figures follow); the new order comes when the pointer
+// leaves and no menu is open.
+TEST(AppRow, RowsHoldStillUnderThePointerAndWhileAMenuIsOpen)
+{
+    QWidget window;
+    window.setGeometry(300, 300, 400, 400);
+    auto *list = new RowList(false, false, linuxWords, &window);
+    list->resize(400, 300);
+    window.show();
+    QCursor::setPos(QPoint(10, 10));
+    const auto app = [](const char *name, qint64 mem) {
+        return Group{.name = QString::fromLatin1(name), .mem = mem, .count = 1, .elapsed = 600};
+    };
+    list->setGroups({app("Xcode", 3 * GiB), app("Slack", 2 * GiB), app("Chrome", 1 * GiB)}, {});
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(305, 305), QPointF(305, 305));
+    QCoreApplication::sendEvent(list, &enter);
+    EXPECT_TRUE(list->holding());
+    // Chrome grows past the others, Slack quits.
+    list->setGroups({app("Chrome", 5 * GiB), app("Xcode", 3 * GiB)}, {});
+    EXPECT_EQ(shownNames(*list), (QStringList{QStringLiteral("Xcode"), QStringLiteral("Slack"), QStringLiteral("Chrome")}));
+    EXPECT_EQ(list->rows()[2]->figure()->text(), QStringLiteral("5,0 GB"));
+    EXPECT_EQ(list->rows()[1]->figure()->text(), QStringLiteral("2,0 GB"));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    EXPECT_FALSE(list->holding());
+    EXPECT_EQ(shownNames(*list), (QStringList{QStringLiteral("Chrome"), QStringLiteral("Xcode")}));
+
+    // A menu open on a row holds the rows as well, even with the pointer gone.
+    AppRow *first = list->rows().first();
+    Q_EMIT first->menu()->aboutToShow();
+    list->setGroups({app("Xcode", 6 * GiB), app("Chrome", 5 * GiB)}, {});
+    EXPECT_EQ(shownNames(*list), (QStringList{QStringLiteral("Chrome"), QStringLiteral("Xcode")}));
+    QSignalSpy closes(list, &RowList::closeRequested);
+    Q_EMIT first->menu()->aboutToHide();
+    first->entryActions()[0]->trigger();
+    ASSERT_EQ(closes.size(), 1);
+    EXPECT_EQ(closes[0][0].value<Group>().name, QStringLiteral("Chrome")) << "the entry acts on the app the menu was opened for";
+    ASSERT_TRUE(test::waitUntil([&] { return !list->holding(); }));
+    EXPECT_EQ(shownNames(*list), (QStringList{QStringLiteral("Xcode"), QStringLiteral("Chrome")}));
+}
+
+// The menu opens with the app's name; an entry that cannot act is greyed, its reason a tooltip
+// the menu shows.
+TEST(AppRow, MenuStartsWithTheAppsNameAndGreysWhatCannotAct)
+{
+    theme(*qApp);
+    RowList list(false, false, macWords);
+    list.setGroups({Group{.name = QStringLiteral("macOS (kernel)")}}, {});
+    AppRow *row = list.rows().first();
+    EXPECT_EQ(row->menu()->actions().first()->isEnabled(), false) << "the heading is no entry";
+    EXPECT_EQ(row->menuTitle()->text(), QStringLiteral("macOS (kernel)"));
+    EXPECT_TRUE(row->menu()->toolTipsVisible());
+    for (QAction *entry : row->entryActions()) {
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        EXPECT_FALSE(entry->toolTip().isEmpty()) << entry->text().toStdString();
+    }
+    // Greyed: the palette's disabled text is lighter than any readable text.
+    EXPECT_EQ(row->menu()->palette().color(QPalette::Disabled, QPalette::Text), color::disabledText);
+    EXPECT_LT(color::contrast(color::disabledText, color::white), color::contrast(color::secondary, color::white));
+    row->menu()->popup(QPoint(100, 100));
+    test::savePng(row->menu(), QStringLiteral("row-menu-kernel"));
+    row->menu()->hide();
+    ASSERT_TRUE(test::waitUntil([&] { return !list.holding(); }));
+
+    list.setActionsOff(QStringLiteral("Replica."));
+    list.setGroups({Group{.name = QStringLiteral("Xcode"), .path = QStringLiteral("/Applications/Xcode.app")}}, {});
+    EXPECT_EQ(row->menuTitle()->text(), QStringLiteral("Xcode"));
+    for (QAction *entry : row->entryActions()) {
+        EXPECT_FALSE(entry->isEnabled()) << entry->text().toStdString();
+        EXPECT_EQ(entry->toolTip(), QStringLiteral("Replica.")) << entry->text().toStdString();
+    }
 }
 
 TEST(AppRow, ByCpuPutsTheShareFirst)
@@ -428,6 +530,29 @@ Finding finding(QString action, QList<qint64> pids, Severity severity = Severity
 {
     return {.kind = FindingKind::swap, .group = std::nullopt, .text = QStringLiteral("Swap al 93%"), .severity = severity,
             .action = std::move(action), .pids = std::move(pids)};
+}
+
+// A port stays whole when the sentence wraps: at no width does a line end in the colon before
+// its number ("on :" above, "5173" below).
+TEST(FindingsList, APortIsNeverSplitFromItsColon)
+{
+    Finding server = finding(QStringLiteral("Chiudi"), {7});
+    server.text = QStringLiteral("Un server di sviluppo è acceso da 14 ore su :3000, :5173, :24678. Te ne sei dimenticato?");
+    FindingsList list;
+    list.setFindings({server});
+    const QLabel *label = list.cards().first()->text();
+    for (int width = 80; width <= 460; width += 3) {
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines.append(label->text().mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_FALSE(lines[i].trimmed().endsWith(u':')) << width << ": " << lines.join(u'|').toStdString();
+    }
 }
 
 TEST(FindingsList, ButtonOnlyWithActionAndPids)

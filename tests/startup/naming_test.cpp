@@ -24,10 +24,15 @@ TEST(Naming, NameAndVendorOfKnownJobs)
         {u"com.docker.vmnetd", u"/Library/PrivilegedHelperTools/com.docker.vmnetd", u"Vmnetd", u"Docker"},
         {u"us.zoom.ZoomDaemon", u"/Library/PrivilegedHelperTools/us.zoom.ZoomDaemon", u"ZoomDaemon", u"Zoom"},
         {u"homebrew.mxcl.redis", u"/opt/homebrew/opt/redis/bin/redis-server", u"Mxcl redis", u"Homebrew"},
-        {u"com.logi.optionsplus.updater", u"/Library/Application Support/Logi/updater", u"Aggiornamenti automatici", u"Logitech"},
+        // Updaters say so, after what tells them apart.
+        {u"com.logi.optionsplus.updater", u"/Library/Application Support/Logi/updater",
+         u"Optionsplus updater (aggiornamenti automatici)", u"Logitech"},
         {u"com.logi.optionsplus.updater", u"/Applications/logioptionsplus.app/Contents/MacOS/updater",
-         u"Aggiornamenti automatici", u"logioptionsplus"},
-        {u"com.google.keystone.agent", u"", u"Aggiornamenti automatici", u"Google"},
+         u"logioptionsplus (aggiornamenti automatici)", u"logioptionsplus"},
+        {u"com.google.keystone.agent", u"", u"Keystone agent (aggiornamenti automatici)", u"Google"},
+        {u"com.google.keystone.daemon", u"", u"Keystone daemon (aggiornamenti automatici)", u"Google"},
+        {u"us.zoom.updater.login.check", u"", u"Updater login check (aggiornamenti automatici)", u"Zoom"},
+        {u"update", u"", u"Aggiornamenti automatici", u"Update"},
         {u"it.example.my_tool-agent", u"/usr/local/bin/my_tool", u"My tool agent", u"Example"},
         {u"foo", u"", u"foo", u"Foo"},
         {u"com.foo", u"", u"Foo", u"Foo"},
@@ -45,6 +50,23 @@ TEST(Naming, NameAndVendorOfKnownJobs)
         EXPECT_EQ(friendlyName(label, program), QString::fromUtf16(row.name));
         EXPECT_EQ(bundleName(program).value_or(vendorOf(label)), QString::fromUtf16(row.vendor));
     }
+}
+
+// A desktop entry's file name names a maker only when it is a reverse-domain name or a known
+// maker's: "disabled.desktop" is not made by "Disabled".
+TEST(Naming, AnAutostartFileNamesAVendorOnlyWhenItNamesAMaker)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"org.example.Notes", u"Example"},
+        {u"com.jetbrains.toolbox", u"JetBrains"},
+        {u"dropbox", u"Dropbox"},
+        {u"disabled", u""},
+        {u"notes", u""},
+        {u"syncthing-start", u""},
+        {u"my.script", u""},
+    };
+    for (const auto &[label, vendor] : cases)
+        EXPECT_EQ(namedVendor(QString::fromUtf16(label)), QString::fromUtf16(vendor)) << QString::fromUtf16(label).toStdString();
 }
 
 TEST(Naming, BundleNameIsTheOutermostBundle)

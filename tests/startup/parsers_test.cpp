@@ -220,8 +220,9 @@ TEST(DesktopEntries, KeysOfTheDesktopEntryGroup)
     const DesktopCase cases[] = {
         {u"[Desktop Entry]\nType=Application\nName=Dropbox\nExec=dropbox -i\n",
          DesktopEntry{.name = QStringLiteral("Dropbox"), .exec = QStringLiteral("dropbox -i")}},
+        // Without a locale, the plain name, whatever translations the entry carries.
         {u"[Desktop Entry]\nName=Slack\nName[it]=Slack italiano\nName[de]=Slack deutsch\nExec=/usr/bin/slack\n",
-         DesktopEntry{.name = QStringLiteral("Slack italiano"), .exec = QStringLiteral("/usr/bin/slack")}},
+         DesktopEntry{.name = QStringLiteral("Slack"), .exec = QStringLiteral("/usr/bin/slack")}},
         {u"# comment\n[Desktop Entry]\n Hidden = true \nExec=x\n",
          DesktopEntry{.exec = QStringLiteral("x"), .hidden = true}},
         {u"[Desktop Entry]\nX-GNOME-Autostart-enabled=false\nHidden=false\n", DesktopEntry{.gnomeEnabled = false}},
@@ -241,6 +242,35 @@ TEST(DesktopEntries, KeysOfTheDesktopEntryGroup)
         EXPECT_EQ(entry->exec, row.expected->exec);
         EXPECT_EQ(entry->hidden, row.expected->hidden);
         EXPECT_EQ(entry->gnomeEnabled, row.expected->gnomeEnabled);
+    }
+}
+
+// The name for the user's locale, as desktops pick it: lang_COUNTRY@MODIFIER, lang_COUNTRY,
+// lang@MODIFIER, lang, then the plain Name; the encoding never counts.
+TEST(DesktopEntries, NameFollowsTheUsersLocale)
+{
+    const char16_t entry[] = u"[Desktop Entry]\nName=Notes\nName[it]=Appunti\nName[de]=Notizen\nName[de_AT]=Notizen (AT)\n"
+                             u"Name[sr@latin]=Beleske\nName[sr_RS@latin]=Beleske (RS)\nName[pt_BR]=Notas\nName[fr]=\nExec=notes\n";
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"it_IT.UTF-8", u"Appunti"},
+        {u"de_DE.UTF-8", u"Notizen"},
+        {u"de_AT.UTF-8", u"Notizen (AT)"},
+        {u"de_AT", u"Notizen (AT)"},
+        {u"de", u"Notizen"},
+        {u"sr_RS.UTF-8@latin", u"Beleske (RS)"},
+        {u"sr_ME@latin", u"Beleske"},
+        {u"pt_PT.UTF-8", u"Notes"},
+        {u"pt_BR.UTF-8", u"Notas"},
+        {u"en_US.UTF-8", u"Notes"},
+        {u"fr_FR.UTF-8", u"Notes"}, // an empty translation is none
+        {u"C.UTF-8", u"Notes"},
+        {u"POSIX", u"Notes"},
+        {u"", u"Notes"},
+    };
+    for (const auto &[locale, name] : cases) {
+        const auto parsed = parseDesktopEntry(QString::fromUtf16(entry), QString::fromUtf16(locale));
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->name, QString::fromUtf16(name)) << QString::fromUtf16(locale).toStdString();
     }
 }
 

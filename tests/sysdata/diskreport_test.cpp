@@ -134,7 +134,7 @@ TEST(DiskReport, MacPathEndToEndWithSubstituteTools)
     EXPECT_EQ(report.disk.total, 1000 * 1024);
     const QList<Folder> folders{{QStringLiteral("Cache delle app"), h + QStringLiteral("/Library/Caches"), 100 * 1024},
                                 {QStringLiteral("Download"), h + QStringLiteral("/Downloads"), 100 * 1024},
-                                {QStringLiteral("Projects x"), h + QStringLiteral("/Projects x"), 100 * 1024}};
+                                {QStringLiteral("Projects x"), h + QStringLiteral("/Projects x"), 100 * 1024, true}};
     EXPECT_EQ(report.folders, folders);
     EXPECT_EQ(report.forecast.days, 0);
     EXPECT_EQ(report.growth, (QList<FolderGrowth>{{QStringLiteral("Download"), h + QStringLiteral("/Downloads"), double(GiB)}}));

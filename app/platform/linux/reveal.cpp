@@ -1,15 +1,17 @@
 #include "app/platform/reveal.h"
 
-#include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QUrl>
 
+#include <memory>
+
 namespace zoradoza {
 
-void reveal(const Runner &runner, const QString &path)
+QCoro::Task<bool> reveal(Runner runner, QString path)
 {
     const QFileInfo item(path);
     // As an address, so that no folder name can be read as an option of the opener.
@@ -18,14 +20,16 @@ void reveal(const Runner &runner, const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     message << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message),
-                                                QCoreApplication::instance());
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, folder, runner] {
-        watcher->deleteLater();
-        // No file manager answers on the bus: open the folder that holds the item instead.
-        if (watcher->isError())
-            runner.runDetached(QStringLiteral("/usr/bin/xdg-open"), {folder});
-    });
+    const auto watcher = std::make_unique<QDBusPendingCallWatcher>(QDBusConnection::sessionBus().asyncCall(message));
+    if (!watcher->isFinished())
+        co_await qCoro(watcher.get(), &QDBusPendingCallWatcher::finished);
+    if (!watcher->isError())
+        co_return true;
+    // No file manager answers on the bus: open the folder that holds the item instead. Named
+    // before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
+    const QString opener = QStringLiteral("/usr/bin/xdg-open");
+    const QStringList args{folder};
+    co_return co_await runner.succeeds(opener, args);
 }
 
 } // namespace zoradoza

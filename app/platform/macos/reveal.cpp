@@ -2,9 +2,9 @@
 
 namespace zoradoza {
 
-void reveal(const Runner &runner, const QString &path)
+QCoro::Task<bool> reveal(Runner runner, QString path)
 {
-    runner.runDetached(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
+    return runner.succeeds(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
 }
 
 } // namespace zoradoza
