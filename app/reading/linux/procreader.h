@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/reading/assembly.h"
+#include "app/reading/linux/heat.h"
 #include "app/reading/linux/procfs.h"
 #include "app/reading/linux/socketowners.h"
 
@@ -9,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,13 +31,18 @@ namespace zoradoza {
 // its own memory, and what of it goes to swap is counted either way. So of a sleeping process
 // only stat is read; whenever more is, its directory is opened once and every file (stat again
 // included) read relative to it, so all of them come from the same process even when its pid is
-// reused meanwhile.
+// reused meanwhile. What a process made the disk read and write (its io file) is read with its
+// memory files: a process that does not run issues no reads or writes.
+//
+// Beside the processes, every reading reads how long work waited (/proc/pressure), the paging
+// counters (/proc/vmstat) and the processor's heat (sysfs).
 class ProcReader final
 {
 public:
     // `home`: the folder whose file system gives the disk figures of `read`; the host hands in
-    // the user's home. A reader that only looks up start times needs none.
-    explicit ProcReader(QString procRoot = QStringLiteral("/proc"), QString home = {});
+    // the user's home. A reader that only looks up start times needs none. `sysRoot`: where
+    // sysfs lies; none gives "/sys" to the live /proc and no sysfs at all to any other root.
+    explicit ProcReader(QString procRoot = QStringLiteral("/proc"), QString home = {}, QString sysRoot = {});
 
     // The records of one reading. The processor share of a process first seen in this reading
     // is its share since the previous reading's time, or 0 when there was no previous reading.
@@ -54,6 +61,8 @@ public:
 
     // How many times the fds of every process have been scanned for socket owners.
     int fdScans() const { return m_socketOwners.fullScans(); }
+    // Where this reader reads sysfs; empty when it reads none.
+    const QString &sysRoot() const { return m_sysRoot; }
 
     // One reading in how many rereads every process's command line and memory files.
     static constexpr int rereadEvery = 10;
@@ -69,6 +78,12 @@ private:
         bool kernelThread = false;
         QString args;
         qint64 mem = 0;
+        qint64 majorFaults = 0;
+        // Its io file when last read and the uptime then; none before the first read.
+        std::optional<procfs::DiskBytes> disk;
+        double diskAt = 0;
+        // Its io file is closed to us (another user's process).
+        bool diskClosed = false;
         quint64 seen = 0; // the number of the last reading that listed it
     };
     using Processes = QHash<qint64, Known>;
@@ -82,11 +97,17 @@ private:
     bool readProcess(int procFd, const char *name, qint64 pid, double uptime, qint64 bootMs, Proc &proc);
     bool readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs, Proc &proc);
     Proc procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
-                double uptime, qint64 bootMs) const;
+                std::optional<qint64> faultsBefore, double uptime, qint64 bootMs) const;
+    // The disk traffic of a process whose directory is `dirFd`, per second since its io file
+    // was last read, into `proc`.
+    void readDisk(int dirFd, Known &known, double uptime, Proc &proc);
+    Pressure readPressure(double uptime);
+    Heat readHeat(const QList<procfs::CpuTicks> &ticks);
 
     QString m_root;
     std::string m_rootBytes;
     QString m_home;
+    QString m_sysRoot;
     qint64 m_ticks;
     qint64 m_pageSize;
     Processes m_processes;
@@ -95,6 +116,12 @@ private:
     SocketOwners m_socketOwners;
     // The processes of the latest reading, sorted by pid, as the socket owners tell them apart.
     std::vector<ListedProcess> m_listed;
+    // The paging counters of the readings of about the last ten seconds, oldest first, with the
+    // uptime of each.
+    std::deque<std::pair<double, procfs::PagingCounters>> m_paging;
+    // Each processor's ticks at the previous reading.
+    QList<procfs::CpuTicks> m_cpuTicks;
+    HeatReader m_heat;
     // Reused for every file read, so a reading allocates no buffer per file.
     std::string m_stat;
     std::string m_text;
