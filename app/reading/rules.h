@@ -22,6 +22,53 @@ inline constexpr qint64 swapGrowth = oneGiB;
 inline constexpr double loadOverloaded = 1.5;
 inline constexpr double loadBusy = 1.0;
 
+// Where the kernel measures waiting (Linux's /proc/pressure) the verdict judges by it instead of
+// by the load and the swap, each figure the share of the last ten seconds in which at least one
+// task waited for the resource ("some avg10"). The kernel averages over ten seconds, so a load
+// that just started reads about two thirds of its full figure after twelve seconds; the
+// thresholds were set from real loads on a two-core machine (bench/slowdowns.sh): a calm desktop
+// stays under 2 %, a build that fills every core reads 20 to 40 %, three processes for every
+// core (stress-ng) read over 60 % after twelve seconds.
+// The processor: critical above `cpuWaitOverloaded`, worth a look above `cpuWaitBusy`.
+inline constexpr double cpuWaitOverloaded = 0.4;
+inline constexpr double cpuWaitBusy = 0.2;
+// The disk: four jobs writing small blocks and syncing each (fio) read 50 % after twelve
+// seconds; copying a large file reads 10 to 20 %.
+inline constexpr double ioWaitOverloaded = 0.3;
+inline constexpr double ioWaitBusy = 0.15;
+// Memory: time spent reclaiming memory or waiting for pages that were pushed out. A program
+// paging in a memory group too small for it reads 5 to 20 %, so paging itself decides as well.
+inline constexpr double memoryWaitFull = 0.2;
+inline constexpr double memoryWaitBusy = 0.1;
+// Paging, over about the last ten seconds: bytes moved between swap and RAM each second, and
+// pages that processes had to wait for from the disk (major faults). Starting an app reads a
+// few hundred faults a second for a moment; a program that does not fit keeps thousands going.
+inline constexpr double swapPagingHeavy = 4.0 * 1048576;
+inline constexpr double swapPagingBusy = 1.0 * 1048576;
+inline constexpr double majorFaultsHeavy = 1000;
+inline constexpr double majorFaultsBusy = 300;
+
+// An app is named as the one keeping a resource busy only when it really uses it: at least
+// `busiestCpu` percent of a core, `culpritDisk` bytes a second of disk, `culpritFaults` major
+// faults a second. Below those the verdict says what is waiting instead of naming an app that
+// uses almost nothing.
+inline constexpr double busiestCpu = 10.0;
+inline constexpr double culpritDisk = 1048576.0;
+inline constexpr double culpritFaults = 10.0;
+
+// An app's own waiting (its control group's pressure) is shown from this share on; less is the
+// ordinary wait of any busy program.
+inline constexpr double appWaitShown = 0.1;
+
+// Heat. A processor is busy, and should run near its top frequency, when at work more than
+// `busyProcessor` of the time; one held below `heatSlowSpeed` of its maximum while busy is slowed
+// down (by heat, or by a power limit that heat usually causes).
+inline constexpr double busyProcessor = 0.9;
+inline constexpr double heatSlowSpeed = 0.5;
+// macOS sets a speed limit below 100 % only when it must cool the processor; below
+// `heatSpeedCritical` the machine is markedly slow.
+inline constexpr double heatSpeedCritical = 0.6;
+
 // Free disk space as a share of the disk: below `diskFullRatio` critical, below
 // `diskLowRatio` worth a look.
 inline constexpr double diskFullRatio = 0.05;
