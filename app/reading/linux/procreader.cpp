@@ -244,6 +244,11 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
     // Most processes of a crowded machine sleep: of those only stat is read, by its path under
     // /proc, which spares opening and closing their directory.
     if (const auto known = m_processes.find(pid); known != m_processes.end() && !turn) {
+        if (known->still >= dormantAfter && (quint64(pid) + m_readings) % 2 != 0) {
+            known->seen = m_readings;
+            proc = remembered(pid, *known, uptime, bootMs);
+            return true;
+        }
         char file[32];
         std::snprintf(file, sizeof file, "%s/stat", name);
         const auto text = readFileAt(procFd, file, m_stat);
@@ -252,13 +257,38 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
             return false;
         if (stat->startTime == known->startTime && stat->cpuTicks == known->cpuTicks && stat->comm == known->comm
             && (stat->state == 'Z') == known->zombie) {
+            const bool still = stat->majorFaults == known->majorFaults && stat->ppid == known->ppid && stat->state == known->state;
+            known->still = still ? known->still + 1 : 0;
             known->seen = m_readings;
             proc = procOf(pid, *stat, *known, known->cpuTicks, known->majorFaults, uptime, bootMs);
-            known->majorFaults = stat->majorFaults;
+            note(*known, *stat, uptime);
             return true;
         }
     }
     return readWholeProcess(procFd, name, pid, turn, uptime, bootMs, proc);
+}
+
+void ProcReader::note(Known &known, const procfs::ProcStat &stat, double uptime)
+{
+    known.cpuTicks = stat.cpuTicks;
+    known.majorFaults = stat.majorFaults;
+    known.ppid = stat.ppid;
+    known.state = stat.state;
+    known.readAt = uptime;
+}
+
+Proc ProcReader::remembered(qint64 pid, const Known &known, double uptime, qint64 bootMs) const
+{
+    return Proc{
+        .pid = pid,
+        .ppid = known.ppid,
+        .cpu = 0,
+        .elapsed = std::max<qint64>(0, qint64(std::floor(uptime - double(known.startTime) / double(m_ticks)))),
+        .args = known.args,
+        .mem = known.mem,
+        .started = bootMs + known.startTime * 1000 / m_ticks,
+        .waitingForDisk = known.state == 'D',
+    };
 }
 
 bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs,
@@ -304,8 +334,8 @@ bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool
     // The memory a process owns itself: its anonymous resident pages plus what of them went to
     // swap. Shared libraries and file cache, which the kernel can drop or shares with others,
     // stay out; this is the nearest Linux figure to a macOS footprint.
-    const bool ran = fresh || turn || stat->cpuTicks != known->cpuTicks;
-    if (!known->kernelThread && ran) {
+    const bool ran = fresh || stat->cpuTicks != known->cpuTicks;
+    if (!known->kernelThread && (ran || turn)) {
         known->mem = 0;
         if (const auto status = readFileAt(dir.get(), "status", m_memText)) {
             auto mem = procfs::parseStatusMem(*status);
@@ -317,10 +347,11 @@ bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool
             known->mem = mem.value_or(0);
         }
     }
-    known->cpuTicks = stat->cpuTicks;
-    known->majorFaults = stat->majorFaults;
+    if (ran)
+        known->still = 0;
     known->seen = m_readings;
     proc = procOf(pid, *stat, *known, ticksBefore, faultsBefore, uptime, bootMs);
+    note(*known, *stat, uptime);
     if (!known->kernelThread && !known->zombie && !known->diskClosed && ran)
         readDisk(dir.get(), *known, uptime, proc);
     return true;
@@ -348,9 +379,12 @@ void ProcReader::readDisk(int dirFd, Known &known, double uptime, Proc &proc)
 Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
                         std::optional<qint64> faultsBefore, double uptime, qint64 bootMs) const
 {
-    const procfs::Span span{.previous = m_previousUptime, .now = uptime, .ticksPerSecond = m_ticks};
-    const double interval = uptime - m_previousUptime;
-    const double faults = faultsBefore && m_previousUptime >= 0 && interval > 0
+    // A process seen before is measured from when its stat was last read, which for a sleeping
+    // one may be two readings back; a new one from the previous reading.
+    const double previous = ticksBefore ? known.readAt : m_previousUptime;
+    const procfs::Span span{.previous = previous, .now = uptime, .ticksPerSecond = m_ticks};
+    const double interval = uptime - previous;
+    const double faults = faultsBefore && previous >= 0 && interval > 0
                               ? double(std::max<qint64>(0, stat.majorFaults - *faultsBefore)) / interval
                               : 0;
     return Proc{

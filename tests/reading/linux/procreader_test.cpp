@@ -195,6 +195,33 @@ TEST_F(ProcReaderTest, PagingIsAveragedOverAboutTheLastTenSeconds)
     EXPECT_DOUBLE_EQ(*at(5012, 1000), 0);
 }
 
+// A process asleep for dormantAfter readings has its stat read every other reading; when it wakes,
+// its share covers the time since its stat was last read, not just the last two seconds.
+TEST_F(ProcReaderTest, ASleepingProcessIsReadEveryOtherReadingAndMeasuredFromItsLastRead)
+{
+    double uptime = 5000;
+    const auto next = [&] {
+        tree.setUptime(uptime);
+        uptime += 2;
+        return assembleReading(reader.read());
+    };
+    // Readings 1 to 6 find pid 1200 (even) unchanged; from the seventh it counts as asleep and
+    // is read on the even ones.
+    for (int reading = 1; reading <= ProcReader::dormantAfter + 1; ++reading)
+        next();
+    tree.setStat(1200, {{14, 3100}}); // it wakes for one second, read at the next even reading
+    const Reading skipped = next();
+    EXPECT_EQ(test::findProc(skipped, 1200)->cpu, 0);
+    EXPECT_EQ(test::findProc(skipped, 1200)->args, QStringLiteral("node /usr/local/bin/vite --port 5173"));
+    EXPECT_EQ(test::findProc(skipped, 1200)->elapsed, 3012);
+    // 100 ticks over the four seconds since its stat was last read.
+    EXPECT_NEAR(test::findProc(next(), 1200)->cpu, 25, 1e-9);
+
+    // A process that ended is gone from the next reading whether or not its turn came.
+    tree.remove(QStringLiteral("1200"));
+    EXPECT_EQ(test::findProc(next(), 1200), nullptr);
+}
+
 TEST_F(ProcReaderTest, AKernelWithoutPressureFilesGivesNoneOfTheirFigures)
 {
     const Stats stats = reader.read().stats;
