@@ -40,13 +40,12 @@ inline constexpr double ioWaitBusy = 0.15;
 // paging in a memory group too small for it reads 5 to 20 %, so paging itself decides as well.
 inline constexpr double memoryWaitFull = 0.2;
 inline constexpr double memoryWaitBusy = 0.1;
-// Paging, over about the last ten seconds: bytes moved between swap and RAM each second, and
-// pages that processes had to wait for from the disk (major faults). Starting an app reads a
-// few hundred faults a second for a moment; a program that does not fit keeps thousands going.
+// Paging, over about the last ten seconds: bytes moved between swap and RAM each second. A
+// program paging in a memory group half its size moved 60 to 140 MB/s; an idle machine whose
+// swap holds pages nobody needs moves none. (Major faults alone do not decide: reading a program
+// or a file from disk for the first time is one too.)
 inline constexpr double swapPagingHeavy = 4.0 * 1048576;
 inline constexpr double swapPagingBusy = 1.0 * 1048576;
-inline constexpr double majorFaultsHeavy = 1000;
-inline constexpr double majorFaultsBusy = 300;
 
 // An app is named as the one keeping a resource busy only when it really uses it: at least
 // `busiestCpu` percent of a core, `culpritDisk` bytes a second of disk, `culpritFaults` major

@@ -111,7 +111,9 @@ void AppUnits::attach(QList<Group> &groups)
         if (auto unit = unitOf(groups[index]))
             byUnit[*std::move(unit)].append(index);
     }
-    for (const auto &[unit, members] : byUnit) {
+    for (const auto &entry : byUnit) {
+        const std::string &unit = entry.first;
+        const QList<qsizetype> &members = entry.second;
         if (members.size() != 1)
             continue;
         const auto some = [&](const char *file) -> std::optional<double> {
