@@ -363,7 +363,7 @@ void ProcReader::readDisk(int dirFd, Known &known, double uptime, Proc &proc)
     const auto bytes = text ? procfs::parseProcIo(*text) : std::nullopt;
     if (!bytes) {
         // Its directory is open, so the process is there: the file is not ours to read (it
-        // belongs to another user), and will not be at its next turn either.
+        // belongs to another user), and will not be the next time it runs either.
         known.diskClosed = true;
         return;
     }
