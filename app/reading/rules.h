@@ -25,25 +25,25 @@ inline constexpr double loadBusy = 1.0;
 // Where the kernel measures waiting (Linux's /proc/pressure) the verdict judges by it instead of
 // by the load and the swap, each figure the share of the last ten seconds in which at least one
 // task waited for the resource ("some avg10"). The kernel averages over ten seconds, so a load
-// that just started reads about two thirds of its full figure after twelve seconds; the
-// thresholds were set from real loads on a two-core machine (bench/slowdowns.sh): a calm desktop
-// stays under 2 %, a build that fills every core reads 20 to 40 %, three processes for every
-// core (stress-ng) read over 60 % after twelve seconds.
-// The processor: critical above `cpuWaitOverloaded`, worth a look above `cpuWaitBusy`.
+// that just started reads about two thirds of its full figure after twelve seconds. The
+// thresholds come from real loads on a two-core machine (bench/slowdowns.sh).
+// The processor: a calm machine reads under 1 %; six processor hogs on two cores (stress-ng)
+// 60 % and more after twelve seconds; eight compilers on two cores 95 to 99 %. Critical above
+// `cpuWaitOverloaded`, worth a look above `cpuWaitBusy`.
 inline constexpr double cpuWaitOverloaded = 0.4;
 inline constexpr double cpuWaitBusy = 0.2;
-// The disk: four jobs writing small blocks and syncing each (fio) read 50 % after twelve
-// seconds; copying a large file reads 10 to 20 %.
+// The disk: four jobs writing 4 KiB blocks and syncing each (fio) read 33 to 51 % after twelve
+// seconds; writing a 3 GB file and syncing it 8 to 20 %.
 inline constexpr double ioWaitOverloaded = 0.3;
 inline constexpr double ioWaitBusy = 0.15;
 // Memory: time spent reclaiming memory or waiting for pages that were pushed out. A program
-// paging in a memory group too small for it reads 5 to 20 %, so paging itself decides as well.
+// paging in a memory group half its size read only 3 to 18 % while it moved 9 to 290 MB/s to and
+// from swap, so paging decides as well (below).
 inline constexpr double memoryWaitFull = 0.2;
 inline constexpr double memoryWaitBusy = 0.1;
-// Paging, over about the last ten seconds: bytes moved between swap and RAM each second. A
-// program paging in a memory group half its size moved 60 to 140 MB/s; an idle machine whose
-// swap holds pages nobody needs moves none. (Major faults alone do not decide: reading a program
-// or a file from disk for the first time is one too.)
+// Paging, over about the last ten seconds: bytes moved between swap and RAM each second. An idle
+// machine whose swap holds pages nobody needs moves none. (Major faults alone do not decide:
+// reading a program or a file from disk for the first time is one too.)
 inline constexpr double swapPagingHeavy = 4.0 * 1048576;
 inline constexpr double swapPagingBusy = 1.0 * 1048576;
 
