@@ -37,8 +37,12 @@ group=""
 swap_file=""
 stop_load() {
     if [ -n "$load_pid" ]; then
-        kill -TERM "$load_pid" 2>/dev/null || true
+        # The load runs in a session of its own: the signal reaches every process it started
+        # (fio hands its jobs to a child of its own).
+        kill -TERM -- "-$load_pid" 2>/dev/null || true
         wait "$load_pid" 2>/dev/null || true
+        for _ in $(seq 50); do kill -0 -- "-$load_pid" 2>/dev/null || break; sleep 0.2; done
+        kill -KILL -- "-$load_pid" 2>/dev/null || true
         load_pid=""
     fi
     if [ -n "$group" ]; then
@@ -80,10 +84,10 @@ start_load() {
     case "$1" in
         calm) ;;
         cpu)
-            stress-ng --cpu $((3 * $(nproc))) --timeout "$((seconds + 5))s" >/dev/null 2>&1 &
+            setsid stress-ng --cpu $((3 * $(nproc))) --timeout "$((seconds + 5))s" >/dev/null 2>&1 &
             load_pid=$! ;;
         disk)
-            fio --name=slowdown --directory="$work" --rw=randwrite --bs=4k --size=64M --numjobs=4 --fsync=1 \
+            setsid fio --name=slowdown --directory="$work" --rw=randwrite --bs=4k --size=64M --numjobs=4 --fsync=1 \
                 --ioengine=sync --thread --time_based --runtime="$((seconds + 5))" >/dev/null 2>&1 &
             load_pid=$! ;;
         memory)
@@ -94,7 +98,7 @@ start_load() {
                 fallocate -l 1G "$swap_file" && chmod 600 "$swap_file" && mkswap -q "$swap_file" \
                     && swapon "$swap_file" || { echo "  (cannot switch on a swap file here: skipped)"; swap_file=""; return 1; }
             fi
-            sh -c 'echo $$ > "$0/cgroup.procs" && exec stress-ng --vm 1 --vm-bytes 512M --vm-keep --timeout "$1"' \
+            setsid sh -c 'echo $$ > "$0/cgroup.procs" && exec stress-ng --vm 1 --vm-bytes 512M --vm-keep --timeout "$1"' \
                 "$group" "$((seconds + 5))s" >/dev/null 2>&1 &
             load_pid=$! ;;
         *) echo "unknown load: $1" >&2; exit 2 ;;

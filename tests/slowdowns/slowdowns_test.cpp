@@ -23,6 +23,8 @@
 #include <iostream>
 #include <set>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/swap.h>
 #include <unistd.h>
@@ -38,9 +40,9 @@ namespace {
 // behind it, and gives it at most `deadline` (the kernel's figures average over ten seconds, so a
 // load reads at about two thirds of its full figure after twelve seconds). bench/slowdowns.sh
 // makes the same loads for longer and prints the verdict second by second.
-constexpr auto deadline = 16s;
+constexpr auto deadline = 15s;
 
-// The share of the last ten seconds something waited for each resource, machine-wide.
+// The share of the last ten seconds something waited for `resource`, machine-wide.
 double waiting(const char *resource)
 {
     QFile file(u"/proc/pressure/"_s + QLatin1String(resource));
@@ -49,6 +51,36 @@ double waiting(const char *resource)
     const QByteArray text = file.readAll();
     const auto stall = procfs::parsePressure(std::string_view(text.constData(), std::size_t(text.size())));
     return stall ? stall->some : -1;
+}
+
+// The microseconds something waited for `resource` since boot: "total=" of the "some" line.
+qint64 waited(const char *resource)
+{
+    QFile file(u"/proc/pressure/"_s + QLatin1String(resource));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray some = file.readLine();
+    return some.mid(some.indexOf("total=") + 6).trimmed().toLongLong();
+}
+
+// The share of the coming second in which something waited for the processor, the disk and
+// memory: what runs on the machine now. The ten-second figures still hold up a load that ended a
+// moment ago, such as another of these tests.
+struct Now
+{
+    double cpu = 0;
+    double io = 0;
+    double memory = 0;
+};
+QCoro::Task<Now> waitingNow()
+{
+    const qint64 cpu = waited("cpu"), io = waited("io"), memory = waited("memory");
+    QElapsedTimer clock;
+    clock.start();
+    co_await QCoro::sleepFor(1s);
+    const double micro = double(clock.nsecsElapsed()) / 1000;
+    co_return Now{.cpu = double(waited("cpu") - cpu) / micro, .io = double(waited("io") - io) / micro,
+                  .memory = double(waited("memory") - memory) / micro};
 }
 
 // What a run of readings ended with: the last verdict, how long after the load started, and the
@@ -122,8 +154,9 @@ std::string explain(const Watched &watched)
         .toStdString();
 }
 
-// A load: a program started for the test and stopped, with every process it started, when the
-// test ends.
+// A load: a program started for the test in a process group of its own, stopped with every
+// process it started when the test ends (fio hands its jobs to a child of its own, which a
+// signal to fio alone would leave running).
 struct Load
 {
     QProcess process;
@@ -132,20 +165,21 @@ struct Load
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(program, args);
         return process.waitForStarted();
     }
 
     ~Load()
     {
-        if (process.state() == QProcess::NotRunning)
+        const qint64 group = process.processId();
+        if (group <= 0)
             return;
         // stress-ng and fio stop their workers on SIGTERM.
-        process.terminate();
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished();
-        }
+        ::kill(pid_t(-group), SIGTERM);
+        process.waitForFinished(10000);
+        if (!test::waitUntil([group] { return ::kill(pid_t(-group), 0) != 0; }, 10000))
+            ::kill(pid_t(-group), SIGKILL);
     }
 };
 
@@ -165,12 +199,15 @@ QString tool(const char *name)
 
 TEST_F(Slowdowns, ACalmMachineReadsOk)
 {
-    // Another program's load before the test is no fault of the verdict's.
-    for (const char *resource : {"cpu", "io", "memory"}) {
-        if (waiting(resource) > 0.05)
-            GTEST_SKIP() << "the machine is not calm before the test: " << resource << " waited for "
-                         << waiting(resource) * 100 << " % of the last 10 s";
-    }
+    // Another program's load is no fault of the verdict's.
+    const Now now = test::await(waitingNow());
+    if (now.cpu > 0.05 || now.io > 0.05 || now.memory > 0.05)
+        GTEST_SKIP() << "the machine is not calm: in the last second something waited for the processor "
+                     << now.cpu * 100 << " %, the disk " << now.io * 100 << " %, memory " << now.memory * 100 << " %";
+    // A load that ended a moment ago (another of these tests) still shows in the ten-second figures.
+    if (!test::waitUntil([] { return waiting("cpu") < 0.05 && waiting("io") < 0.05 && waiting("memory") < 0.05; }, 15000))
+        GTEST_SKIP() << "the ten-second figures of a load that ended before the test did not settle: processor "
+                     << waiting("cpu") * 100 << " %, disk " << waiting("io") * 100 << " %, memory " << waiting("memory") * 100 << " %";
     const Watched calm = test::await(watch([](const Reading &, const Diagnosis &) { return true; }), 30000);
     const AreaSeverities &areas = calm.diagnosis.areas;
     EXPECT_EQ(areas.memory, Severity::ok) << explain(calm);
@@ -213,13 +250,13 @@ TEST_F(Slowdowns, SyncedSmallWritesAreTheDiskAndNameTheWriter)
     const QString fio = tool("fio");
     if (fio.isEmpty())
         GTEST_SKIP() << "fio is not installed (scripts/setup.sh installs it)";
-    // Synced writes keep the disk busy, not the processor: a processor or memory already short
-    // before the test is the bottleneck, and the verdict rightly names that instead.
-    for (const char *resource : {"cpu", "memory"}) {
-        if (waiting(resource) > 0.15)
-            GTEST_SKIP() << "the machine is not calm before the test: " << resource << " waited for "
-                         << waiting(resource) * 100 << " % of the last 10 s";
-    }
+    // Synced writes keep the disk busy, not the processor: another program keeping the processor
+    // or memory short is the bottleneck, and the verdict rightly names that instead. (What a
+    // load that just ended left in the ten-second figures fades within the test.)
+    const Now now = test::await(waitingNow());
+    if (now.cpu > 0.15 || now.memory > 0.15)
+        GTEST_SKIP() << "the machine is not calm: in the last second something waited for the processor "
+                     << now.cpu * 100 << " %, memory " << now.memory * 100 << " %";
     // On the disk, not in memory: a temporary folder in the build tree.
     QDir().mkpath(QStringLiteral(ZORADOZA_TEST_OUTPUT));
     QTemporaryDir dir(QStringLiteral(ZORADOZA_TEST_OUTPUT "/fio-XXXXXX"));
