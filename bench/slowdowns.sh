@@ -87,8 +87,8 @@ start_load() {
             setsid stress-ng --cpu $((3 * $(nproc))) --timeout "$((seconds + 5))s" >/dev/null 2>&1 &
             load_pid=$! ;;
         disk)
-            setsid fio --name=slowdown --directory="$work" --rw=randwrite --bs=4k --size=64M --numjobs=4 --fsync=1 \
-                --ioengine=sync --thread --time_based --runtime="$((seconds + 5))" >/dev/null 2>&1 &
+            setsid fio --name=slowdown --directory="$work" --rw=randwrite --bs=4k --size=16M --numjobs=4 --fsync=1 \
+                --ioengine=sync --thread --fallocate=none --time_based --runtime="$((seconds + 5))" >/dev/null 2>&1 &
             load_pid=$! ;;
         memory)
             [ "$(id -u)" -eq 0 ] || { echo "  (needs root: skipped)"; return 1; }

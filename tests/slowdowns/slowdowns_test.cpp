@@ -243,8 +243,9 @@ TEST_F(Slowdowns, AProcessorHogIsTheProcessorAndNamedAsTheBusiest)
     std::cout << "stress-ng --cpu " << workers << ": " << explain(seen) << '\n';
 }
 
-// Four jobs writing small blocks at random places, each synced to the disk; as threads of one
-// process, which stops at once when the test ends.
+// Four jobs writing small blocks at random places, each synced to the disk. The files are written
+// whole first: random writes into preallocated space split it into thousands of pieces, which a
+// file system that discards freed blocks takes a minute and more to delete.
 TEST_F(Slowdowns, SyncedSmallWritesAreTheDiskAndNameTheWriter)
 {
     const QString fio = tool("fio");
@@ -263,7 +264,8 @@ TEST_F(Slowdowns, SyncedSmallWritesAreTheDiskAndNameTheWriter)
     ASSERT_TRUE(dir.isValid());
     Load load;
     ASSERT_TRUE(load.start(fio, {u"--name=slowdown"_s, u"--directory="_s + dir.path(), u"--rw=randwrite"_s, u"--bs=4k"_s,
-                                 u"--size=64M"_s, u"--numjobs=4"_s, u"--fsync=1"_s, u"--ioengine=sync"_s, u"--thread"_s,
+                                 u"--size=16M"_s, u"--numjobs=4"_s, u"--fsync=1"_s, u"--ioengine=sync"_s, u"--thread"_s,
+                                 u"--fallocate=none"_s,
                                  u"--time_based"_s, u"--runtime=30"_s}));
     const qint64 root = load.process.processId();
     QString expected;
