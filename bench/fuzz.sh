@@ -68,6 +68,12 @@ declare -A seeds=(
     [engine]="containers/*.json"
     [http_answer]="containers/*.http"
     [cgroup]="containers/cgroup-*"
+    [pmset]="macos/pmset/*.txt"
+    [pressure_level]="macos/memorystatus/*.txt"
+    [proc_pressure]="cgroup/gnome/sys/fs/cgroup/user.slice/*/*/app.slice/*/*.pressure cgroup/kde-hybrid/sys/fs/cgroup/unified/user.slice/*/*/app.slice/*/*.pressure"
+    [proc_vmstat]=""
+    [proc_pid_io]=""
+    [proc_pid_cgroup]="cgroup/*/proc/*/cgroup"
 )
 
 seed() {

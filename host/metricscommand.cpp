@@ -5,6 +5,8 @@
 #include "app/reading/probe.h"
 #include "app/reading/report.h"
 
+#include <QDateTime>
+
 namespace zoradoza {
 
 namespace {
@@ -13,9 +15,12 @@ QCoro::Task<CommandOutput> readMetrics(MetricsCommandOptions options)
 {
     const std::unique_ptr<Probe> probe = makeProbe(options.platform, Runner(options.toolRoot), options.places.home);
     const ReadingPtr reading = co_await probe->read();
-    const Report report = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed});
+    const History history = loadHistory(options.historyFile);
+    // The same diagnosis as the report's, saved history included.
+    const Report report = makeReport(reading, wordsOf(options.platform), {double(reading->stats.swapUsed)}, appMemory(history),
+                                     QDateTime::currentSecsSinceEpoch());
     const QStringList watched = options.watched ? options.watched() : watchedFolders(SettingsPreferences());
-    const QList<MetricFamily> families = machineMetrics(report, loadHistory(options.historyFile),
+    const QList<MetricFamily> families = machineMetrics(*reading, report.diagnosis, history,
                                                         foldersToMeasure(options.places, watched));
     co_return CommandOutput{.out = options.json ? metricsJson(families).toJson(Json::Format::Indented) : metricsText(families)};
 }

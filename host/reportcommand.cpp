@@ -25,7 +25,8 @@ QCoro::Task<CommandOutput> report(CommandLine options)
     const ReadingPtr reading = co_await probe->read();
     // The saved history tells which apps keep growing; the report only reads it.
     const History history = loadHistory(options.historyFile);
-    const Report result = makeReport(reading, wordsOf(options.platform), {reading->stats.swapUsed}, appMemory(history), QDateTime::currentSecsSinceEpoch());
+    const Report result = makeReport(reading, wordsOf(options.platform), {double(reading->stats.swapUsed)}, appMemory(history),
+                                     QDateTime::currentSecsSinceEpoch());
     co_return CommandOutput{
         .status = reportStatus(result),
         .out = options.json ? escapeControls(QJsonDocument(reportJson(result)).toJson(QJsonDocument::Indented)) : reportText(result).toUtf8(),

@@ -1026,6 +1026,14 @@ Commands without a window:</translation>
         <source>disco</source>
         <translation>disk</translation>
     </message>
+    <message>
+        <source>attesa %1</source>
+        <translation>waiting %1</translation>
+    </message>
+    <message>
+        <source>sovraccarico: attesa %1</source>
+        <translation>overloaded: waiting %1</translation>
+    </message>
 </context>
 <context>
     <name>PrivateFolder</name>
@@ -1070,6 +1078,26 @@ Commands without a window:</translation>
     <message>
         <source>container %1</source>
         <translation>container %1</translation>
+    </message>
+    <message>
+        <source>processore</source>
+        <translation>processor</translation>
+    </message>
+    <message>
+        <source>memoria</source>
+        <translation>memory</translation>
+    </message>
+    <message>
+        <source>disco</source>
+        <translation>disk</translation>
+    </message>
+    <message>
+        <source>In attesa negli ultimi 10 s: %1</source>
+        <translation>Waiting in the last 10 s: %1</translation>
+    </message>
+    <message>
+        <source>disco %1</source>
+        <translation>disk %1</translation>
     </message>
 </context>
 <context>
@@ -1342,6 +1370,104 @@ Commands without a window:</translation>
             <numerusform>Load %1 on %n cores.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>per l&apos;%1</source>
+        <translation>for %1</translation>
+    </message>
+    <message>
+        <source>per il %1</source>
+        <translation>for %1</translation>
+    </message>
+    <message>
+        <source>all&apos;%1</source>
+        <translation>at %1</translation>
+    </message>
+    <message>
+        <source>al %1</source>
+        <translation>at %1</translation>
+    </message>
+    <message numerus="yes">
+        <source> %n processi aspettano il disco.</source>
+        <translation>
+            <numerusform> %n process is waiting for the disk.</numerusform>
+            <numerusform> %n processes are waiting for the disk.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>La RAM non basta: il sistema sposta %1 di memoria tra la RAM e il disco.</source>
+        <translation>The RAM is not enough: the system moves %1 of memory between the RAM and the disk.</translation>
+    </message>
+    <message>
+        <source>La RAM non basta: i programmi hanno aspettato la memoria %1 degli ultimi 10 secondi.</source>
+        <translation>The RAM is not enough: programs waited for memory %1 of the last 10 seconds.</translation>
+    </message>
+    <message>
+        <source> Chi aspetta di più è %1.</source>
+        <translation> %1 waits the most.</translation>
+    </message>
+    <message>
+        <source>I programmi hanno aspettato il processore %1 degli ultimi 10 secondi.</source>
+        <translation>Programs waited for the processor %1 of the last 10 seconds.</translation>
+    </message>
+    <message>
+        <source> Nessuna app usa molto il processore.</source>
+        <translation> No app uses the processor much.</translation>
+    </message>
+    <message>
+        <source>I programmi hanno aspettato il disco %1 degli ultimi 10 secondi.</source>
+        <translation>Programs waited for the disk %1 of the last 10 seconds.</translation>
+    </message>
+    <message>
+        <source> %1 scrive %2.</source>
+        <translation> %1 writes %2.</translation>
+    </message>
+    <message>
+        <source> %1 legge %2.</source>
+        <translation> %1 reads %2.</translation>
+    </message>
+    <message>
+        <source>Il disco è sovraccarico</source>
+        <translation>The disk is overloaded</translation>
+    </message>
+    <message>
+        <source>Il %1 è rallentato dal calore</source>
+        <translation>The %1 is slowed down by heat</translation>
+    </message>
+    <message>
+        <source>Il processore è a %1 °C, oltre i %2 °C a cui il sistema lo rallenta.</source>
+        <translation>The processor is at %1 °C, past the %2 °C at which the system slows it down.</translation>
+    </message>
+    <message>
+        <source>Il sistema fa andare il processore %1 della sua velocità.</source>
+        <translation>The system runs the processor %1 of its speed.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Il processore si è rallentato per il calore %n volte negli ultimi secondi.</source>
+        <translation>
+            <numerusform>The processor slowed itself down for heat %n time in the last few seconds.</numerusform>
+            <numerusform>The processor slowed itself down for heat %n times in the last few seconds.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Il processore lavora %1 della sua frequenza massima.</source>
+        <translation>The processor works %1 of its top frequency.</translation>
+    </message>
+    <message>
+        <source> Lascialo raffreddare: libera le prese d&apos;aria e chiudi quello che lo tiene al massimo.</source>
+        <translation> Let it cool down: clear its air vents and close what keeps it at full load.</translation>
+    </message>
+    <message>
+        <source>ha aspettato la memoria %1 degli ultimi 10 s</source>
+        <translation>waited for memory %1 of the last 10 s</translation>
+    </message>
+    <message>
+        <source>ha aspettato il disco %1 degli ultimi 10 s</source>
+        <translation>waited for the disk %1 of the last 10 s</translation>
+    </message>
+    <message>
+        <source>ha aspettato il processore %1 degli ultimi 10 s</source>
+        <translation>waited for the processor %1 of the last 10 s</translation>
+    </message>
 </context>
 <context>
     <name>VerdictArea</name>
@@ -1356,6 +1482,10 @@ Commands without a window:</translation>
     <message>
         <source>disco</source>
         <translation>disk</translation>
+    </message>
+    <message>
+        <source>calore</source>
+        <translation>heat</translation>
     </message>
 </context>
 <context>

@@ -98,6 +98,20 @@
             <numerusform>Carico %1 su %n core.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source> %n processi aspettano il disco.</source>
+        <translation>
+            <numerusform> %n processo aspetta il disco.</numerusform>
+            <numerusform> %n processi aspettano il disco.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Il processore si è rallentato per il calore %n volte negli ultimi secondi.</source>
+        <translation>
+            <numerusform>Il processore si è rallentato per il calore %n volta negli ultimi secondi.</numerusform>
+            <numerusform>Il processore si è rallentato per il calore %n volte negli ultimi secondi.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>zoradoza::HomeState</name>

@@ -10,7 +10,7 @@ app_only=false
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qcoro-qt6-dev
     qtkeychain-qt6-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     dbus-x11 lsof procps htop desktop-file-utils appstream prometheus-node-exporter prometheus
-    docker.io busybox-static qt6-l10n-tools qt6-translations-l10n dpkg-dev lintian)
+    docker.io busybox-static qt6-l10n-tools qt6-translations-l10n dpkg-dev lintian stress-ng fio)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,7 +5,6 @@
 #include "app/platform/reveal.h"
 #include "app/reading/diagnosis.h"
 #include "app/reading/format.h"
-#include "app/reading/verdict.h"
 
 #include <QCoreApplication>
 
@@ -471,10 +470,13 @@ QCoro::Task<MachineSummary> HomeState::summary()
 {
     if (m_reading)
         co_return MachineSummary::of(m_diagnosis.verdict, m_reading->stats, m_reading->groups);
-    // No reading held yet: take one of our own instead of waiting for the loop.
+    // No reading held yet: take one of our own instead of waiting for the loop, and diagnose it
+    // the same way.
     const std::shared_ptr<Probe> probe = m_options.probe;
     const ReadingPtr reading = co_await probe->read();
-    co_return MachineSummary::of(verdict(reading->stats, reading->groups, words()), reading->stats, reading->groups);
+    CommandLineCache memory;
+    const Diagnosis diagnosis = diagnose(*reading, words(), {double(reading->stats.swapUsed)}, memory);
+    co_return MachineSummary::of(diagnosis.verdict, reading->stats, reading->groups);
 }
 
 } // namespace zoradoza

@@ -79,35 +79,63 @@ QString escapeHelp(QString text)
 
 } // namespace
 
-QList<MetricFamily> machineMetrics(const Report &report, const History &history, const QList<Folder> &folders)
+QList<MetricFamily> machineMetrics(const Reading &reading, const Diagnosis &diagnosis, const History &history,
+                                   const QList<Folder> &folders)
 {
-    const Reading &reading = *report.reading;
     const Stats &stats = reading.stats;
     QList<MetricFamily> families;
     families.append(gauge(u"zoradoza_verdict_severity", u"Severity of the verdict: 0 ok, 1 warn, 2 bad.",
-                          static_cast<double>(report.verdict.severity)));
+                          static_cast<double>(diagnosis.verdict.severity)));
 
     MetricFamily memory{QStringLiteral("zoradoza_app_memory_bytes"),
                         QStringLiteral("Memory of all processes of an app, for the heaviest apps.")};
     MetricFamily cpu{QStringLiteral("zoradoza_app_cpu_ratio"),
                      QStringLiteral("Processor use of all processes of an app, 1 being one full core.")};
+    MetricFamily disk{QStringLiteral("zoradoza_app_disk_bytes_per_second"),
+                      QStringLiteral("Bytes a second all processes of an app made the disk read or write.")};
     for (const Group &app : heaviestApps(reading.groups)) {
         memory.samples.append({{{QStringLiteral("app"), app.name}}, static_cast<double>(app.mem)});
         cpu.samples.append({{{QStringLiteral("app"), app.name}}, app.cpu / 100});
+        disk.samples.append({{{QStringLiteral("app"), app.name}, {QStringLiteral("direction"), QStringLiteral("read")}}, app.diskRead});
+        disk.samples.append({{{QStringLiteral("app"), app.name}, {QStringLiteral("direction"), QStringLiteral("write")}}, app.diskWrite});
     }
     families.append(memory);
     families.append(cpu);
+    families.append(disk);
 
     // Every kind is written, a zero included, so that a dashboard's series does not vanish
     // when a problem goes away.
     MetricFamily findings{QStringLiteral("zoradoza_findings"), QStringLiteral("Problems found in the reading, by kind.")};
-    for (const FindingKind kind : {FindingKind::stuck, FindingKind::idleDaemon, FindingKind::runawayAgent,
-                                   FindingKind::waitLoop, FindingKind::swap, FindingKind::forgottenServer}) {
-        const auto count = std::count_if(report.findings.begin(), report.findings.end(),
+    for (const FindingKind kind : allFindingKinds) {
+        const auto count = std::count_if(diagnosis.findings.begin(), diagnosis.findings.end(),
                                          [kind](const Finding &finding) { return finding.kind == kind; });
         findings.samples.append({{{QStringLiteral("kind"), findingKindName(kind)}}, static_cast<double>(count)});
     }
     families.append(findings);
+
+    // The kernel's own figures of waiting, where it gives them.
+    MetricFamily pressure{QStringLiteral("zoradoza_pressure_ratio"),
+                          QStringLiteral("Share of the last ten seconds in which some (at least one) or full (every busy) "
+                                         "task waited for the resource.")};
+    const auto stall = [&pressure](const char16_t *resource, const std::optional<Stall> &figure) {
+        if (!figure)
+            return;
+        for (const auto &[kind, value] : {std::pair(u"some", figure->some), std::pair(u"full", figure->full)}) {
+            pressure.samples.append({{{QStringLiteral("resource"), QString::fromUtf16(resource)}, {QStringLiteral("kind"), QString::fromUtf16(kind)}},
+                                     value});
+        }
+    };
+    stall(u"cpu", stats.pressure.cpu);
+    stall(u"io", stats.pressure.io);
+    stall(u"memory", stats.pressure.memory);
+    families.append(pressure);
+    MetricFamily paging{QStringLiteral("zoradoza_swap_paging_bytes_per_second"),
+                        QStringLiteral("Bytes a second read back from swap (in) and written to it (out), over about ten seconds.")};
+    for (const auto &[direction, value] : {std::pair(u"in", stats.pressure.swapIn), std::pair(u"out", stats.pressure.swapOut)}) {
+        if (value)
+            paging.samples.append({{{QStringLiteral("direction"), QString::fromUtf16(direction)}}, *value});
+    }
+    families.append(paging);
 
     families.append(gauge(u"zoradoza_memory_total_bytes", u"Physical memory of the machine.", double(stats.memTotal)));
     families.append(gauge(u"zoradoza_swap_used_bytes", u"Swap in use.", double(stats.swapUsed)));
@@ -267,12 +295,8 @@ void exportMetrics(HomeState &state, const QString &dir, std::function<void(cons
         if (!reading || reading == *last)
             return;
         *last = reading;
-        QList<qint64> swap;
-        for (const double sample : state.swapHistory())
-            swap.append(static_cast<qint64>(sample));
-        const Report report = makeReport(reading, state.words(), swap);
         try {
-            writeMetricsFile(dir, metricsText(machineMetrics(report, state.history(), state.folders())));
+            writeMetricsFile(dir, metricsText(machineMetrics(*reading, state.diagnosis(), state.history(), state.folders())));
         } catch (const Error &error) {
             if (failed)
                 failed(error.message());

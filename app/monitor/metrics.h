@@ -3,7 +3,7 @@
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/platform/json.h"
-#include "app/reading/report.h"
+#include "app/reading/records.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,11 +40,13 @@ inline constexpr QStringView metricsDirKey = u"metricsDir";
 // The file node_exporter's textfile collector reads from that folder.
 inline constexpr QStringView metricsFileName = u"zoradoza.prom";
 
-// The families of one reading: its verdict, heaviest apps and findings, the machine's figures,
-// and from `history` (only read) the last measured size of each of `folders` and the time until
-// the disk is full. A folder whose `bytes` is known uses it; one being measured uses its
-// latest sample; one never measured is left out. Families without a series are left out.
-QList<MetricFamily> machineMetrics(const Report &report, const History &history, const QList<Folder> &folders);
+// The families of one reading and its diagnosis: the verdict, heaviest apps and findings, the
+// machine's figures and how long work waited, and from `history` (only read) the last measured
+// size of each of `folders` and the time until the disk is full. A folder whose `bytes` is known
+// uses it; one being measured uses its latest sample; one never measured is left out. Families
+// without a series are left out.
+QList<MetricFamily> machineMetrics(const Reading &reading, const Diagnosis &diagnosis, const History &history,
+                                   const QList<Folder> &folders);
 
 // The Prometheus text exposition format: HELP and TYPE before each family's samples.
 QByteArray metricsText(const QList<MetricFamily> &families);
@@ -64,8 +66,8 @@ QString escapeLabelValue(QStringView value);
 // behind.
 void writeMetricsFile(const QString &dir, const QByteArray &text);
 
-// Makes the running app rewrite DIR/zoradoza.prom after every reading `state` takes, with its
-// history and folders. A failed write is handed to `failed` with its message; the next reading
+// Makes the running app rewrite DIR/zoradoza.prom after every reading `state` takes, with the
+// diagnosis the state made of it, its history and folders. A failed write is handed to `failed` with its message; the next reading
 // tries again.
 void exportMetrics(HomeState &state, const QString &dir, std::function<void(const QString &message)> failed);
 

@@ -3,6 +3,7 @@
 #include "app/reading/format.h"
 #include "app/reading/grouping.h"
 #include "app/reading/rules.h"
+#include "app/reading/verdict.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -330,6 +331,15 @@ void growingApps(const Context &ctx, const AppMemory &apps, qint64 now, QList<Fi
     }
 }
 
+// The processor slowed down by heat, with the figure that shows it.
+void heat(const Stats &stats, QList<Finding> &out)
+{
+    const Severity severity = areaSeverities(stats).heat;
+    if (severity == Severity::ok)
+        return;
+    out.append({.kind = FindingKind::heat, .group = std::nullopt, .text = heatText(stats.heat), .severity = severity});
+}
+
 void forgottenServer(const Context &ctx, QList<Finding> &out)
 {
     for (const Group &group : ctx.groups) {
@@ -379,6 +389,7 @@ QList<Finding> detect(const QList<Proc> &procs, const QList<Group> &groups, cons
     swap(stats, swapHistory, idle, findings);
     forgottenServer(ctx, findings);
     growingApps(ctx, apps, now, findings);
+    heat(stats, findings);
     // Most severe first, keeping the detectors' order within a severity: one pass per severity
     // moves each finding once, where a general stable sort moves these large records many times.
     QList<Finding> sorted;

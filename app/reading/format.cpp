@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zoradoza {
@@ -99,6 +100,17 @@ QString percent(double value)
 QString oneDecimal(double value)
 {
     return QString::number(value, 'f', 1).replace(u'.', QLocale().decimalPoint());
+}
+
+} // namespace zoradoza
+
+namespace zoradoza {
+
+QString mbPerSecond(double bytes)
+{
+    const double mebibytes = std::isfinite(bytes) ? std::max(0.0, bytes) / 1048576.0 : 0.0;
+    return QString::number(mebibytes, 'f', mebibytes < 9.95 ? 1 : 0).replace(u'.', QLocale().decimalPoint())
+        + QStringLiteral(" MB/s");
 }
 
 } // namespace zoradoza

@@ -35,3 +35,11 @@ QString percent(double value);
 QString oneDecimal(double value);
 
 } // namespace zoradoza
+
+namespace zoradoza {
+
+// A rate of bytes a second in mebibytes, as disk traffic is shown: one decimal below ten
+// ("0,8 MB/s", "4,5 MB/s"), whole above ("12 MB/s").
+QString mbPerSecond(double bytes);
+
+} // namespace zoradoza

@@ -306,6 +306,10 @@ QList<Group> groupByApp(const QList<Proc> &procs, CommandLineCache &memory, cons
         Group &group = groups[at];
         group.mem = saturatingAdd(group.mem, proc.mem);
         group.cpu += proc.cpu;
+        group.majorFaults += proc.majorFaults;
+        group.diskRead += proc.diskRead;
+        group.diskWrite += proc.diskWrite;
+        group.waitingForDisk += proc.waitingForDisk ? 1 : 0;
         group.count += 1;
         group.pids.append(proc.pid);
         group.elapsed = std::max(group.elapsed, proc.elapsed);

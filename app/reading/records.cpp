@@ -23,6 +23,7 @@ QString findingKindName(FindingKind kind)
     case FindingKind::forgottenServer: return QStringLiteral("forgottenServer");
     case FindingKind::busyContainer: return QStringLiteral("busyContainer");
     case FindingKind::memoryGrowth: return QStringLiteral("memoryGrowth");
+    case FindingKind::heat: return QStringLiteral("heat");
     }
     return QStringLiteral("stuck");
 }

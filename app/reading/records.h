@@ -21,6 +21,64 @@ struct Proc
     // When the process started, in milliseconds since the epoch; 0 when unknown. Together with
     // the pid it tells whether a pid still names the process a reading listed.
     qint64 started = 0;
+    // Waiting for the disk right now (Linux state D).
+    bool waitingForDisk = false;
+    // Since the previous reading, per second: major page faults (each one a wait for a page to
+    // come from disk or swap) and the bytes it had read from and written to the disk. 0 where
+    // the system does not tell.
+    double majorFaults = 0;
+    double diskRead = 0;
+    double diskWrite = 0;
+};
+
+// How long work waited for one resource, as shares of the last ten seconds (0 to 1): `some`
+// while at least one task waited, `full` while every task that had work waited at once.
+struct Stall
+{
+    double some = 0;
+    double full = 0;
+
+    friend bool operator==(const Stall &, const Stall &) = default;
+};
+
+// What the system itself says of work waiting. Each figure is none where the system does not
+// give it: the Linux kernel's pressure figures need /proc/pressure, the paging rates /proc/vmstat,
+// the memory pressure level is macOS's own.
+struct Pressure
+{
+    std::optional<Stall> cpu{};
+    std::optional<Stall> io{};
+    std::optional<Stall> memory{};
+    // Bytes read back from swap and written out to it, and major page faults, each per second
+    // over about the last ten seconds.
+    std::optional<double> swapIn{};
+    std::optional<double> swapOut{};
+    std::optional<double> majorFaults{};
+    // Processes waiting for the disk in this reading.
+    qint64 waitingForDisk = 0;
+    // macOS's memory pressure: 1 normal, 2 warning, 4 critical.
+    std::optional<int> memoryLevel{};
+
+    friend bool operator==(const Pressure &, const Pressure &) = default;
+};
+
+// What the system says of the processor's heat. Each figure is none where the system does not
+// give it.
+struct Heat
+{
+    // The hottest thermal zone that has a trip point at which the system slows the processor,
+    // and that trip point, in degrees Celsius.
+    std::optional<double> temperature{};
+    std::optional<double> limit{};
+    // Times the processor slowed itself down for heat since the previous reading.
+    qint64 throttled = 0;
+    // The current over the maximum frequency of the processors that were busy (Linux), none
+    // while none was busy.
+    std::optional<double> busySpeed{};
+    // The share of its speed the system allows the processor (macOS's CPU speed limit).
+    std::optional<double> speedLimit{};
+
+    friend bool operator==(const Heat &, const Heat &) = default;
 };
 
 // Machine-wide figures of one reading.
@@ -33,6 +91,8 @@ struct Stats
     qint64 diskTotal = 0;
     qint64 cpus = 0;
     double load = 0;
+    Pressure pressure{};
+    Heat heat{};
 };
 
 // Free and total bytes of a disk.
@@ -53,6 +113,17 @@ struct Container
     friend bool operator==(const Container &, const Container &) = default;
 };
 
+// How long an app waited for each resource over the last ten seconds (shares, 0 to 1), from the
+// pressure figures of the control group the desktop started it in.
+struct AppWaiting
+{
+    double cpu = 0;
+    double memory = 0;
+    double io = 0;
+
+    friend bool operator==(const AppWaiting &, const AppWaiting &) = default;
+};
+
 // The processes of one app or tool. Build one with `Group{.name = ...}`.
 struct Group
 {
@@ -68,6 +139,13 @@ struct Group
     qint64 topMem = -1;
     // The container this group stands for; its actions go through the container's engine.
     std::optional<Container> container{};
+    // The sums of its processes' figures of the same names.
+    double majorFaults = 0;
+    double diskRead = 0;
+    double diskWrite = 0;
+    qint64 waitingForDisk = 0;
+    // How long the app waited, where it runs in a control group of its own.
+    std::optional<AppWaiting> waited{};
 
     // Never closed or paused: the system's own processes and this app.
     bool isProtected() const;
@@ -103,7 +181,11 @@ struct AreaSeverities
 {
     Severity memory = Severity::ok;
     Severity processor = Severity::ok;
+    // Free space.
     Severity disk = Severity::ok;
+    // Work waiting for the disk to read or write.
+    Severity io = Severity::ok;
+    Severity heat = Severity::ok;
 
     friend bool operator==(const AreaSeverities &, const AreaSeverities &) = default;
 };
@@ -117,6 +199,13 @@ enum class FindingKind {
     forgottenServer,
     busyContainer,
     memoryGrowth,
+    heat,
+};
+// Every kind, in the order above: whatever lists all kinds lists them from here.
+inline constexpr FindingKind allFindingKinds[] = {
+    FindingKind::stuck,         FindingKind::idleDaemon, FindingKind::runawayAgent, FindingKind::waitLoop,
+    FindingKind::swap,          FindingKind::forgottenServer, FindingKind::busyContainer, FindingKind::memoryGrowth,
+    FindingKind::heat,
 };
 // The kind's name as the report's JSON writes it: "stuck", "idleDaemon", ...
 QString findingKindName(FindingKind kind);

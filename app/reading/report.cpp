@@ -1,8 +1,9 @@
 #include "app/reading/report.h"
 
 #include "app/platform/printable.h"
-#include "app/reading/detectors.h"
+#include "app/reading/diagnosis.h"
 #include "app/reading/format.h"
+#include "app/reading/rules.h"
 #include "app/reading/verdict.h"
 
 #include <QCoreApplication>
@@ -10,14 +11,11 @@
 
 namespace zoradoza {
 
-Report makeReport(ReadingPtr reading, const Words &words, const QList<qint64> &swapHistory, const AppMemory &apps, qint64 now)
+Report makeReport(ReadingPtr reading, const Words &words, const QList<double> &swapHistory, const AppMemory &apps, qint64 now)
 {
-    Report report{.reading = std::move(reading)};
-    const Reading &r = *report.reading;
-    report.verdict = verdict(r.stats, r.groups, words);
     CommandLineCache memory;
-    report.findings = detect(r.procs, r.groups, r.stats, swapHistory, memory, apps, now);
-    return report;
+    Diagnosis diagnosis = diagnose(*reading, words, swapHistory, memory, apps, now);
+    return {.reading = std::move(reading), .diagnosis = std::move(diagnosis)};
 }
 
 namespace {
@@ -27,14 +25,32 @@ QString padded(const QString &text, qsizetype width)
     return text.size() >= width ? text.left(width - 1) + u"… " : text.leftJustified(width);
 }
 
+// "In attesa negli ultimi 10 s: processore 62%, memoria 1%, disco 3%", where the kernel measures it.
+QString waitingLine(const Pressure &pressure)
+{
+    QStringList parts;
+    const auto part = [&parts](const char *label, const std::optional<Stall> &stall) {
+        if (stall)
+            parts.append(QCoreApplication::translate("Report", label) + u' ' + percent(stall->some * 100));
+    };
+    part(QT_TRANSLATE_NOOP("Report", "processore"), pressure.cpu);
+    part(QT_TRANSLATE_NOOP("Report", "memoria"), pressure.memory);
+    part(QT_TRANSLATE_NOOP("Report", "disco"), pressure.io);
+    if (parts.isEmpty())
+        return {};
+    return QCoreApplication::translate("Report", "In attesa negli ultimi 10 s: %1").arg(parts.join(QStringLiteral(", "))) + u'\n';
+}
+
 } // namespace
 
 QString reportText(const Report &report)
 {
     const Reading &r = *report.reading;
+    const Verdict &verdict = report.diagnosis.verdict;
     QString out;
-    out += printable(report.verdict.title) + u'\n';
-    out += printable(report.verdict.detail) + u"\n\n";
+    out += printable(verdict.title) + u'\n';
+    out += printable(verdict.detail) + u'\n';
+    out += waitingLine(r.stats.pressure) + u'\n';
     out += QCoreApplication::translate("Report", "I 5 CHE PESANO DI PIÙ") + u'\n';
     for (qsizetype i = 0; i < std::min<qsizetype>(5, r.groups.size()); ++i) {
         const Group &g = r.groups[i];
@@ -44,11 +60,16 @@ QString reportText(const Report &report)
             out += u"   " + QCoreApplication::translate("Report", "avviato da %1").arg(printable(displayName(*g.launcher)));
         if (g.container)
             out += u"   " + QCoreApplication::translate("Report", "container %1").arg(printable(g.container->image));
+        if (g.diskRead + g.diskWrite >= rules::culpritDisk)
+            out += u"   " + QCoreApplication::translate("Report", "disco %1").arg(mbPerSecond(g.diskRead + g.diskWrite));
+        if (const QString waited = appWaitedText(g); !waited.isEmpty())
+            out += u"   " + waited;
         out += u'\n';
     }
-    if (!report.findings.isEmpty()) {
+    const QList<Finding> &findings = report.diagnosis.findings;
+    if (!findings.isEmpty()) {
         out += u'\n' + QCoreApplication::translate("Report", "DA CONTROLLARE") + u'\n';
-        for (const Finding &f : report.findings) {
+        for (const Finding &f : findings) {
             const QString mark = f.severity == Severity::bad ? QStringLiteral("[!!]") : QStringLiteral("[! ]");
             out += u"  " + mark + u' ' + printable(f.text);
             if (!f.action.isEmpty() && !f.pids.isEmpty())
@@ -82,6 +103,53 @@ QJsonArray pidArray(const QList<qint64> &pids)
     return array;
 }
 
+// A figure the system may not give: null when it does not.
+template <typename T>
+QJsonValue optional(const std::optional<T> &value)
+{
+    return value ? QJsonValue(*value) : QJsonValue();
+}
+
+QJsonValue stallJson(const std::optional<Stall> &stall)
+{
+    if (!stall)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("some"), stall->some}, {QStringLiteral("full"), stall->full}};
+}
+
+QJsonObject pressureJson(const Pressure &pressure)
+{
+    return {
+        {QStringLiteral("cpu"), stallJson(pressure.cpu)},
+        {QStringLiteral("io"), stallJson(pressure.io)},
+        {QStringLiteral("memory"), stallJson(pressure.memory)},
+        {QStringLiteral("swapIn"), optional(pressure.swapIn)},
+        {QStringLiteral("swapOut"), optional(pressure.swapOut)},
+        {QStringLiteral("majorFaults"), optional(pressure.majorFaults)},
+        {QStringLiteral("waitingForDisk"), pressure.waitingForDisk},
+        {QStringLiteral("memoryLevel"), optional(pressure.memoryLevel)},
+    };
+}
+
+QJsonObject heatJson(const Heat &heat)
+{
+    return {
+        {QStringLiteral("temperature"), optional(heat.temperature)},
+        {QStringLiteral("limit"), optional(heat.limit)},
+        {QStringLiteral("throttled"), heat.throttled},
+        {QStringLiteral("busySpeed"), optional(heat.busySpeed)},
+        {QStringLiteral("speedLimit"), optional(heat.speedLimit)},
+    };
+}
+
+QJsonValue waitedJson(const std::optional<AppWaiting> &waited)
+{
+    if (!waited)
+        return QJsonValue::Null;
+    return QJsonObject{{QStringLiteral("cpu"), waited->cpu}, {QStringLiteral("memory"), waited->memory},
+                       {QStringLiteral("io"), waited->io}};
+}
+
 } // namespace
 
 QJsonObject reportJson(const Report &report)
@@ -105,10 +173,16 @@ QJsonObject reportJson(const Report &report)
             {QStringLiteral("protected"), g.isProtected()},
             {QStringLiteral("stuck"), g.stuck()},
             {QStringLiteral("container"), containerJson(g.container)},
+            {QStringLiteral("diskRead"), g.diskRead},
+            {QStringLiteral("diskWrite"), g.diskWrite},
+            {QStringLiteral("majorFaults"), g.majorFaults},
+            {QStringLiteral("waitingForDisk"), g.waitingForDisk},
+            {QStringLiteral("waited"), waitedJson(g.waited)},
         });
     }
+    const Verdict &verdict = report.diagnosis.verdict;
     QJsonArray findings;
-    for (const Finding &f : report.findings) {
+    for (const Finding &f : report.diagnosis.findings) {
         findings.append(QJsonObject{
             {QStringLiteral("kind"), findingKindName(f.kind)},
             {QStringLiteral("severity"), severityName(f.severity)},
@@ -121,10 +195,10 @@ QJsonObject reportJson(const Report &report)
     return QJsonObject{
         {QStringLiteral("verdict"),
          QJsonObject{
-             {QStringLiteral("area"), report.verdict.area},
-             {QStringLiteral("severity"), severityName(report.verdict.severity)},
-             {QStringLiteral("title"), report.verdict.title},
-             {QStringLiteral("detail"), report.verdict.detail},
+             {QStringLiteral("area"), verdict.area},
+             {QStringLiteral("severity"), severityName(verdict.severity)},
+             {QStringLiteral("title"), verdict.title},
+             {QStringLiteral("detail"), verdict.detail},
          }},
         {QStringLiteral("stats"),
          QJsonObject{
@@ -135,6 +209,8 @@ QJsonObject reportJson(const Report &report)
              {QStringLiteral("diskTotal"), s.diskTotal},
              {QStringLiteral("cpus"), s.cpus},
              {QStringLiteral("load"), s.load},
+             {QStringLiteral("pressure"), pressureJson(s.pressure)},
+             {QStringLiteral("heat"), heatJson(s.heat)},
          }},
         {QStringLiteral("groups"), groups},
         {QStringLiteral("findings"), findings},
@@ -143,7 +219,7 @@ QJsonObject reportJson(const Report &report)
 
 int reportStatus(const Report &report)
 {
-    return static_cast<int>(report.verdict.severity);
+    return static_cast<int>(report.diagnosis.verdict.severity);
 }
 
 } // namespace zoradoza

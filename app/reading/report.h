@@ -12,13 +12,12 @@ namespace zoradoza {
 struct Report
 {
     ReadingPtr reading;
-    Verdict verdict;
-    QList<Finding> findings;
+    Diagnosis diagnosis;
 };
 
-// The verdict names the machine with `words`; `apps` and `now` as `detect` takes them: the saved
-// history's memory of the heaviest apps.
-Report makeReport(ReadingPtr reading, const Words &words, const QList<qint64> &swapHistory, const AppMemory &apps = {}, qint64 now = 0);
+// The reading's diagnosis, made by `diagnose` as the window makes it: the verdict names the
+// machine with `words`; `swapHistory`, `apps` and `now` as `diagnose` takes them.
+Report makeReport(ReadingPtr reading, const Words &words, const QList<double> &swapHistory, const AppMemory &apps = {}, qint64 now = 0);
 QString reportText(const Report &report);
 QJsonObject reportJson(const Report &report);
 // Exit status for monitoring tools: 0 ok, 1 warn, 2 bad.

@@ -22,6 +22,52 @@ inline constexpr qint64 swapGrowth = oneGiB;
 inline constexpr double loadOverloaded = 1.5;
 inline constexpr double loadBusy = 1.0;
 
+// Where the kernel measures waiting (Linux's /proc/pressure) the verdict judges by it instead of
+// by the load and the swap, each figure the share of the last ten seconds in which at least one
+// task waited for the resource ("some avg10"). The kernel averages over ten seconds, so a load
+// that just started reads about two thirds of its full figure after twelve seconds. The
+// thresholds come from real loads on a two-core machine (bench/slowdowns.sh).
+// The processor: a calm machine reads under 1 %; six processor hogs on two cores (stress-ng)
+// 60 % and more after twelve seconds; eight compilers on two cores 95 to 99 %. Critical above
+// `cpuWaitOverloaded`, worth a look above `cpuWaitBusy`.
+inline constexpr double cpuWaitOverloaded = 0.4;
+inline constexpr double cpuWaitBusy = 0.2;
+// The disk: four jobs writing 4 KiB blocks and syncing each (fio) read 33 to 51 % after twelve
+// seconds; writing a 3 GB file and syncing it 8 to 20 %.
+inline constexpr double ioWaitOverloaded = 0.3;
+inline constexpr double ioWaitBusy = 0.15;
+// Memory: time spent reclaiming memory or waiting for pages that were pushed out. A program
+// paging in a memory group half its size read only 3 to 18 % while it moved 9 to 290 MB/s to and
+// from swap, so paging decides as well (below).
+inline constexpr double memoryWaitFull = 0.2;
+inline constexpr double memoryWaitBusy = 0.1;
+// Paging, over about the last ten seconds: bytes moved between swap and RAM each second. An idle
+// machine whose swap holds pages nobody needs moves none. (Major faults alone do not decide:
+// reading a program or a file from disk for the first time is one too.)
+inline constexpr double swapPagingHeavy = 4.0 * 1048576;
+inline constexpr double swapPagingBusy = 1.0 * 1048576;
+
+// An app is named as the one keeping a resource busy only when it really uses it: at least
+// `busiestCpu` percent of a core, `culpritDisk` bytes a second of disk, `culpritFaults` major
+// faults a second. Below those the verdict says what is waiting instead of naming an app that
+// uses almost nothing.
+inline constexpr double busiestCpu = 10.0;
+inline constexpr double culpritDisk = 1048576.0;
+inline constexpr double culpritFaults = 10.0;
+
+// An app's own waiting (its control group's pressure) is shown from this share on; less is the
+// ordinary wait of any busy program.
+inline constexpr double appWaitShown = 0.1;
+
+// Heat. A processor is busy, and should run near its top frequency, when at work more than
+// `busyProcessor` of the time; one held below `heatSlowSpeed` of its maximum while busy is slowed
+// down (by heat, or by a power limit that heat usually causes).
+inline constexpr double busyProcessor = 0.9;
+inline constexpr double heatSlowSpeed = 0.5;
+// macOS sets a speed limit below 100 % only when it must cool the processor; below
+// `heatSpeedCritical` the machine is markedly slow.
+inline constexpr double heatSpeedCritical = 0.6;
+
 // Free disk space as a share of the disk: below `diskFullRatio` critical, below
 // `diskLowRatio` worth a look.
 inline constexpr double diskFullRatio = 0.05;

@@ -3,6 +3,7 @@
 #include "app/monitor/homestate.h"
 #include "app/platform/words.h"
 #include "app/reading/format.h"
+#include "app/reading/verdict.h"
 #include "app/reading/rules.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,8 @@ QString rowDetail(const Group &group)
         parts.append(QCoreApplication::translate("AppRow", "acceso da %1").arg(age(group.elapsed)));
     else if (group.elapsed > 0)
         parts.append(QCoreApplication::translate("AppRow", "acceso da meno di un minuto"));
+    if (const QString waited = appWaitedText(group); !waited.isEmpty())
+        parts.append(waited);
     if (group.count > 1)
         parts.append(QCoreApplication::translate("AppRow", "%n processi", nullptr, int(group.count)));
     if (!group.ports.empty()) {

@@ -43,15 +43,23 @@ QList<TileData> overviewTiles(const Reading &reading, const AreaSeverities &area
     const double lastCpu = cpuHistory.isEmpty() ? 0 : cpuHistory.last();
     return {
         swapTile(areas, stats, swapHistory),
+        // Where the verdict judges the processor by how long work waited for it, the tile shows
+        // that figure; elsewhere the load it judges by.
         {.label = QStringLiteral("CPU"),
          .value = percent(lastCpu),
-         .caption = QCoreApplication::translate("Overview", "carico %1").arg(oneDecimal(stats.load)),
+         .caption = stats.pressure.cpu
+                        ? QCoreApplication::translate("Overview", "attesa %1").arg(percent(stats.pressure.cpu->some * 100))
+                        : QCoreApplication::translate("Overview", "carico %1").arg(oneDecimal(stats.load)),
          .alarm = critical(areas.processor),
          .series = cpuHistory},
+        // The disk tile stands for the disk in both of its verdicts: its space, and its traffic
+        // when work waits for it.
         {.label = QCoreApplication::translate("Overview", "Disco libero"),
          .value = gb(stats.diskFree),
-         .caption = QCoreApplication::translate("Overview", "su %1").arg(gb(stats.diskTotal)),
-         .alarm = critical(areas.disk),
+         .caption = critical(areas.io) && stats.pressure.io
+                        ? QCoreApplication::translate("Overview", "sovraccarico: attesa %1").arg(percent(stats.pressure.io->some * 100))
+                        : QCoreApplication::translate("Overview", "su %1").arg(gb(stats.diskTotal)),
+         .alarm = critical(areas.disk) || critical(areas.io),
          .series = std::nullopt},
     };
 }

@@ -25,12 +25,23 @@ Group app(const QString &name, qint64 mem, double cpu = 0)
     return {.name = name, .mem = mem, .count = 1, .cpu = cpu};
 }
 
-Report reportOf(QList<Group> groups, QList<Finding> findings = {}, Stats stats = {})
+// A reading and the diagnosis the state made of it.
+struct Machine
 {
-    auto reading = std::make_shared<Reading>();
-    reading->stats = stats;
-    reading->groups = std::move(groups);
-    return {.reading = reading, .verdict = {.area = QStringLiteral("memory"), .severity = Severity::warn}, .findings = std::move(findings)};
+    Reading reading;
+    Diagnosis diagnosis;
+};
+
+Machine machineOf(QList<Group> groups, QList<Finding> findings = {}, Stats stats = {})
+{
+    return {.reading = {.stats = stats, .procs = {}, .groups = std::move(groups)},
+            .diagnosis = {.verdict = {.area = QStringLiteral("memoria"), .severity = Severity::warn}, .areas = {},
+                          .findings = std::move(findings)}};
+}
+
+QList<MetricFamily> metricsOf(const Machine &machine, const History &history, const QList<Folder> &folders)
+{
+    return machineMetrics(machine.reading, machine.diagnosis, history, folders);
 }
 
 // The families by name, for lookups.
@@ -69,7 +80,7 @@ TEST(MetricsText, MachineFiguresInBaseUnits)
 {
     const Stats stats{.memTotal = 16 * GiB, .swapUsed = GiB, .swapTotal = 4 * GiB, .diskFree = 100 * GiB,
                       .diskTotal = 500 * GiB, .cpus = 8, .load = 3.5};
-    const QByteArray text = metricsText(machineMetrics(reportOf({app(QStringLiteral("Chrome"), 2 * GiB, 150)}, {}, stats), {}, {}));
+    const QByteArray text = metricsText(metricsOf(machineOf({app(QStringLiteral("Chrome"), 2 * GiB, 150)}, {}, stats), {}, {}));
     for (const char *line : {"zoradoza_verdict_severity 1\n", "zoradoza_memory_total_bytes 17179869184\n",
                              "zoradoza_swap_used_bytes 1073741824\n", "zoradoza_swap_total_bytes 4294967296\n",
                              "zoradoza_load1 3.5\n", "zoradoza_cpu_cores 8\n", "zoradoza_disk_free_bytes 107374182400\n",
@@ -91,7 +102,7 @@ TEST(MetricsText, AtMostTwentyAppsHeaviestFirstAndOneSeriesPerName)
         groups.append(app(QStringLiteral("app%1").arg(i), (i + 1) * GiB / 100, 1));
     // A second group named like the lightest kept app: its figures are summed into one series.
     groups.append(app(QStringLiteral("app5"), GiB, 10));
-    const QList<MetricFamily> families = machineMetrics(reportOf(groups), {}, {});
+    const QList<MetricFamily> families = metricsOf(machineOf(groups), {}, {});
     const MetricFamily *memory = family(families, u"zoradoza_app_memory_bytes");
     const MetricFamily *cpu = family(families, u"zoradoza_app_cpu_ratio");
     ASSERT_TRUE(memory && cpu);
@@ -112,12 +123,40 @@ TEST(MetricsText, AtMostTwentyAppsHeaviestFirstAndOneSeriesPerName)
 
 TEST(MetricsText, EveryFindingKindCountedZeroIncluded)
 {
-    const QList<Finding> findings{{.kind = FindingKind::forgottenServer}, {.kind = FindingKind::forgottenServer}, {.kind = FindingKind::swap}};
-    const QByteArray text = metricsText(machineMetrics(reportOf({}, findings), {}, {}));
+    const QList<Finding> findings{{.kind = FindingKind::forgottenServer}, {.kind = FindingKind::forgottenServer},
+                                  {.kind = FindingKind::swap}, {.kind = FindingKind::memoryGrowth}, {.kind = FindingKind::heat}};
+    const QByteArray text = metricsText(metricsOf(machineOf({}, findings), {}, {}));
+    // Written out rather than taken from the list of kinds: a kind left out of that list must
+    // fail here too.
     for (const char *line : {"zoradoza_findings{kind=\"forgottenServer\"} 2\n", "zoradoza_findings{kind=\"swap\"} 1\n",
                              "zoradoza_findings{kind=\"stuck\"} 0\n", "zoradoza_findings{kind=\"idleDaemon\"} 0\n",
-                             "zoradoza_findings{kind=\"runawayAgent\"} 0\n", "zoradoza_findings{kind=\"waitLoop\"} 0\n"})
+                             "zoradoza_findings{kind=\"runawayAgent\"} 0\n", "zoradoza_findings{kind=\"waitLoop\"} 0\n",
+                             "zoradoza_findings{kind=\"busyContainer\"} 0\n", "zoradoza_findings{kind=\"memoryGrowth\"} 1\n",
+                             "zoradoza_findings{kind=\"heat\"} 1\n"})
         EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("zoradoza_findings{"), qsizetype(std::size(allFindingKinds)));
+}
+
+TEST(MetricsText, WaitingAsTheKernelMeasuresIt)
+{
+    Stats stats{.cpus = 2};
+    stats.pressure = {.cpu = Stall{.some = 0.62, .full = 0}, .io = Stall{.some = 0.51, .full = 0.4}, .memory = std::nullopt,
+                      .swapIn = 2048.0, .swapOut = 0.0};
+    const QByteArray text = metricsText(metricsOf(machineOf({{.name = QStringLiteral("fio"), .diskWrite = 12.5 * 1048576}}, {}, stats), {}, {}));
+    for (const char *line : {"zoradoza_pressure_ratio{resource=\"cpu\",kind=\"some\"} 0.62\n",
+                             "zoradoza_pressure_ratio{resource=\"cpu\",kind=\"full\"} 0\n",
+                             "zoradoza_pressure_ratio{resource=\"io\",kind=\"full\"} 0.4\n",
+                             "zoradoza_swap_paging_bytes_per_second{direction=\"in\"} 2048\n",
+                             "zoradoza_app_disk_bytes_per_second{app=\"fio\",direction=\"write\"} 13107200\n"})
+        EXPECT_TRUE(text.contains(line)) << line << "\n" << text.toStdString();
+    // A resource the kernel gives no figure for has no series, rather than a zero that would
+    // read as "nothing waits".
+    EXPECT_FALSE(text.contains("resource=\"memory\"")) << text.toStdString();
+
+    // Without pressure files (macOS, older kernels) the families are left out.
+    const QByteArray none = metricsText(metricsOf(machineOf({}), {}, {}));
+    EXPECT_FALSE(none.contains("zoradoza_pressure_ratio"));
+    EXPECT_FALSE(none.contains("zoradoza_swap_paging_bytes_per_second"));
 }
 
 TEST(MetricsText, FolderSizesFromTheMeasurementOrTheLatestSample)
@@ -131,7 +170,7 @@ TEST(MetricsText, FolderSizesFromTheMeasurementOrTheLatestSample)
         {.name = QStringLiteral("Download"), .path = QStringLiteral("/h/Downloads"), .bytes = 3 * GiB}, // measured now
         {.name = QStringLiteral("Mai misurata"), .path = QStringLiteral("/h/new")},                // no sample yet
     };
-    const QList<MetricFamily> families = machineMetrics(reportOf({}), history, folders);
+    const QList<MetricFamily> families = metricsOf(machineOf({}), history, folders);
     const MetricFamily *sizes = family(families, u"zoradoza_folder_size_bytes");
     ASSERT_TRUE(sizes);
     ASSERT_EQ(sizes->samples.size(), 2);
@@ -148,7 +187,7 @@ TEST(MetricsText, TimeUntilFullOnlyWhileTheDiskGrows)
     History growing;
     addSample(growing, diskUsedKey.toString(), 0, 80 * GiB);
     addSample(growing, diskUsedKey.toString(), 2 * day, 90 * GiB); // 5 GiB a day
-    const QList<MetricFamily> families = machineMetrics(reportOf({}, {}, stats), growing, {});
+    const QList<MetricFamily> families = metricsOf(machineOf({}, {}, stats), growing, {});
     const MetricFamily *full = family(families, u"zoradoza_disk_full_in_seconds");
     ASSERT_TRUE(full);
     EXPECT_DOUBLE_EQ(full->samples[0].value, 2.0 * double(day)); // 10 GiB free at 5 GiB a day
@@ -156,7 +195,7 @@ TEST(MetricsText, TimeUntilFullOnlyWhileTheDiskGrows)
     History shrinking;
     addSample(shrinking, diskUsedKey.toString(), 0, 90 * GiB);
     addSample(shrinking, diskUsedKey.toString(), 2 * day, 80 * GiB);
-    EXPECT_FALSE(family(machineMetrics(reportOf({}, {}, stats), shrinking, {}), u"zoradoza_disk_full_in_seconds"));
+    EXPECT_FALSE(family(metricsOf(machineOf({}, {}, stats), shrinking, {}), u"zoradoza_disk_full_in_seconds"));
 }
 
 TEST(MetricsText, LabelValuesEscaped)
@@ -188,9 +227,11 @@ TEST(MetricsText, PromtoolFindsNoProblem)
     addSample(history, diskUsedKey.toString(), 0, 80 * GiB);
     addSample(history, diskUsedKey.toString(), 7200, 81 * GiB);
     addSample(history, QStringLiteral("/h/a \"b\""), 0, GiB);
-    const Stats stats{.memTotal = 8 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 20 * GiB, .diskTotal = 100 * GiB, .cpus = 4, .load = 0.25};
+    Stats stats{.memTotal = 8 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 20 * GiB, .diskTotal = 100 * GiB, .cpus = 4, .load = 0.25};
+    stats.pressure = {.cpu = Stall{.some = 0.015, .full = 0}, .io = Stall{.some = 0.5, .full = 0.25},
+                      .memory = Stall{.some = 0, .full = 0}, .swapIn = 0.0, .swapOut = 4096.0};
     const QByteArray text = metricsText(
-        machineMetrics(reportOf(groups, findings, stats), history, {{.name = QStringLiteral("Weird\\name"), .path = QStringLiteral("/h/a \"b\"")}}));
+        metricsOf(machineOf(groups, findings, stats), history, {{.name = QStringLiteral("Weird\\name"), .path = QStringLiteral("/h/a \"b\"")}}));
     ASSERT_TRUE(text.contains("zoradoza_disk_full_in_seconds ")) << text.toStdString();
     ASSERT_TRUE(text.contains("zoradoza_folder_size_bytes{")) << text.toStdString();
     const std::optional<Check> check = promtool(text);
@@ -202,7 +243,7 @@ TEST(MetricsText, PromtoolFindsNoProblem)
 
 TEST(MetricsJson, SameSeriesForScripts)
 {
-    const QByteArray json = metricsJson(machineMetrics(reportOf({app(QStringLiteral("a\"b"), 1024, 50)}), {}, {})).toJson();
+    const QByteArray json = metricsJson(metricsOf(machineOf({app(QStringLiteral("a\"b"), 1024, 50)}), {}, {})).toJson();
     EXPECT_TRUE(json.startsWith("{\"metrics\":[{\"name\":\"zoradoza_verdict_severity\",")) << json.toStdString();
     EXPECT_TRUE(json.contains("{\"name\":\"zoradoza_app_cpu_ratio\",")) << json.toStdString();
     EXPECT_TRUE(json.contains("{\"labels\":{\"app\":\"a\\\"b\"},\"value\":0.5}")) << json.toStdString();

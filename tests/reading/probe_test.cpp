@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ const QString sysctl = QStringLiteral("/usr/sbin/sysctl");
 const QString df = QStringLiteral("/bin/df");
 const QString lsof = QStringLiteral("/usr/sbin/lsof");
 const QString top = QStringLiteral("/usr/bin/top");
+const QString pmset = QStringLiteral("/usr/bin/pmset");
 
 const QString topSample = QStringLiteral(
     "Processes: 3 total, 1 running, 2 sleeping, 40 threads\n"
@@ -65,8 +67,13 @@ TEST_F(ProbeTest, RunsTheFourToolsWithExactArgumentsAndBuildsTheReading)
     const Reading reading = *readOnce();
 
     EXPECT_EQ(root.calls(ps), (QList<QStringList>{{QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")}}));
-    EXPECT_EQ(root.calls(sysctl), (QList<QStringList>{{QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
-                                                        QStringLiteral("vm.loadavg"), QStringLiteral("vm.swapusage")}}));
+    // The memory pressure level is asked for alone, beside the figures of the reading, and in
+    // no particular order with them.
+    QList<QStringList> sysctlCalls = root.calls(sysctl);
+    std::sort(sysctlCalls.begin(), sysctlCalls.end());
+    EXPECT_EQ(sysctlCalls, (QList<QStringList>{{QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
+                                                 QStringLiteral("vm.loadavg"), QStringLiteral("vm.swapusage")},
+                                                {QStringLiteral("kern.memorystatus_vm_pressure_level")}}));
     EXPECT_EQ(root.calls(df), (QList<QStringList>{{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")}}));
     EXPECT_EQ(root.calls(lsof), (QList<QStringList>{{QStringLiteral("-nP"), QStringLiteral("-iTCP"), QStringLiteral("-sTCP:LISTEN"),
                                                       QStringLiteral("-Fpn")}}));
@@ -91,6 +98,30 @@ TEST_F(ProbeTest, RunsTheFourToolsWithExactArgumentsAndBuildsTheReading)
     EXPECT_EQ(reading.groups[1].name, QStringLiteral("Node.js"));
     EXPECT_EQ(reading.groups[1].pids, (QList<qint64>{12, 13}));
     EXPECT_EQ(reading.groups[1].ports, (std::set<int>{3000}));
+}
+
+// macOS's own word on heat and memory pressure, read from the recordings of real Macs; a Mac
+// without the figures (Apple silicon's pmset, an older system) reads without them.
+TEST_F(ProbeTest, ReadsTheSpeedLimitAndTheMemoryPressureLevelWhereTheMacGivesThem)
+{
+    root.add(pmset, test::fixture(QStringLiteral("macos/pmset/intel-limited.txt")));
+    root.addScript(sysctl, QStringLiteral("if [ \"$1\" = kern.memorystatus_vm_pressure_level ]; then cat <<'EOF'\n")
+                               + test::fixture(QStringLiteral("macos/memorystatus/critical.txt"))
+                               + QStringLiteral("EOF\nelse cat <<'EOF'\n17179869184\n10\n{ 6.42 7.13 7.80 }\n"
+                                                "total = 2048.00M  used = 1024.00M  free = 1024.00M  (encrypted)\nEOF\nfi\n"));
+    const ReadingPtr reading = readOnce();
+    EXPECT_EQ(root.calls(pmset), (QList<QStringList>{{QStringLiteral("-g"), QStringLiteral("therm")}}));
+    EXPECT_EQ(reading->stats.heat.speedLimit, 0.35);
+    EXPECT_EQ(reading->stats.pressure.memoryLevel, 4);
+    EXPECT_EQ(reading->stats.memTotal, 17179869184);
+
+    root.add(pmset, test::fixture(QStringLiteral("macos/pmset/apple-silicon.txt")));
+    EXPECT_EQ(readOnce()->stats.heat.speedLimit, std::nullopt);
+    QFile::remove(root.path() + pmset);
+    root.add(sysctl, QStringLiteral("17179869184\n10\n{ 6.42 7.13 7.80 }\ntotal = 2048.00M  used = 1024.00M  free = 1024.00M  (encrypted)\n"));
+    const ReadingPtr without = readOnce();
+    EXPECT_EQ(without->stats.heat.speedLimit, std::nullopt);
+    EXPECT_EQ(without->stats.pressure.memoryLevel, std::nullopt);
 }
 
 TEST_F(ProbeTest, AToolThatCannotStartFailsTheProbeNamingIt)

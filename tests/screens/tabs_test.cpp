@@ -50,6 +50,12 @@ TEST(OverviewTiles, AlarmRanges)
         {"disk under 5 % free", with([](Stats &s) { s.diskFree = 24 * GiB; }), false, false, true},
         {"disk exactly 5 % free", with([](Stats &s) { s.diskFree = 25 * GiB; }), false, false, false},
         {"no disk figures", with([](Stats &s) { s.diskFree = 0; s.diskTotal = 0; }), false, false, false},
+        // Where the kernel measures waiting, the tiles alarm with the verdict that judges by it.
+        {"work waits for the processor under a low load",
+         with([](Stats &s) { s.load = 2; s.pressure.cpu = Stall{.some = 0.62}; }), false, true, false},
+        {"a high load with nothing waiting", with([](Stats &s) { s.load = 30; s.pressure.cpu = Stall{.some = 0.01}; }), false, false, false},
+        {"work waits for the disk", with([](Stats &s) { s.pressure.io = Stall{.some = 0.51}; }), false, false, true},
+        {"memory moves to and from swap", with([](Stats &s) { s.pressure.memory = Stall{}; s.pressure.swapIn = 8e6; }), true, false, false},
     };
     for (const TileCase &c : cases) {
         const QList<TileData> tiles = overviewTiles(withStats(c.stats), areaSeverities(c.stats), {10, 20}, {1, 2});
@@ -93,6 +99,22 @@ TEST(SwapTile, NoSwapShowsNoFigure)
         // nor a line of zeros
         EXPECT_FALSE(tile.series.has_value());
     }
+}
+
+// The tiles show the figure the verdict judged by: how long work waited, where the kernel
+// measures it.
+TEST(OverviewTiles, WaitingWhereTheKernelMeasuresIt)
+{
+    Stats stats{.memTotal = 16 * GiB, .diskFree = 100 * GiB, .diskTotal = 500 * GiB, .cpus = 2, .load = 3.45};
+    stats.pressure.cpu = Stall{.some = 0.191};
+    stats.pressure.io = Stall{.some = 0.514};
+    const Reading reading = withStats(stats);
+    const QList<TileData> tiles = overviewTiles(reading, areaSeverities(stats), {12.2, 19.0}, {0, 0});
+    EXPECT_EQ(tiles[1].caption, QStringLiteral("attesa 19%"));
+    EXPECT_FALSE(tiles[1].alarm);
+    EXPECT_EQ(tiles[2].value, QStringLiteral("100,0 GB"));
+    EXPECT_EQ(tiles[2].caption, QStringLiteral("sovraccarico: attesa 51%"));
+    EXPECT_TRUE(tiles[2].alarm);
 }
 
 TEST(Overview, ChipNamesTheBottleneck)

@@ -1,6 +1,7 @@
 #include "app/reading/linux/probe.h"
 
 #include "app/reading/assembly.h"
+#include "app/reading/linux/appunits.h"
 #include "app/reading/linux/procreader.h"
 
 #include <QCoro/QCoroTimer>
@@ -20,9 +21,8 @@ constexpr std::chrono::milliseconds baselineWait{1000};
 class LinuxProbe final : public Probe
 {
 public:
-    LinuxProbe(const QString &procRoot, const QString &home, std::shared_ptr<ContainerView> containers)
-        : m_state(std::make_shared<State>(State{.reader = ProcReader(procRoot, home), .readyAt = std::nullopt,
-                                                .memory = {}, .containers = std::move(containers)}))
+    LinuxProbe(const QString &procRoot, const QString &home, const QString &sysRoot, std::shared_ptr<ContainerView> containers)
+        : m_state(std::make_shared<State>(procRoot, home, sysRoot, std::move(containers)))
     {
     }
 
@@ -39,13 +39,22 @@ public:
         const auto left = *state->readyAt - std::chrono::steady_clock::now();
         if (left > std::chrono::steady_clock::duration::zero())
             co_await QCoro::sleepFor(left);
-        co_return std::make_shared<const Reading>(assembleReading(state->reader.read(), state->memory, state->containers.get()));
+        Reading reading = assembleReading(state->reader.read(), state->memory, state->containers.get());
+        state->units.attach(reading.groups);
+        co_return std::make_shared<const Reading>(std::move(reading));
     }
 
 private:
     struct State
     {
+        State(const QString &procRoot, const QString &home, const QString &sysRoot, std::shared_ptr<ContainerView> view)
+            : reader(procRoot, home, sysRoot)
+            , units(procRoot, reader.sysRoot())
+            , containers(std::move(view))
+        {
+        }
         ProcReader reader;
+        AppUnits units;
         std::optional<std::chrono::steady_clock::time_point> readyAt;
         CommandLineCache memory;
         std::shared_ptr<ContainerView> containers;
@@ -56,9 +65,9 @@ private:
 } // namespace
 
 std::unique_ptr<Probe> makeLinuxProbe(const QString &procRoot, const QString &home,
-                                      std::shared_ptr<ContainerView> containers)
+                                      std::shared_ptr<ContainerView> containers, const QString &sysRoot)
 {
-    return std::make_unique<LinuxProbe>(procRoot, home, std::move(containers));
+    return std::make_unique<LinuxProbe>(procRoot, home, sysRoot, std::move(containers));
 }
 
 } // namespace zoradoza

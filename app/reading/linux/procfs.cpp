@@ -85,7 +85,7 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     if (open == std::string_view::npos || close == std::string_view::npos || close < open)
         return std::nullopt;
     // Fields 3 to 22 of proc(5), counted from 0 after the ')'.
-    enum : int { state = 0, ppid = 1, flags = 6, utime = 11, stime = 12, starttime = 19 };
+    enum : int { state = 0, ppid = 1, flags = 6, majflt = 9, utime = 11, stime = 12, starttime = 19 };
     std::string_view rest = text.substr(close + 1);
     std::string_view words[starttime + 1];
     for (auto &word : words) {
@@ -104,7 +104,9 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
     const auto user = ticks(utime);
     const auto system = ticks(stime);
     const auto start = ticks(starttime);
-    if (words[state].size() != 1 || !parent || *parent < 0 || !bits || !user || !system || !start)
+    const auto faults = number<qint64>(words[majflt]);
+    if (words[state].size() != 1 || !parent || *parent < 0 || !bits || !user || !system || !start || !faults
+        || *faults < 0)
         return std::nullopt;
     return ProcStat{
         .comm = text.substr(open + 1, close - open - 1),
@@ -113,6 +115,7 @@ std::optional<ProcStat> parseProcStat(std::string_view text)
         .flags = *bits,
         .cpuTicks = *user + *system,
         .startTime = *start,
+        .majorFaults = *faults,
     };
 }
 
@@ -226,6 +229,42 @@ std::optional<MemInfo> parseMemInfo(std::string_view text)
     return MemInfo{.memTotal = *total, .swapTotal = *swapTotal, .swapFree = *swapFree};
 }
 
+namespace {
+
+// The fields after "cpuN": user nice system idle iowait irq softirq steal guest guest_nice. A
+// field that is missing or unreadable counts as nothing.
+CpuTicks cpuTicks(int cpu, std::string_view rest)
+{
+    enum : int { idle = 3, iowait = 4, counted = 8 };
+    CpuTicks ticks{.cpu = cpu};
+    for (int field = 0; field < counted; ++field) {
+        const auto value = number<qint64>(nextWord(rest));
+        if (!value || *value < 0 || *value > LLONG_MAX / 16)
+            continue;
+        ticks.total += *value;
+        if (field != idle && field != iowait)
+            ticks.busy += *value;
+    }
+    return ticks;
+}
+
+// "avg10=1.50" of a pressure line as a share.
+std::optional<double> avg10(std::string_view line)
+{
+    std::string_view rest = line;
+    nextWord(rest); // "some" or "full"
+    const std::string_view word = nextWord(rest);
+    constexpr std::string_view key = "avg10=";
+    if (word.substr(0, key.size()) != key)
+        return std::nullopt;
+    const auto value = decimal(word.substr(key.size()));
+    if (!value || !std::isfinite(*value) || *value < 0)
+        return std::nullopt;
+    return std::min(*value, 100.0) / 100.0;
+}
+
+} // namespace
+
 std::optional<KernelStat> parseKernelStat(std::string_view text)
 {
     KernelStat stat;
@@ -233,9 +272,11 @@ std::optional<KernelStat> parseKernelStat(std::string_view text)
     while (!text.empty()) {
         std::string_view rest = nextLine(text);
         const std::string_view key = nextWord(rest);
-        if (key.size() > 3 && key.substr(0, 3) == "cpu" && number<int>(key.substr(3)))
+        const auto cpu = key.size() > 3 && key.substr(0, 3) == "cpu" ? number<int>(key.substr(3)) : std::nullopt;
+        if (cpu) {
             ++stat.cpus;
-        else if (key == "btime") {
+            stat.ticks.append(cpuTicks(*cpu, rest));
+        } else if (key == "btime") {
             const auto boot = number<qint64>(nextWord(rest));
             if (!boot)
                 return std::nullopt;
@@ -254,6 +295,58 @@ std::optional<double> parseFirstNumber(std::string_view text)
     if (!value || !std::isfinite(*value) || *value < 0)
         return std::nullopt;
     return value;
+}
+
+std::optional<Stall> parsePressure(std::string_view text)
+{
+    std::optional<double> some;
+    double full = 0;
+    while (!text.empty()) {
+        const std::string_view line = nextLine(text);
+        if (line.substr(0, 5) == "some ")
+            some = avg10(line);
+        else if (line.substr(0, 5) == "full ")
+            full = avg10(line).value_or(0);
+    }
+    if (!some)
+        return std::nullopt;
+    return Stall{.some = *some, .full = full};
+}
+
+std::optional<PagingCounters> parseVmstat(std::string_view text)
+{
+    std::optional<qint64> in, out, faults;
+    while (!text.empty()) {
+        std::string_view rest = nextLine(text);
+        const std::string_view key = nextWord(rest);
+        std::optional<qint64> *target = key == "pswpin" ? &in : key == "pswpout" ? &out : key == "pgmajfault" ? &faults : nullptr;
+        if (target)
+            *target = number<qint64>(nextWord(rest));
+    }
+    if (!in || !out || !faults || *in < 0 || *out < 0 || *faults < 0)
+        return std::nullopt;
+    return PagingCounters{.swapIn = *in, .swapOut = *out, .majorFaults = *faults};
+}
+
+std::optional<DiskBytes> parseProcIo(std::string_view text)
+{
+    std::optional<qint64> read, write;
+    while (!text.empty()) {
+        std::string_view rest = nextLine(text);
+        const std::string_view key = nextWord(rest);
+        if (key == "read_bytes:")
+            read = number<qint64>(nextWord(rest));
+        else if (key == "write_bytes:")
+            write = number<qint64>(nextWord(rest));
+    }
+    if (!read || !write || *read < 0 || *write < 0)
+        return std::nullopt;
+    return DiskBytes{.read = *read, .write = *write};
+}
+
+std::optional<qint64> parseInteger(std::string_view text)
+{
+    return number<qint64>(nextWord(text));
 }
 
 double processorShare(const Span &span, qint64 ticks, std::optional<qint64> before, qint64 startTime)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/reading/records.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,6 +23,7 @@ struct ProcStat
     quint64 flags = 0;
     qint64 cpuTicks = 0; // utime + stime
     qint64 startTime = 0; // clock ticks after boot
+    qint64 majorFaults = 0; // majflt: page faults that had to wait for the disk
 };
 std::optional<ProcStat> parseProcStat(std::string_view text);
 
@@ -62,13 +65,56 @@ struct MemInfo
 // /proc/meminfo in bytes; none when MemTotal, SwapTotal or SwapFree is missing.
 std::optional<MemInfo> parseMemInfo(std::string_view text);
 
+// The clock ticks processor `cpu` spent at work and in all since boot.
+struct CpuTicks
+{
+    int cpu = 0;
+    qint64 busy = 0;
+    qint64 total = 0;
+
+    friend bool operator==(const CpuTicks &, const CpuTicks &) = default;
+};
+
 struct KernelStat
 {
     qint64 cpus = 0; // "cpuN" lines
     qint64 bootTime = 0; // btime, seconds since the epoch
+    // Each "cpuN" line in file order: idle and iowait are the time not at work, the rest (user,
+    // nice, system, irq, softirq, steal) at work; guest time is already inside user.
+    QList<CpuTicks> ticks{};
 };
 // /proc/stat; none when it has no btime line.
 std::optional<KernelStat> parseKernelStat(std::string_view text);
+
+// One file of /proc/pressure ("some avg10=1.50 avg60=... total=...", then a "full" line that
+// older kernels leave out of the cpu file): the avg10 figures as shares. None when there is no
+// readable "some" line.
+std::optional<Stall> parsePressure(std::string_view text);
+
+// The counters of /proc/vmstat the paging rates come from, since boot.
+struct PagingCounters
+{
+    qint64 swapIn = 0; // pswpin, pages
+    qint64 swapOut = 0; // pswpout, pages
+    qint64 majorFaults = 0; // pgmajfault
+
+    friend bool operator==(const PagingCounters &, const PagingCounters &) = default;
+};
+// None when one of the three is missing.
+std::optional<PagingCounters> parseVmstat(std::string_view text);
+
+// read_bytes and write_bytes of /proc/<pid>/io: what the process made the disk read and write.
+struct DiskBytes
+{
+    qint64 read = 0;
+    qint64 write = 0;
+
+    friend bool operator==(const DiskBytes &, const DiskBytes &) = default;
+};
+std::optional<DiskBytes> parseProcIo(std::string_view text);
+
+// A whole number alone in a file, such as a sysfs attribute ("45000\n").
+std::optional<qint64> parseInteger(std::string_view text);
 
 // The first number of /proc/uptime or /proc/loadavg.
 std::optional<double> parseFirstNumber(std::string_view text);

@@ -1,6 +1,7 @@
 #include "app/reading/linux/procreader.h"
 
 #include "app/reading/linux/dirhandle.h"
+#include "app/reading/linux/fileread.h"
 
 #include "app/platform/error.h"
 #include "app/reading/linux/sockdiag.h"
@@ -25,46 +26,6 @@ namespace zoradoza {
 
 
 namespace {
-
-// Reads the whole file `name` relative to the directory `dirFd` into `buffer` and gives its
-// bytes; none when it cannot be opened or read: the process is gone or belongs to a user whose
-// files are closed to us. The buffer keeps its size between files, so only the first reads
-// allocate; a read that fills less than asked is the end, as every /proc file the reader
-// reads hands over its whole text at once (and so do ordinary files).
-std::optional<std::string_view> readFileAt(int dirFd, const char *name, std::string &buffer)
-{
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    if (buffer.size() < 4096)
-        buffer.resize(4096);
-    std::size_t size = 0;
-    bool ok = true;
-    for (;;) {
-        if (size == buffer.size())
-            buffer.resize(buffer.size() * 2);
-        const std::size_t wanted = buffer.size() - size;
-        const ssize_t got = ::read(fd, buffer.data() + size, wanted);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        size += std::size_t(got);
-        if (std::size_t(got) < wanted)
-            break;
-    }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    return std::string_view(buffer.data(), size);
-}
-
-std::optional<std::string_view> readFile(const char *path, std::string &buffer)
-{
-    return readFileAt(AT_FDCWD, path, buffer);
-}
 
 // The pid a /proc entry names, or none for any other entry.
 std::optional<qint64> pidOf(const char *name)
@@ -101,13 +62,29 @@ private:
 
 } // namespace
 
-ProcReader::ProcReader(QString procRoot, QString home)
+namespace {
+
+// The span the paging rates are averaged over, as the kernel's pressure figures are.
+constexpr double pagingWindow = 10.0;
+
+QString sysRootFor(const QString &procRoot, QString sysRoot)
+{
+    if (sysRoot.isEmpty() && procRoot == u"/proc")
+        return QStringLiteral("/sys");
+    return sysRoot;
+}
+
+} // namespace
+
+ProcReader::ProcReader(QString procRoot, QString home, QString sysRoot)
     : m_root(std::move(procRoot))
     , m_rootBytes(QFile::encodeName(m_root).toStdString())
     , m_home(std::move(home))
+    , m_sysRoot(sysRootFor(m_root, std::move(sysRoot)))
     , m_ticks(::sysconf(_SC_CLK_TCK))
     , m_pageSize(::sysconf(_SC_PAGESIZE))
     , m_socketOwners(m_rootBytes)
+    , m_heat(m_sysRoot)
 {
 }
 
@@ -163,9 +140,63 @@ Records ProcReader::read()
         .diskTotal = disk.total,
         .cpus = kernel->cpus,
         .load = *load,
+        .pressure = readPressure(*uptime),
+        .heat = readHeat(kernel->ticks),
     };
+    records.stats.pressure.waitingForDisk
+        = std::count_if(records.procs.cbegin(), records.procs.cend(), [](const Proc &proc) { return proc.waitingForDisk; });
     m_previousUptime = *uptime;
     return records;
+}
+
+Pressure ProcReader::readPressure(double uptime)
+{
+    Pressure pressure;
+    // Kernels before 4.20, or built without it, have no pressure figures: the verdict then
+    // judges by the load and the swap.
+    const auto stall = [this](const char *file) -> std::optional<Stall> {
+        const auto text = readFile(path(file).c_str(), m_text);
+        return text ? procfs::parsePressure(*text) : std::nullopt;
+    };
+    pressure.cpu = stall("pressure/cpu");
+    pressure.io = stall("pressure/io");
+    pressure.memory = stall("pressure/memory");
+
+    const auto vmstat = readFile(path("vmstat").c_str(), m_text);
+    const auto counters = vmstat ? procfs::parseVmstat(*vmstat) : std::nullopt;
+    if (!counters)
+        return pressure;
+    // A clock that went back (a restored machine) starts the window afresh.
+    if (!m_paging.empty() && m_paging.back().first >= uptime)
+        m_paging.clear();
+    m_paging.emplace_back(uptime, *counters);
+    // The oldest sample kept is the newest that is at least the window old.
+    while (m_paging.size() > 2 && uptime - m_paging[1].first >= pagingWindow)
+        m_paging.pop_front();
+    if (m_paging.size() < 2)
+        return pressure;
+    const auto &[then, before] = m_paging.front();
+    const double seconds = uptime - then;
+    const double page = double(m_pageSize);
+    const auto perSecond = [seconds](qint64 now, qint64 earlier) { return double(std::max<qint64>(0, now - earlier)) / seconds; };
+    pressure.swapIn = perSecond(counters->swapIn, before.swapIn) * page;
+    pressure.swapOut = perSecond(counters->swapOut, before.swapOut) * page;
+    pressure.majorFaults = perSecond(counters->majorFaults, before.majorFaults);
+    return pressure;
+}
+
+Heat ProcReader::readHeat(const QList<procfs::CpuTicks> &ticks)
+{
+    QList<std::pair<int, double>> busy;
+    for (const procfs::CpuTicks &now : ticks) {
+        const auto before = std::find_if(m_cpuTicks.cbegin(), m_cpuTicks.cend(),
+                                         [&now](const procfs::CpuTicks &t) { return t.cpu == now.cpu; });
+        if (before == m_cpuTicks.cend() || now.total <= before->total)
+            continue;
+        busy.append({now.cpu, double(std::max<qint64>(0, now.busy - before->busy)) / double(now.total - before->total)});
+    }
+    m_cpuTicks = ticks;
+    return m_heat.read(busy);
 }
 
 QList<procfs::ListeningSocket> ProcReader::readListeningSockets()
@@ -213,6 +244,11 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
     // Most processes of a crowded machine sleep: of those only stat is read, by its path under
     // /proc, which spares opening and closing their directory.
     if (const auto known = m_processes.find(pid); known != m_processes.end() && !turn) {
+        if (known->still >= dormantAfter && (quint64(pid) + m_readings) % 2 != 0) {
+            known->seen = m_readings;
+            proc = remembered(pid, *known, uptime, bootMs);
+            return true;
+        }
         char file[32];
         std::snprintf(file, sizeof file, "%s/stat", name);
         const auto text = readFileAt(procFd, file, m_stat);
@@ -221,12 +257,38 @@ bool ProcReader::readProcess(int procFd, const char *name, qint64 pid, double up
             return false;
         if (stat->startTime == known->startTime && stat->cpuTicks == known->cpuTicks && stat->comm == known->comm
             && (stat->state == 'Z') == known->zombie) {
+            const bool still = stat->majorFaults == known->majorFaults && stat->ppid == known->ppid && stat->state == known->state;
+            known->still = still ? known->still + 1 : 0;
             known->seen = m_readings;
-            proc = procOf(pid, *stat, *known, known->cpuTicks, uptime, bootMs);
+            proc = procOf(pid, *stat, *known, known->cpuTicks, known->majorFaults, uptime, bootMs);
+            note(*known, *stat, uptime);
             return true;
         }
     }
     return readWholeProcess(procFd, name, pid, turn, uptime, bootMs, proc);
+}
+
+void ProcReader::note(Known &known, const procfs::ProcStat &stat, double uptime)
+{
+    known.cpuTicks = stat.cpuTicks;
+    known.majorFaults = stat.majorFaults;
+    known.ppid = stat.ppid;
+    known.state = stat.state;
+    known.readAt = uptime;
+}
+
+Proc ProcReader::remembered(qint64 pid, const Known &known, double uptime, qint64 bootMs) const
+{
+    return Proc{
+        .pid = pid,
+        .ppid = known.ppid,
+        .cpu = 0,
+        .elapsed = std::max<qint64>(0, qint64(std::floor(uptime - double(known.startTime) / double(m_ticks)))),
+        .args = known.args,
+        .mem = known.mem,
+        .started = bootMs + known.startTime * 1000 / m_ticks,
+        .waitingForDisk = known.state == 'D',
+    };
 }
 
 bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool turn, double uptime, qint64 bootMs,
@@ -244,10 +306,12 @@ bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool
     auto known = m_processes.find(pid);
     const bool fresh = known == m_processes.end() || known->startTime != stat->startTime;
     std::optional<qint64> ticksBefore;
+    std::optional<qint64> faultsBefore;
     if (fresh) {
         known = m_processes.insert(pid, Known{.startTime = stat->startTime, .cpuTicks = stat->cpuTicks});
     } else {
         ticksBefore = known->cpuTicks;
+        faultsBefore = known->majorFaults;
     }
     const bool zombie = stat->state == 'Z';
     const bool renamed = known->comm != stat->comm || known->zombie != zombie;
@@ -270,7 +334,8 @@ bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool
     // The memory a process owns itself: its anonymous resident pages plus what of them went to
     // swap. Shared libraries and file cache, which the kernel can drop or shares with others,
     // stay out; this is the nearest Linux figure to a macOS footprint.
-    if (!known->kernelThread && (fresh || turn || stat->cpuTicks != known->cpuTicks)) {
+    const bool ran = fresh || stat->cpuTicks != known->cpuTicks;
+    if (!known->kernelThread && (ran || turn)) {
         known->mem = 0;
         if (const auto status = readFileAt(dir.get(), "status", m_memText)) {
             auto mem = procfs::parseStatusMem(*status);
@@ -282,16 +347,46 @@ bool ProcReader::readWholeProcess(int procFd, const char *name, qint64 pid, bool
             known->mem = mem.value_or(0);
         }
     }
-    known->cpuTicks = stat->cpuTicks;
+    if (ran)
+        known->still = 0;
     known->seen = m_readings;
-    proc = procOf(pid, *stat, *known, ticksBefore, uptime, bootMs);
+    proc = procOf(pid, *stat, *known, ticksBefore, faultsBefore, uptime, bootMs);
+    note(*known, *stat, uptime);
+    if (!known->kernelThread && !known->zombie && !known->diskClosed && ran)
+        readDisk(dir.get(), *known, uptime, proc);
     return true;
 }
 
-Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
-                        double uptime, qint64 bootMs) const
+void ProcReader::readDisk(int dirFd, Known &known, double uptime, Proc &proc)
 {
-    const procfs::Span span{.previous = m_previousUptime, .now = uptime, .ticksPerSecond = m_ticks};
+    const auto text = readFileAt(dirFd, "io", m_memText);
+    const auto bytes = text ? procfs::parseProcIo(*text) : std::nullopt;
+    if (!bytes) {
+        // Its directory is open, so the process is there: the file is not ours to read (it
+        // belongs to another user), and will not be the next time it runs either.
+        known.diskClosed = true;
+        return;
+    }
+    const double seconds = uptime - known.diskAt;
+    if (known.disk && seconds > 0) {
+        proc.diskRead = double(std::max<qint64>(0, bytes->read - known.disk->read)) / seconds;
+        proc.diskWrite = double(std::max<qint64>(0, bytes->write - known.disk->write)) / seconds;
+    }
+    known.disk = bytes;
+    known.diskAt = uptime;
+}
+
+Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &known, std::optional<qint64> ticksBefore,
+                        std::optional<qint64> faultsBefore, double uptime, qint64 bootMs) const
+{
+    // A process seen before is measured from when its stat was last read, which for a sleeping
+    // one may be two readings back; a new one from the previous reading.
+    const double previous = ticksBefore ? known.readAt : m_previousUptime;
+    const procfs::Span span{.previous = previous, .now = uptime, .ticksPerSecond = m_ticks};
+    const double interval = uptime - previous;
+    const double faults = faultsBefore && previous >= 0 && interval > 0
+                              ? double(std::max<qint64>(0, stat.majorFaults - *faultsBefore)) / interval
+                              : 0;
     return Proc{
         .pid = pid,
         .ppid = stat.ppid,
@@ -300,6 +395,8 @@ Proc ProcReader::procOf(qint64 pid, const procfs::ProcStat &stat, const Known &k
         .args = known.args,
         .mem = known.mem,
         .started = bootMs + stat.startTime * 1000 / m_ticks,
+        .waitingForDisk = stat.state == 'D',
+        .majorFaults = faults,
     };
 }
 

@@ -3,6 +3,7 @@
 #include "app/reading/assembly.h"
 #include "app/reading/macos/livemem.h"
 #include "app/reading/macos/parsers.h"
+#include "app/reading/macos/waiting.h"
 #include "app/reading/tools.h"
 
 #include <array>
@@ -51,11 +52,20 @@ public:
         auto lsof = settle(runner.run(QStringLiteral("/usr/sbin/lsof"), {QStringLiteral("-nP"), QStringLiteral("-iTCP"),
                                                                          QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-Fpn")}),
                            failures[3]);
+        // What the system says of heat and memory pressure is read beside them; a Mac whose
+        // tools do not give it reads without, so their failures are dropped.
+        std::array<std::exception_ptr, 2> optional;
+        auto pmset = settle(runner.run(QStringLiteral("/usr/bin/pmset"), {QStringLiteral("-g"), QStringLiteral("therm")}),
+                            optional[0]);
+        auto level = settle(runner.run(QStringLiteral("/usr/sbin/sysctl"), {QStringLiteral("kern.memorystatus_vm_pressure_level")}),
+                            optional[1]);
         Records records;
         records.procs = co_await std::move(ps);
         const ToolResult sysctlResult = co_await std::move(sysctl);
         const DiskSpace disk = co_await std::move(df);
         const ToolResult lsofResult = co_await std::move(lsof);
+        const ToolResult pmsetResult = co_await std::move(pmset);
+        const ToolResult levelResult = co_await std::move(level);
         for (const std::exception_ptr &failure : failures) {
             if (failure)
                 std::rethrow_exception(failure);
@@ -67,6 +77,8 @@ public:
         records.stats = parseSysctl(sysctlResult.out);
         records.stats.diskFree = disk.free;
         records.stats.diskTotal = disk.total;
+        records.stats.heat.speedLimit = parsePmsetTherm(pmsetResult.out);
+        records.stats.pressure.memoryLevel = parsePressureLevel(levelResult.out);
         co_return std::make_shared<const Reading>(assembleReading(std::move(records), state->memory, state->containers.get()));
     }
 

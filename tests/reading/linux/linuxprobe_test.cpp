@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
@@ -54,6 +56,33 @@ TEST(LinuxProbe, AReadingStartedDuringTheFirstWaitWaitsToo)
     test::await(std::move(first));
     // Read before the wait was over it would still see the old uptime.
     EXPECT_EQ(test::findProc(*test::await(std::move(early)), 1200)->elapsed, 3001);
+}
+
+// The app's own control group, where the desktop started it in one: the probe gives its group
+// how long it waited.
+TEST(LinuxProbe, AnAppInAControlGroupOfItsOwnShowsHowLongItWaited)
+{
+    const test::ProcTree tree;
+    const QTemporaryDir sys;
+    const QString unit = QStringLiteral("/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-vite-1200.scope");
+    tree.write(QStringLiteral("1200/cgroup"), "0::" + unit.toUtf8() + '\n');
+    const auto write = [&sys](const QString &file, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(sys.filePath(file)).path());
+        QFile out(sys.filePath(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    };
+    write(QStringLiteral("fs/cgroup/cgroup.controllers"), "cpu io memory\n");
+    write(QStringLiteral("fs/cgroup") + unit + QStringLiteral("/cpu.pressure"), "some avg10=3.00 avg60=0 avg300=0 total=0\n");
+    write(QStringLiteral("fs/cgroup") + unit + QStringLiteral("/memory.pressure"), "some avg10=40.00 avg60=0 avg300=0 total=0\n");
+    write(QStringLiteral("fs/cgroup") + unit + QStringLiteral("/io.pressure"), "some avg10=1.00 avg60=0 avg300=0 total=0\n");
+
+    auto probe = makeLinuxProbe(tree.root(), tree.home(), {}, sys.path());
+    const ReadingPtr reading = test::await(probe->read());
+    const Group *vite = test::groupOf(*reading, 1200);
+    ASSERT_NE(vite, nullptr);
+    EXPECT_EQ(vite->waited, (AppWaiting{.cpu = 0.03, .memory = 0.4, .io = 0.01}));
+    EXPECT_FALSE(test::groupOf(*reading, 1700)->waited);
 }
 
 TEST(LinuxProbe, ABrokenRootFailsTheReading)

@@ -32,14 +32,15 @@ TEST_P(ProcStatParsing, ReadsTheFieldsAfterTheLastParenthesis)
     EXPECT_EQ(actual->flags, expected->flags);
     EXPECT_EQ(actual->cpuTicks, expected->cpuTicks);
     EXPECT_EQ(actual->startTime, expected->startTime);
+    EXPECT_EQ(actual->majorFaults, expected->majorFaults);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ProcStatParsing,
     testing::Values(
-        StatCase{.text = "42 (bash) S 7 42 42 34816 42 4194304 900 0 0 0 12 34 56 78 20 0 1 0 9999 1 2 3\n",
-                 .expected = procfs::ProcStat{.comm = "bash", .state = 'S', .ppid = 7, .flags = 4194304,
-                                              .cpuTicks = 46, .startTime = 9999}},
+        StatCase{.text = "42 (bash) D 7 42 42 34816 42 4194304 900 0 31 5 12 34 56 78 20 0 1 0 9999 1 2 3\n",
+                 .expected = procfs::ProcStat{.comm = "bash", .state = 'D', .ppid = 7, .flags = 4194304,
+                                              .cpuTicks = 46, .startTime = 9999, .majorFaults = 31}},
         // comm may hold spaces, "(" and ") " that look like the end of the name
         StatCase{.text = "43 (a) b (c) R 1 1 1 0 -1 2097216 0 0 0 0 1 2 0 0 20 0 1 0 77",
                  .expected = procfs::ProcStat{.comm = "a) b (c", .state = 'R', .ppid = 1, .flags = 2097216,
@@ -48,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .expected = procfs::ProcStat{.comm = "", .state = 'Z', .ppid = 1, .startTime = 5}},
         StatCase{.text = "45 (cut) S 1 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0", .expected = std::nullopt},
         StatCase{.text = "46 (bad) S x 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5", .expected = std::nullopt},
+        StatCase{.text = "46 (faults) S 1 1 1 0 -1 0 0 0 -3 0 1 2 0 0 20 0 1 0 5", .expected = std::nullopt},
         StatCase{.text = "47 no name S 1 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 5", .expected = std::nullopt},
         // a start time that would overflow once turned into milliseconds
         StatCase{.text = "48 (big) S 1 1 1 0 -1 0 0 0 0 0 1 2 0 0 20 0 1 0 9223372036854775807 0",
@@ -147,10 +149,75 @@ TEST(MachineFiles, MeminfoStatAndFirstNumbers)
     EXPECT_EQ(kernel->cpus, 2);
     EXPECT_EQ(kernel->bootTime, 1700000000);
 
+    // user nice system idle iowait irq softirq steal guest guest_nice: idle and iowait are rest,
+    // guest time is already in user; cpu2 is offline, so cpu3 follows cpu1.
+    const auto ticks = procfs::parseKernelStat("cpu  9 9 9 9 9 9 9 9 9 9\n"
+                                               "cpu0 100 5 40 800 50 3 2 0 20 0\n"
+                                               "cpu1 10 0 5 985 0 0 0 0 0 0\n"
+                                               "cpu3 7 1\n"
+                                               "btime 1\n");
+    ASSERT_TRUE(ticks);
+    EXPECT_EQ(ticks->ticks, (QList<procfs::CpuTicks>{{.cpu = 0, .busy = 150, .total = 1000},
+                                                     {.cpu = 1, .busy = 15, .total = 1000},
+                                                     {.cpu = 3, .busy = 8, .total = 8}}));
+
     EXPECT_EQ(procfs::parseFirstNumber("12345.67 54321.00\n"), 12345.67);
     EXPECT_EQ(procfs::parseFirstNumber("0.00 0.01 0.05 1/100 42"), 0.0);
     EXPECT_EQ(procfs::parseFirstNumber(""), std::nullopt);
     EXPECT_EQ(procfs::parseFirstNumber("-1.0 2"), std::nullopt);
+}
+
+TEST(PressureFiles, GiveTheTenSecondSharesOfWaiting)
+{
+    const struct
+    {
+        const char *what;
+        std::string_view text;
+        std::optional<Stall> stall;
+    } rows[] = {
+        {"io", "some avg10=51.20 avg60=20.02 avg300=5.50 total=70111211\nfull avg10=44.10 avg60=17.92 avg300=4.90 total=61923341\n",
+         Stall{.some = 0.512, .full = 0.441}},
+        // the cpu file of kernels before 5.13 has no full line
+        {"cpu of an older kernel", "some avg10=0.31 avg60=0.12 avg300=0.02 total=100234\n", Stall{.some = 0.0031, .full = 0}},
+        {"no trailing newline", "some avg10=100.00 avg60=99.00 avg300=90.00 total=1\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0",
+         Stall{.some = 1.0, .full = 0}},
+        {"empty", "", std::nullopt},
+        {"no avg10", "some total=12\n", std::nullopt},
+        {"unreadable", "some avg10=x avg60=0 avg300=0 total=0\n", std::nullopt},
+        {"negative", "some avg10=-1.00 avg60=0 avg300=0 total=0\n", std::nullopt},
+    };
+    for (const auto &row : rows) {
+        const auto stall = procfs::parsePressure(row.text);
+        ASSERT_EQ(stall.has_value(), row.stall.has_value()) << row.what;
+        if (stall) {
+            EXPECT_DOUBLE_EQ(stall->some, row.stall->some) << row.what;
+            EXPECT_DOUBLE_EQ(stall->full, row.stall->full) << row.what;
+        }
+    }
+}
+
+TEST(PagingCounters, ReadSwapInOutAndMajorFaults)
+{
+    EXPECT_EQ(procfs::parseVmstat("nr_free_pages 5427623\npgpgin 1866441\npswpin 120\npswpout 4410\npgfault 9123\n"
+                                  "pgmajfault 7781\nworkingset_refault_anon 4\n"),
+              (procfs::PagingCounters{.swapIn = 120, .swapOut = 4410, .majorFaults = 7781}));
+    // All three are needed: a text without one of them is not the kernel's vmstat.
+    EXPECT_EQ(procfs::parseVmstat("pswpin 0\npswpout 0\n"), std::nullopt);
+    EXPECT_EQ(procfs::parseVmstat(""), std::nullopt);
+}
+
+TEST(ProcessDiskBytes, AreWhatTheStorageLayerReadAndWrote)
+{
+    // rchar and wchar count every read and write call, cache hits included; only read_bytes and
+    // write_bytes reached the disk.
+    EXPECT_EQ(procfs::parseProcIo("rchar: 912387\nwchar: 55120\nsyscr: 812\nsyscw: 410\nread_bytes: 4096\n"
+                                  "write_bytes: 1048576\ncancelled_write_bytes: 0\n"),
+              (procfs::DiskBytes{.read = 4096, .write = 1048576}));
+    EXPECT_EQ(procfs::parseProcIo("rchar: 1\nwchar: 2\n"), std::nullopt);
+    EXPECT_EQ(procfs::parseProcIo(""), std::nullopt);
+    EXPECT_EQ(procfs::parseInteger("45000\n"), 45000);
+    EXPECT_EQ(procfs::parseInteger("-5000"), -5000);
+    EXPECT_EQ(procfs::parseInteger("warm\n"), std::nullopt);
 }
 
 TEST(ProcessorShare, CoversTheTimeSinceThePreviousReading)

@@ -128,6 +128,112 @@ TEST_F(ProcReaderTest, StatsComeFromMeminfoStatLoadavgAndTheHomeFileSystem)
     EXPECT_LE(stats.diskFree, stats.diskTotal);
 }
 
+// How long work waited (the kernel's pressure files), the paging rates over about ten seconds,
+// and per process what it waited for: the disk (state D), pages from disk (major faults), and the
+// bytes it made the disk read and write.
+TEST_F(ProcReaderTest, ReadsWaitingPagingAndWhatEachProcessMadeTheDiskDo)
+{
+    tree.write(QStringLiteral("pressure/cpu"), "some avg10=62.00 avg60=30.00 avg300=9.00 total=1\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n");
+    tree.write(QStringLiteral("pressure/io"), "some avg10=51.20 avg60=20.00 avg300=5.00 total=1\nfull avg10=44.10 avg60=17.00 avg300=4.00 total=1\n");
+    tree.write(QStringLiteral("pressure/memory"), "some avg10=7.00 avg60=2.00 avg300=1.00 total=1\nfull avg10=1.00 avg60=0.00 avg300=0.00 total=1\n");
+    tree.write(QStringLiteral("vmstat"), "pswpin 100\npswpout 200\npgmajfault 1000\n");
+    tree.write(QStringLiteral("1200/io"), "rchar: 9\nwchar: 9\nread_bytes: 4096\nwrite_bytes: 0\ncancelled_write_bytes: 0\n");
+    tree.write(QStringLiteral("1600/io"), "read_bytes: 0\nwrite_bytes: 0\n");
+
+    const Stats first = reader.read().stats;
+    ASSERT_TRUE(first.pressure.cpu && first.pressure.io && first.pressure.memory);
+    EXPECT_DOUBLE_EQ(first.pressure.cpu->some, 0.62);
+    EXPECT_DOUBLE_EQ(first.pressure.cpu->full, 0);
+    EXPECT_DOUBLE_EQ(first.pressure.io->some, 0.512);
+    EXPECT_DOUBLE_EQ(first.pressure.io->full, 0.441);
+    EXPECT_DOUBLE_EQ(first.pressure.memory->some, 0.07);
+    EXPECT_DOUBLE_EQ(first.pressure.memory->full, 0.01);
+    // One sample of the counters is no rate yet.
+    EXPECT_EQ(first.pressure.swapIn, std::nullopt);
+
+    tree.setUptime(5002.00);
+    tree.write(QStringLiteral("vmstat"), "pswpin 612\npswpout 200\npgmajfault 3000\n");
+    tree.setStat(1200, {{12, 43}, {14, 3100}}); // 40 more major faults; it ran
+    tree.write(QStringLiteral("1200/io"), "read_bytes: 4096\nwrite_bytes: 20971520\n");
+    tree.setState(1300, 'D');
+    // It did not run, so its io file is not read again: what it says now is not its traffic.
+    tree.write(QStringLiteral("1600/io"), "read_bytes: 999999999\nwrite_bytes: 0\n");
+
+    const Reading reading = assembleReading(reader.read());
+    const Pressure &pressure = reading.stats.pressure;
+    EXPECT_DOUBLE_EQ(*pressure.swapIn, 512.0 * 4096 / 2);
+    EXPECT_DOUBLE_EQ(*pressure.swapOut, 0);
+    EXPECT_DOUBLE_EQ(*pressure.majorFaults, 1000);
+    EXPECT_EQ(pressure.waitingForDisk, 1);
+
+    const Proc *writer = test::findProc(reading, 1200);
+    EXPECT_DOUBLE_EQ(writer->diskWrite, 10.0 * 1048576);
+    EXPECT_DOUBLE_EQ(writer->diskRead, 0);
+    EXPECT_DOUBLE_EQ(writer->majorFaults, 20);
+    EXPECT_TRUE(test::findProc(reading, 1300)->waitingForDisk);
+    EXPECT_FALSE(writer->waitingForDisk);
+    EXPECT_DOUBLE_EQ(test::findProc(reading, 1600)->diskRead, 0);
+    EXPECT_DOUBLE_EQ(test::groupOf(reading, 1200)->diskWrite, 10.0 * 1048576);
+    EXPECT_DOUBLE_EQ(test::groupOf(reading, 1200)->majorFaults, 20);
+    EXPECT_EQ(test::groupOf(reading, 1300)->waitingForDisk, 1);
+}
+
+TEST_F(ProcReaderTest, PagingIsAveragedOverAboutTheLastTenSeconds)
+{
+    // 1000 pages came back from swap in the first two seconds, then nothing.
+    const auto at = [this](double uptime, int swapIn) {
+        tree.setUptime(uptime);
+        tree.write(QStringLiteral("vmstat"), "pswpin " + QByteArray::number(swapIn) + "\npswpout 0\npgmajfault 0\n");
+        return reader.read().stats.pressure.swapIn;
+    };
+    at(5000, 0);
+    EXPECT_DOUBLE_EQ(*at(5002, 1000), 1000.0 * 4096 / 2);
+    for (double uptime = 5004; uptime < 5010; uptime += 2)
+        at(uptime, 1000);
+    EXPECT_DOUBLE_EQ(*at(5010, 1000), 1000.0 * 4096 / 10);
+    // Ten seconds after the burst ended it is out of the window.
+    EXPECT_DOUBLE_EQ(*at(5012, 1000), 0);
+}
+
+// A process asleep for dormantAfter readings has its stat read every other reading; when it wakes,
+// its share covers the time since its stat was last read, not just the last two seconds.
+TEST_F(ProcReaderTest, ASleepingProcessIsReadEveryOtherReadingAndMeasuredFromItsLastRead)
+{
+    double uptime = 5000;
+    const auto next = [&] {
+        tree.setUptime(uptime);
+        uptime += 2;
+        return assembleReading(reader.read());
+    };
+    // Readings 1 to 6 find pid 1200 (even) unchanged; from the seventh it counts as asleep and
+    // is read on the even ones.
+    for (int reading = 1; reading <= ProcReader::dormantAfter + 1; ++reading)
+        next();
+    tree.setStat(1200, {{14, 3100}}); // it wakes for one second, read at the next even reading
+    const Reading skipped = next();
+    EXPECT_EQ(test::findProc(skipped, 1200)->cpu, 0);
+    EXPECT_EQ(test::findProc(skipped, 1200)->args, QStringLiteral("node /usr/local/bin/vite --port 5173"));
+    EXPECT_EQ(test::findProc(skipped, 1200)->elapsed, 3012);
+    // 100 ticks over the four seconds since its stat was last read.
+    EXPECT_NEAR(test::findProc(next(), 1200)->cpu, 25, 1e-9);
+
+    // A process that ended is gone from the next reading whether or not its turn came.
+    tree.remove(QStringLiteral("1200"));
+    EXPECT_EQ(test::findProc(next(), 1200), nullptr);
+}
+
+TEST_F(ProcReaderTest, AKernelWithoutPressureFilesGivesNoneOfTheirFigures)
+{
+    const Stats stats = reader.read().stats;
+    EXPECT_EQ(stats.pressure.cpu, std::nullopt);
+    EXPECT_EQ(stats.pressure.io, std::nullopt);
+    EXPECT_EQ(stats.pressure.memory, std::nullopt);
+    EXPECT_EQ(stats.pressure.swapIn, std::nullopt);
+    // A tree that is not the live /proc reads no sysfs: no heat.
+    EXPECT_EQ(stats.heat, Heat{});
+    EXPECT_TRUE(reader.sysRoot().isEmpty());
+}
+
 TEST_F(ProcReaderTest, StartedNamesALiveProcessByItsStartTime)
 {
     EXPECT_EQ(reader.started(1200), boot + 2000000);
