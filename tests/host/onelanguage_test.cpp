@@ -34,7 +34,7 @@ namespace {
 using test::Outcome;
 using test::runProgram;
 
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+const QString recordedMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 // Words only Italian uses: one of them in an English screen or output is a text that skipped
 // translation. Product names, paths and loanwords both languages share ("cache", "build",
@@ -91,13 +91,13 @@ QStringList offending(const QStringList &list, const QStringList &texts)
 
 // --- the commands, as a user runs them ----------------------------------------------------------
 
-struct Locale
+struct SystemLocale
 {
     const char *name;
     Language language; // what the program should speak
 };
 
-const Locale locales[] = {
+const SystemLocale locales[] = {
     {"en_US.UTF-8", Language::English},
     {"de_DE.UTF-8", Language::English},
     {"it_IT.UTF-8", Language::Italian},
@@ -122,7 +122,7 @@ struct Home
     }
 };
 
-Outcome run(const QStringList &args, const Locale &locale, const QString &home)
+Outcome run(const QStringList &args, const SystemLocale &locale, const QString &home)
 {
     QProcessEnvironment environment = test::programEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -133,12 +133,12 @@ Outcome run(const QStringList &args, const Locale &locale, const QString &home)
     return runProgram(args, environment);
 }
 
-void PrintTo(const Locale &locale, std::ostream *os)
+void PrintTo(const SystemLocale &locale, std::ostream *os)
 {
     *os << locale.name;
 }
 
-class OneLanguageCommands : public ::testing::TestWithParam<Locale>
+class OneLanguageCommands : public ::testing::TestWithParam<SystemLocale>
 {
 };
 
@@ -150,7 +150,7 @@ TEST_P(OneLanguageCommands, EveryCommandAndErrorReadsInOneLanguage)
     ASSERT_TRUE(home.dir.isValid());
     const QString badCatalog = home.dir.filePath(QStringLiteral("bad.json"));
     test::writeFile(badCatalog, R"({"items":[{"id":"a","name":"N","after":"A","mode":"trash","risk":"orange"}]})");
-    const QStringList mac{QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac};
+    const QStringList mac{QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), recordedMac};
     const QStringList linux{QStringLiteral("--platform"), QStringLiteral("linux")};
     const QList<QStringList> commands = {
         QStringList{QStringLiteral("report")} + mac,
@@ -179,7 +179,7 @@ TEST_P(OneLanguageCommands, EveryCommandAndErrorReadsInOneLanguage)
         {QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"),
          home.dir.filePath(QStringLiteral("no-tools"))},
     };
-    const Locale &locale = GetParam();
+    const SystemLocale &locale = GetParam();
     const QStringList &foreign = locale.language == Language::English ? italianWords : englishWords;
     for (const QStringList &command : commands) {
         const Outcome outcome = run(command, locale, home.path());
@@ -350,7 +350,7 @@ struct Window
 };
 
 const Machine machines[] = {
-    {"recorded Mac", "mac", Platform::Mac, busyMac},
+    {"recorded Mac", "mac", Platform::Mac, recordedMac},
     {"this machine", "linux", Platform::Linux, QString()},
 };
 
