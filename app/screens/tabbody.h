@@ -4,18 +4,16 @@
 
 namespace zoradoza {
 
-class HomeState;
-
-// The body of one tab of the home screen. Created when its tab is selected and redrawn in place
-// from the state after every change.
+// The body of one tab of the home screen. Created when its tab is selected, with the parts of
+// the monitor it shows; the home screen has it redraw in place after every change of the monitor.
 class TabBody : public QWidget
 {
     Q_OBJECT
 
 public:
     using QWidget::QWidget;
-    // Shows the state's current reading; only called while a reading is held.
-    virtual void sync(const HomeState &state) = 0;
+    // Shows what it reads now; only called while the loop holds a reading.
+    virtual void sync() = 0;
 };
 
 } // namespace zoradoza

@@ -279,23 +279,23 @@ struct Window
         options.toolRoot = machine.toolRoot;
         options.places = Places::under(home.path(), machine.platform);
         options.historyFile = home.dir.filePath(QStringLiteral("history.json"));
-        HomeState::Options state = windowOptions(options);
-        state.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
-        state.notify = [](const QString &, const QString &) {};
-        state.refreshInterval = std::chrono::hours(1);
+        HomeScreen::Options screenOptions = windowOptions(options);
+        screenOptions.monitor.chores.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
+        screenOptions.monitor.loop.notify = [](const QString &, const QString &) {};
+        screenOptions.monitor.loop.interval = std::chrono::hours(1);
         // This machine's startup list in the prepared home, its names in the language's locale.
         if (machine.toolRoot.isEmpty()) {
             StartupPlaces places = startupPlaces(options.places);
             places.session.messagesLocale = QLocale().name() + QStringLiteral(".UTF-8");
-            state.startup = startupEnv(machine.platform, state.runner, nullptr, places);
+            screenOptions.startup = startupEnv(machine.platform, screenOptions.runner, nullptr, places);
         }
         theme(*qApp);
-        screen = std::make_unique<HomeScreen>(std::move(state));
+        screen = std::make_unique<HomeScreen>(std::move(screenOptions));
         screen->resize(760, 1400);
         screen->show();
         for (int tab = 0; tab < tabCount; ++tab) {
-            screen->state().selectTab(Tab(tab));
-            test::await(screen->state().refresh());
+            screen->selectTab(Tab(tab));
+            test::await(screen->monitor().loop().refresh());
             EXPECT_TRUE(test::waitUntil([this] { return ready(); }, 30000)) << machine.name << ": tab " << tab;
         }
     }
@@ -303,10 +303,9 @@ struct Window
     // Nothing on the shown tab is still being read or measured.
     bool ready() const
     {
-        const HomeState &state = screen->state();
-        if (!state.reading() || screen->tabs()->sliding())
+        if (!screen->monitor().loop().reading() || screen->tabs()->sliding())
             return false;
-        for (const Folder &folder : state.folders()) {
+        for (const Folder &folder : screen->monitor().folders().folders()) {
             if (folder.bytes < 0)
                 return false;
         }
@@ -335,7 +334,7 @@ struct Window
         const QString folder = QStringLiteral(ZORADOZA_TEST_OUTPUT "/onelanguage");
         QDir().mkpath(folder);
         for (int tab = 0; tab < tabCount; ++tab) {
-            screen->state().selectTab(Tab(tab));
+            screen->selectTab(Tab(tab));
             EXPECT_TRUE(test::waitUntil([this] { return ready(); }, 30000));
             all += readableTexts(screen.get());
             for (const int width : {460, 900}) {
