@@ -156,13 +156,8 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     m_hint->setParent(card);
     inside->addWidget(m_hint);
     m_add->setParent(card);
-    m_add->setFlat(true);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setFont(sans(14, 600).font);
+    textButton(m_add, {.alignLeft = true});
     m_add->setIconSize(QSize(14, 14));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; text-align: left; }")
-                             .arg(color::accentText.name())
-                         + focusRule(u"QPushButton", 4, 2, 8));
     inside->addWidget(m_add, 0, Qt::AlignLeft);
     layout->addWidget(card);
     connect(m_add, &QPushButton::clicked, this, [this] { addFolder(); });
