@@ -30,6 +30,19 @@ struct AppActionsTest : ::testing::Test
         probe->answers.push_back(std::move(answer));
         test::await(loop.refresh());
     }
+
+    // The last question `actions` asked: title, text, confirming button.
+    QStringList asked;
+    QStringList toasts;
+    // Has `actions` ask the fixture, which answers `yes`, and tell it their toasts.
+    void listen(AppActions &actions, bool yes = true)
+    {
+        actions.setConfirm([this, yes](QString title, QString text, QString label) -> QCoro::Task<bool> {
+            asked = {title, text, label};
+            co_return yes;
+        });
+        QObject::connect(&actions, &AppActions::toast, &actions, [this](const QString &t) { toasts.append(t); });
+    }
 };
 
 TEST_F(AppActionsTest, CancellingTheConfirmationSignalsAndCountsNothing)
@@ -39,13 +52,7 @@ TEST_F(AppActionsTest, CancellingTheConfirmationSignalsAndCountsNothing)
     child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(child.waitForStarted());
     refresh({reading(calm)});
-    QStringList asked;
-    actions.setConfirm([&](QString title, QString text, QString label) -> QCoro::Task<bool> {
-        asked = {title, text, label};
-        co_return false;
-    });
-    QStringList toasts;
-    QObject::connect(&actions, &AppActions::toast, &actions, [&](const QString &t) { toasts.append(t); });
+    listen(actions, false);
     const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {child.processId()}};
     test::await(actions.close(sleeper, true));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Forzare la chiusura di sleep?"),
@@ -72,9 +79,7 @@ TEST_F(AppActionsTest, ACloseThatFindsItsProcessesReplacedSaysSoAndCountsNoWin)
                    .groups = {}};
     probe->answers.push_back({std::make_shared<const Reading>(listed)});
     test::await(loop.refresh());
-    actions.setConfirm([](QString, QString, QString) -> QCoro::Task<bool> { co_return true; });
-    QStringList toasts;
-    QObject::connect(&actions, &AppActions::toast, &actions, [&](const QString &t) { toasts.append(t); });
+    listen(actions);
     probe->answers.push_back({reading(calm)});
     const Group sleeper{.name = QStringLiteral("sleep"), .mem = GiB, .pids = {pid}};
     test::await(actions.close(sleeper, true));
@@ -90,8 +95,7 @@ TEST_F(AppActionsTest, PausingAddsTheNameAndResumingRemovesItAndSaysSo)
 {
     AppActions actions(options(), loop);
     refresh({reading(calm)});
-    QStringList toasts;
-    QObject::connect(&actions, &AppActions::toast, &actions, [&](const QString &t) { toasts.append(t); });
+    listen(actions);
     const Group gone{.name = QStringLiteral("Gradle (build Android)"), .pids = {}};
     actions.togglePause(gone);
     EXPECT_TRUE(actions.paused().contains(gone.name));
@@ -115,13 +119,7 @@ TEST_F(AppActionsTest, AFindingsRemedyNamesWhatItClosesAndSaysWhenItStartsAndEnd
                    .groups = {}};
     probe->answers.push_back({std::make_shared<const Reading>(listed)});
     test::await(loop.refresh());
-    QStringList asked;
-    actions.setConfirm([&](QString title, QString text, QString label) -> QCoro::Task<bool> {
-        asked = {title, text, label};
-        co_return true;
-    });
-    QStringList toasts;
-    QObject::connect(&actions, &AppActions::toast, &actions, [&](const QString &t) { toasts.append(t); });
+    listen(actions);
     probe->answers.push_back({reading(calm)});
     const Finding swap{.kind = FindingKind::swap, .text = QStringLiteral("Swap all'86%: 8,6 GB di memoria stanno su disco."),
                        .severity = Severity::bad, .action = QStringLiteral("Libera la RAM"),
@@ -154,21 +152,15 @@ TEST_F(AppActionsTest, AContainerIsClosedAndPausedByItsEngine)
     const Group busy{.name = QStringLiteral("busy-worker"), .mem = GiB, .pids = {child.processId()},
                      .container = Container{.id = id, .name = QStringLiteral("busy-worker"), .engine = QStringLiteral("docker")}};
     refresh({reading(calm, {busy})});
-    QStringList asked;
-    actions.setConfirm([&](QString title, QString text, QString) -> QCoro::Task<bool> {
-        asked = {title, text};
-        co_return true;
-    });
-    QStringList toasts;
-    QObject::connect(&actions, &AppActions::toast, &actions, [&](const QString &t) { toasts.append(t); });
+    listen(actions);
 
     actions.togglePause(busy);
     ASSERT_TRUE(test::waitUntil([&] { return fake.requests.size() == 2; }));
     probe->answers.push_back({reading(calm, {busy})});
     test::await(actions.close(busy));
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("Chiudere busy-worker?"),
-                                  QStringLiteral("Il container busy-worker verrà fermato dal suo motore (docker). Il "
-                                                 "lavoro non salvato al suo interno potrebbe andare perso.")}));
+    EXPECT_EQ(asked.first(2), (QStringList{QStringLiteral("Chiudere busy-worker?"),
+                                           QStringLiteral("Il container busy-worker verrà fermato dal suo motore (docker). Il "
+                                                          "lavoro non salvato al suo interno potrebbe andare perso.")}));
     EXPECT_EQ(fake.requests.mid(1), (QList<QByteArray>{"POST /containers/" + id.toLatin1() + "/pause HTTP/1.1",
                                                        "POST /containers/" + id.toLatin1() + "/stop?t=3 HTTP/1.1"}));
     EXPECT_EQ(toasts, (QStringList{QStringLiteral("busy-worker in pausa: non usa la CPU finché non lo riprendi."),
