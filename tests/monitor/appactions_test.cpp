@@ -5,7 +5,6 @@
 #include "tests/support/async.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,12 +15,9 @@ using namespace std::chrono_literals;
 namespace {
 
 // The actions on the readings of a loop over a substitute probe.
-struct AppActionsTest : ::testing::Test
+struct AppActionsTest : EngineTest
 {
-    QTemporaryDir home;
-    std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
-    MonitorLoop loop{{.probe = probe, .history = std::make_shared<HistoryStore>(home.filePath(QStringLiteral("history.json")))}};
+    MonitorLoop loop{{.probe = probe, .history = history()}};
 
     AppActions::Options options() { return {.preferences = preferences}; }
 

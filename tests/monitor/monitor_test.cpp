@@ -2,7 +2,6 @@
 #include "tests/monitor/scripted.h"
 #include "tests/support/async.h"
 
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +12,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // The parts together, over a substitute probe, an empty home and a counted update check.
-struct MonitorTest : ::testing::Test
+struct MonitorTest : EngineTest
 {
-    QTemporaryDir home;
-    std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
-    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     std::optional<Update> nextUpdate;
     int updateChecks = 0;
 
     Monitor::Options options()
     {
-        const auto history = std::make_shared<HistoryStore>(home.filePath(QStringLiteral("history.json")));
+        const std::shared_ptr<HistoryStore> history = this->history();
         return {
             .loop = {.probe = probe, .history = history, .notify = [](const QString &, const QString &) {}},
             .actions = {.preferences = preferences},

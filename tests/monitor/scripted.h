@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/history/history.h"
 #include "app/monitor/statusitem.h"
 #include "app/platform/services.h"
 #include "app/reading/probe.h"
@@ -7,10 +8,13 @@
 #include "tests/support/units.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <deque>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 namespace zoradoza::test {
 
@@ -28,6 +32,21 @@ public:
     int reads = 0;
 
     QCoro::Task<ReadingPtr> read() override;
+};
+
+// What the tests of the engine's parts start from: an empty temporary home, a substitute probe
+// and preferences in memory.
+struct EngineTest : ::testing::Test
+{
+    QTemporaryDir home;
+    std::shared_ptr<ScriptedProbe> probe = std::make_shared<ScriptedProbe>();
+    std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
+
+    // A history kept in the home.
+    std::shared_ptr<HistoryStore> history() const
+    {
+        return std::make_shared<HistoryStore>(home.filePath(QStringLiteral("history.json")));
+    }
 };
 
 Group group(const QString &name, qint64 mem, double cpu = 0);
