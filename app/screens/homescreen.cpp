@@ -5,6 +5,7 @@
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/disktab.h"
+#include "app/screens/focusorder.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
 #include "app/screens/cputab.h"
@@ -415,49 +416,9 @@ void HomeScreen::footerLast()
     m_footer->raise();
 }
 
-QList<QWidget *> HomeScreen::focusOrder() const
-{
-    // The controls Tab can reach, as the page shows them: line by line from the top, and from the
-    // left within a line (controls whose heights overlap stand on one line). Widgets are made in
-    // another order: rows arrive with later readings, after the footer and after the buttons
-    // under their lists.
-    struct Place
-    {
-        QWidget *widget;
-        QRect box;
-    };
-    QList<Place> places;
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *widget : children) {
-        if (widget->window() != window() || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()
-            || !widget->isVisibleTo(this) || widget->focusProxy())
-            continue;
-        places.append({widget, QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())});
-    }
-    // The strip under the page comes after all of the page, wherever the page is scrolled.
-    const auto split = std::stable_partition(places.begin(), places.end(),
-                                             [this](const Place &place) { return !m_bottom->isAncestorOf(place.widget); });
-    QList<QWidget *> order;
-    const auto lineByLine = [&order](QList<Place>::iterator begin, QList<Place>::iterator end) {
-        std::stable_sort(begin, end, [](const Place &a, const Place &b) { return a.box.center().y() < b.box.center().y(); });
-        for (auto first = begin; first != end;) {
-            auto last = first + 1;
-            while (last != end && last->box.top() <= first->box.bottom())
-                ++last;
-            std::stable_sort(first, last, [](const Place &a, const Place &b) { return a.box.left() < b.box.left(); });
-            for (auto at = first; at != last; ++at)
-                order.append(at->widget);
-            first = last;
-        }
-    };
-    lineByLine(places.begin(), split);
-    lineByLine(split, places.end());
-    return order;
-}
-
 bool HomeScreen::focusNextPrevChild(bool next)
 {
-    const QList<QWidget *> order = focusOrder();
+    const QList<QWidget *> order = focusOrder(this, m_bottom);
     if (order.isEmpty())
         return QWidget::focusNextPrevChild(next);
     const qsizetype at = order.indexOf(window()->focusWidget());

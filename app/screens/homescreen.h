@@ -113,8 +113,6 @@ private:
     void hideKeepingFocus(QWidget *part);
     // Puts the footer after the bodies and sections for assistive technology.
     void footerLast();
-    // The controls Tab goes through, in the order the page shows them.
-    QList<QWidget *> focusOrder() const;
 
     Options m_options;
     Monitor *m_monitor;
