@@ -1,5 +1,6 @@
 #include "host/commandline.h"
 
+#include "app/screens/tab.h"
 #include "host/cleanupcommand.h"
 #include "host/diskcommand.h"
 #include "host/loginitem.h"
@@ -130,7 +131,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
                                         CommandLineText::tr("Salva l'immagine della finestra in FILE ed esce."), QStringLiteral("FILE"));
     const QCommandLineOption readings(QStringLiteral("readings"),
                                       CommandLineText::tr("Letture da attendere prima dell'immagine (5)."), QStringLiteral("N"));
-    const QCommandLineOption tab(QStringLiteral("tab"), CommandLineText::tr("Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio)."),
+    constexpr Tab lastTab = Tab(tabCount - 1);
+    const QCommandLineOption tab(QStringLiteral("tab"),
+                                 CommandLineText::tr("Apre la finestra sulla scheda N, da 0 (%1) a %2 (%3).")
+                                     .arg(tabLabel(Tab::overview), QString::number(int(lastTab)), tabLabel(lastTab)),
                                  QStringLiteral("N"));
     const QCommandLineOption metricsDir(
         QStringLiteral("metrics-dir"),
@@ -198,8 +202,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (parser.isSet(tab)) {
         bool ok = false;
         options.tab = parser.value(tab).toInt(&ok);
-        if (!ok || options.tab < 0 || options.tab > 5)
-            return fail(CommandLineText::tr("--tab vuole un numero da 0 a 5, non %1").arg(parser.value(tab)));
+        if (!ok || options.tab < 0 || options.tab >= tabCount)
+            return fail(CommandLineText::tr("--tab vuole un numero da 0 a %1, non %2")
+                            .arg(QString::number(int(lastTab)), parser.value(tab)));
     }
     if (parser.isSet(catalog) && (!options.subcommand || options.subcommand->name != u"cleanup"))
         return fail(CommandLineText::tr("--catalog vale solo con cleanup"));

@@ -51,7 +51,7 @@ struct CommandLine
     bool hidden = false;        // start with the window hidden, the monitor running
     QString screenshot;         // save a picture of the window to this file, then quit
     int screenshotReadings = 5; // readings to wait for before the picture
-    int tab = 0;                // the tab the window opens on, 0 to 5
+    int tab = 0;                // the tab the window opens on, a Tab
     QString metricsDir;         // rewrite DIR/zoradoza.prom after every reading
     // --help: print `usage` and stop.
     bool help = false;

@@ -2,9 +2,9 @@
 
 #include "app/screens/theme.h"
 
-#include "app/monitor/homestate.h"
 #include "app/monitor/metrics.h"
 #include "app/platform/error.h"
+#include "app/platform/notify.h"
 #include "app/platform/printable.h"
 #include "app/platform/runner.h"
 #include "app/reading/macos/livemem.h"
@@ -35,7 +35,7 @@ namespace {
 
 // Saves the window's picture once `readings` readings have been drawn (or, if they do not
 // come, after a generous wait) and ends the program.
-void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, int readings)
+void screenshotAfter(MainWindow &window, const MonitorLoop &loop, const QString &file, int readings)
 {
     const auto save = [&window, file] {
         if (window.grab().save(file)) {
@@ -49,8 +49,8 @@ void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, 
     auto seen = std::make_shared<int>(0);
     // The last reading counted, held so that a new one cannot reuse its address.
     auto last = std::make_shared<ReadingPtr>();
-    QObject::connect(&state, &HomeState::changed, &window, [&state, &window, seen, last, readings, save] {
-        const ReadingPtr &reading = state.reading();
+    QObject::connect(&loop, &MonitorLoop::changed, &window, [&loop, &window, seen, last, readings, save] {
+        const ReadingPtr &reading = loop.reading();
         if (!reading || reading == *last)
             return;
         *last = reading;
@@ -63,22 +63,33 @@ void screenshotAfter(MainWindow &window, HomeState &state, const QString &file, 
 
 } // namespace
 
-HomeState::Options windowOptions(const CommandLine &options)
+HomeScreen::Options windowOptions(const CommandLine &options, const Services &services)
 {
-    HomeState::Options stateOptions;
-    stateOptions.platform = options.platform;
-    stateOptions.runner = Runner(options.toolRoot);
+    const Runner runner(options.toolRoot);
     // A tool root plays a recorded machine back.
-    stateOptions.replay = !options.toolRoot.isEmpty();
-    stateOptions.places = options.places;
-    stateOptions.rereadPlaces = [platform = options.platform] { return readPlaces(platform); };
-    stateOptions.historyPath = options.historyFile;
+    const bool replay = !options.toolRoot.isEmpty();
     // One memory sampler on the macOS path, for the readings and the "Avvio" tab alike.
-    const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(stateOptions.runner) : nullptr;
-    stateOptions.containers = hostContainerEngine(options);
-    stateOptions.probe = makeProbe(options.platform, stateOptions.runner, options.places.home, liveMem, stateOptions.containers);
-    stateOptions.startup = startupEnv(options.platform, stateOptions.runner, liveMem, startupPlaces(options.places));
-    return stateOptions;
+    const auto liveMem = options.platform == Platform::Mac ? std::make_shared<LiveMem>(runner) : nullptr;
+    const std::shared_ptr<ContainerEngine> containers = hostContainerEngine(options);
+    const auto history = std::make_shared<HistoryStore>(options.historyFile);
+    return {
+        .monitor = {
+            .loop = {.probe = makeProbe(options.platform, runner, options.places.home, liveMem, containers),
+                     .platform = options.platform,
+                     .history = history,
+                     .notify = [runner](const QString &title, const QString &detail) { notify(runner, title, detail); }},
+            .actions = {.containers = containers, .runner = runner, .replay = replay, .preferences = services.preferences},
+            .folders = {.places = options.places, .runner = runner, .preferences = services.preferences, .history = history},
+            .chores = {.runner = runner, .preferences = services.preferences, .reviewPrompt = services.reviewPrompt},
+        },
+        .platform = options.platform,
+        .runner = runner,
+        .replay = replay,
+        .places = options.places,
+        .rereadPlaces = [platform = options.platform] { return readPlaces(platform); },
+        .startup = startupEnv(options.platform, runner, liveMem, startupPlaces(options.places)),
+        .urlOpener = services.urlOpener,
+    };
 }
 
 void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen)
@@ -131,15 +142,15 @@ int runGui(const CommandLine &options)
     const Services services = platformServices();
     Remote remote(builtRemoteConfig(), std::make_shared<KeychainStore>(), services.preferences);
 
-    HomeState::Options stateOptions = windowOptions(options);
-    stateOptions.services = services;
-    stateOptions.statusItem = &statusIcon;
-    stateOptions.startUploading = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };
-    // The home screen owns the state and starts it when first shown; closing the program
-    // deletes the window, and with it the state, whose destructor saves the history.
-    auto *home = new HomeScreen(std::move(stateOptions));
-    HomeState &state = home->state();
-    state.selectTab(Tab(options.tab));
+    HomeScreen::Options screenOptions = windowOptions(options, services);
+    screenOptions.monitor.loop.statusItem = &statusIcon;
+    screenOptions.monitor.chores.startUploading
+        = [&remote](Remote::SummaryProvider provider) { remote.startUploading(std::move(provider)); };
+    // The home screen owns the monitor and starts it when first shown; closing the program
+    // deletes the window, and with it the monitor, whose history is saved as it goes.
+    auto *home = new HomeScreen(std::move(screenOptions));
+    Monitor &monitor = home->monitor();
+    home->selectTab(Tab(options.tab));
     MainWindow window(home);
     // The preference is for this machine's own readings: a picture run or a replayed machine
     // writes metrics only when asked on its command line.
@@ -149,7 +160,7 @@ int runGui(const CommandLine &options)
                                                              : QString();
     if (!metricsDir.isEmpty()) {
         // Told once per distinct failure, not every two seconds.
-        exportMetrics(state, metricsDir, [last = std::make_shared<QString>()](const QString &message) {
+        exportMetrics(monitor, metricsDir, [last = std::make_shared<QString>()](const QString &message) {
             if (message == *last)
                 return;
             *last = message;
@@ -163,11 +174,11 @@ int runGui(const CommandLine &options)
     QObject::connect(&statusIcon, &StatusIcon::quitRequested, qApp, quit, Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::activationRequested, &statusIcon, &StatusIcon::showWindow);
 
-    state.selectTab(Tab(options.tab));
+    home->selectTab(Tab(options.tab));
     if (screenshot)
-        screenshotAfter(window, state, options.screenshot, options.screenshotReadings);
+        screenshotAfter(window, monitor.loop(), options.screenshot, options.screenshotReadings);
     if (options.hidden && !screenshot)
-        state.start();
+        monitor.start();
     else
         window.show();
     return QApplication::exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/monitor/homestate.h"
+#include "app/screens/homescreen.h"
 #include "host/commandline.h"
 
 namespace zoradoza {
@@ -15,10 +15,11 @@ class ReopenWatch;
 // brings a hidden window back as well.
 void connectWindow(MainWindow &window, StatusIcon &statusIcon, ReopenWatch &reopen);
 
-// What the window's home state reads for `options`, as the program runs it: the platform, its
-// tools, places and history file, the probe with the macOS path's live sampler, the container
-// engine and the startup list. Services, status item and companion uploads are the caller's.
-HomeState::Options windowOptions(const CommandLine &options);
+// What the window's home screen and its monitor read for `options`, as the program runs it: the
+// platform, its tools, places and history file, the probe with the macOS path's live sampler, the
+// container engine, the desktop notifications and the startup list; and `services` wherever
+// they serve. Status item and companion uploads are the caller's.
+HomeScreen::Options windowOptions(const CommandLine &options, const Services &services = {});
 
 // The windowed program; needs a QApplication. Returns the exit status.
 int runGui(const CommandLine &options);

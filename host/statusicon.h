@@ -35,7 +35,7 @@ QImage statusImage(int severity, const QColor &ink, int pixels);
 using StatusItemFactory = std::function<QSystemTrayIcon *(QObject *parent)>;
 QSystemTrayIcon *systemStatusItem(QObject *parent);
 
-// The status item the home state updates after every reading: a tray icon whose dot shows the
+// The status item the monitor loop updates after every reading: a tray icon whose dot shows the
 // severity and whose menu lists the headline and the heaviest apps. It holds the main window
 // weakly. Its bars are drawn in the text colour of the desktop's palette, so they stay visible
 // on a light or a dark panel; the dot keeps the severity's colour.

@@ -448,10 +448,6 @@ Commands without a window:</translation>
         <translation>Readings to wait for before the picture (5).</translation>
     </message>
     <message>
-        <source>Apre la finestra sulla scheda N, da 0 (Panoramica) a 5 (Avvio).</source>
-        <translation>Opens the window on tab N, from 0 (Overview) to 5 (Startup).</translation>
-    </message>
-    <message>
         <source>Mostra questo aiuto.</source>
         <translation>Shows this help.</translation>
     </message>
@@ -478,10 +474,6 @@ Commands without a window:</translation>
     <message>
         <source>--readings vuole un numero da 1 in su, non %1</source>
         <translation>--readings takes a number from 1 up, not %1</translation>
-    </message>
-    <message>
-        <source>--tab vuole un numero da 0 a 5, non %1</source>
-        <translation>--tab takes a number from 0 to 5, not %1</translation>
     </message>
     <message>
         <source>--catalog vale solo con cleanup</source>
@@ -522,6 +514,14 @@ Commands without a window:</translation>
     <message>
         <source>argomento sconosciuto: %1</source>
         <translation>unknown argument: %1</translation>
+    </message>
+    <message>
+        <source>Apre la finestra sulla scheda N, da 0 (%1) a %2 (%3).</source>
+        <translation>Opens the window on tab N, from 0 (%1) to %2 (%3).</translation>
+    </message>
+    <message>
+        <source>--tab vuole un numero da 0 a %1, non %2</source>
+        <translation>--tab takes a number from 0 to %1, not %2</translation>
     </message>
 </context>
 <context>
@@ -880,32 +880,6 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
-    <name>HomeScreen</name>
-    <message>
-        <source>Panoramica</source>
-        <translation>Overview</translation>
-    </message>
-    <message>
-        <source>Disco</source>
-        <translation>Disk</translation>
-    </message>
-    <message>
-        <source>Pulizia</source>
-        <translation>Cleanup</translation>
-    </message>
-    <message>
-        <source>Avvio</source>
-        <translation>Startup</translation>
-    </message>
-</context>
-<context>
-    <name>HomeState</name>
-    <message>
-        <source>Il container %1 verrà fermato dal suo motore (%2). Il lavoro non salvato al suo interno potrebbe andare perso.</source>
-        <translation>The container %1 will be stopped by its engine (%2). Unsaved work inside it may be lost.</translation>
-    </message>
-</context>
-<context>
     <name>LoginItem</name>
     <message>
         <source>Avvia Zoradoza nascosto all&apos;accesso</source>
@@ -1256,6 +1230,25 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>Tab</name>
+    <message>
+        <source>Panoramica</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>Disco</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>Pulizia</source>
+        <translation>Cleanup</translation>
+    </message>
+    <message>
+        <source>Avvio</source>
+        <translation>Startup</translation>
+    </message>
+</context>
+<context>
     <name>Tile</name>
     <message>
         <source>nessuno swap</source>
@@ -1540,6 +1533,87 @@ Commands without a window:</translation>
     </message>
 </context>
 <context>
+    <name>zoradoza::AppActions</name>
+    <message>
+        <source>Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla si chiude, si ferma, si mostra o si elimina.</source>
+        <translation>Replay of a recorded machine: its apps and files are not on this computer, so nothing here is quit, paused, shown or deleted.</translation>
+    </message>
+    <message>
+        <source>Nessuna app chiusa: %1</source>
+        <translation>No app quit: %1</translation>
+    </message>
+    <message>
+        <source>Forzare la chiusura di %1?</source>
+        <translation>Force quit %1?</translation>
+    </message>
+    <message>
+        <source>Chiudere %1?</source>
+        <translation>Quit %1?</translation>
+    </message>
+    <message numerus="yes">
+        <source>Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.</source>
+        <translation>
+            <numerusform>%n process will be quit, including those this app started. Unsaved work may be lost.</numerusform>
+            <numerusform>%n processes will be quit, including those this app started. Unsaved work may be lost.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Forza chiusura</source>
+        <translation>Force quit</translation>
+    </message>
+    <message>
+        <source>Chiudi</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Forzo la chiusura di %1…</source>
+        <translation>Force quitting %1…</translation>
+    </message>
+    <message>
+        <source>Chiudo %1…</source>
+        <translation>Closing %1…</translation>
+    </message>
+    <message>
+        <source>Ho chiuso %1: circa %2 liberati.</source>
+        <translation>Closed %1: about %2 freed.</translation>
+    </message>
+    <message>
+        <source>%1 chiuso: circa %2 liberati</source>
+        <translation>%1 quit: about %2 freed</translation>
+    </message>
+    <message>
+        <source>%1 non chiuso: i suoi processi non sono più quelli elencati</source>
+        <translation>%1 not quit: its processes are no longer the ones listed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 chiuso in parte: %n processi non erano più quelli elencati</source>
+        <translation>
+            <numerusform>%1 partly quit: %n process was no longer the one listed</numerusform>
+            <numerusform>%1 partly quit: %n processes were no longer the ones listed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Il container %1 verrà fermato dal suo motore (%2). Il lavoro non salvato al suo interno potrebbe andare perso.</source>
+        <translation>The container %1 will be stopped by its engine (%2). Unsaved work inside it may be lost.</translation>
+    </message>
+    <message>
+        <source>Non è riuscito: %1</source>
+        <translation>It did not work: %1</translation>
+    </message>
+    <message>
+        <source>Nessuna app in pausa: %1</source>
+        <translation>No app paused: %1</translation>
+    </message>
+    <message>
+        <source>%1 in pausa: non usa la CPU finché non lo riprendi.</source>
+        <translation>%1 paused: it uses no CPU until you resume it.</translation>
+    </message>
+    <message>
+        <source>%1 ripreso.</source>
+        <translation>%1 resumed.</translation>
+    </message>
+</context>
+<context>
     <name>zoradoza::AppRow</name>
     <message>
         <source>Azioni</source>
@@ -1690,83 +1764,6 @@ Commands without a window:</translation>
     <message>
         <source>Replica di una macchina registrata (%1): i numeri sono quelli registrati e nessuna azione tocca questo computer.</source>
         <translation>Replay of a recorded machine (%1): the figures are the recorded ones and no action touches this computer.</translation>
-    </message>
-</context>
-<context>
-    <name>zoradoza::HomeState</name>
-    <message>
-        <source>Forzare la chiusura di %1?</source>
-        <translation>Force quit %1?</translation>
-    </message>
-    <message>
-        <source>Chiudere %1?</source>
-        <translation>Quit %1?</translation>
-    </message>
-    <message numerus="yes">
-        <source>Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.</source>
-        <translation>
-            <numerusform>%n process will be quit, including those this app started. Unsaved work may be lost.</numerusform>
-            <numerusform>%n processes will be quit, including those this app started. Unsaved work may be lost.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forza chiusura</source>
-        <translation>Force quit</translation>
-    </message>
-    <message>
-        <source>Chiudi</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>%1 chiuso: circa %2 liberati</source>
-        <translation>%1 quit: about %2 freed</translation>
-    </message>
-    <message>
-        <source>%1 non chiuso: i suoi processi non sono più quelli elencati</source>
-        <translation>%1 not quit: its processes are no longer the ones listed</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 chiuso in parte: %n processi non erano più quelli elencati</source>
-        <translation>
-            <numerusform>%1 partly quit: %n process was no longer the one listed</numerusform>
-            <numerusform>%1 partly quit: %n processes were no longer the ones listed</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Forzo la chiusura di %1…</source>
-        <translation>Force quitting %1…</translation>
-    </message>
-    <message>
-        <source>Chiudo %1…</source>
-        <translation>Closing %1…</translation>
-    </message>
-    <message>
-        <source>Ho chiuso %1: circa %2 liberati.</source>
-        <translation>Closed %1: about %2 freed.</translation>
-    </message>
-    <message>
-        <source>Non è riuscito: %1</source>
-        <translation>It did not work: %1</translation>
-    </message>
-    <message>
-        <source>%1 in pausa: non usa la CPU finché non lo riprendi.</source>
-        <translation>%1 paused: it uses no CPU until you resume it.</translation>
-    </message>
-    <message>
-        <source>%1 ripreso.</source>
-        <translation>%1 resumed.</translation>
-    </message>
-    <message>
-        <source>Nessuna app chiusa: %1</source>
-        <translation>No app quit: %1</translation>
-    </message>
-    <message>
-        <source>Nessuna app in pausa: %1</source>
-        <translation>No app paused: %1</translation>
-    </message>
-    <message>
-        <source>Replica di una macchina registrata: le sue app e i suoi file non sono su questo computer, quindi qui nulla si chiude, si ferma, si mostra o si elimina.</source>
-        <translation>Replay of a recorded machine: its apps and files are not on this computer, so nothing here is quit, paused, shown or deleted.</translation>
     </message>
 </context>
 <context>

@@ -114,7 +114,7 @@
     </message>
 </context>
 <context>
-    <name>zoradoza::HomeState</name>
+    <name>zoradoza::AppActions</name>
     <message numerus="yes">
         <source>Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.</source>
         <translation>

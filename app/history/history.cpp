@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace zoradoza {
 
@@ -273,6 +274,26 @@ AppMemory appMemory(const History &history)
             apps.insert(parsed->name, history.series.value(key));
     }
     return apps;
+}
+
+HistoryStore::HistoryStore(QString file)
+    : m_file(std::move(file))
+    , m_history(loadHistory(m_file))
+{
+}
+
+HistoryStore::~HistoryStore()
+{
+    try {
+        save();
+    } catch (const Error &) {
+        // Nobody is left to tell: the next start keeps the file of the last successful save.
+    }
+}
+
+void HistoryStore::save() const
+{
+    saveHistory(m_history, m_file);
 }
 
 } // namespace zoradoza

@@ -76,4 +76,25 @@ void addAppSamples(History &history, const QList<AppFigure> &apps, qint64 time);
 // The memory series of every app the history follows, since its latest start.
 AppMemory appMemory(const History &history);
 
+// The history the running app adds to, and the file that keeps it: loaded when made, saved when
+// asked and when it goes away. The monitor loop and the folder sizes share one.
+class HistoryStore
+{
+public:
+    explicit HistoryStore(QString file);
+    // Saves; when that fails the file of the last successful save stays, as nobody is left to tell.
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    History &history() { return m_history; }
+    const History &history() const { return m_history; }
+    // saveHistory to the file.
+    void save() const;
+
+private:
+    QString m_file;
+    History m_history;
+};
+
 } // namespace zoradoza

@@ -1,6 +1,6 @@
 #include "app/monitor/metrics.h"
 
-#include "app/monitor/homestate.h"
+#include "app/monitor/monitor.h"
 #include "app/platform/error.h"
 #include "app/platform/fileat.h"
 
@@ -287,16 +287,18 @@ void writeMetricsFile(const QString &dir, const QByteArray &text)
         throw discard(systemError());
 }
 
-void exportMetrics(HomeState &state, const QString &dir, std::function<void(const QString &message)> failed)
+void exportMetrics(const Monitor &monitor, const QString &dir, std::function<void(const QString &message)> failed)
 {
     auto last = std::make_shared<ReadingPtr>();
-    QObject::connect(&state, &HomeState::changed, &state, [&state, dir, last, failed = std::move(failed)] {
-        const ReadingPtr &reading = state.reading();
+    const MonitorLoop &loop = monitor.loop();
+    const FolderSizes &sizes = monitor.folders();
+    QObject::connect(&loop, &MonitorLoop::changed, &loop, [&loop, &sizes, dir, last, failed = std::move(failed)] {
+        const ReadingPtr &reading = loop.reading();
         if (!reading || reading == *last)
             return;
         *last = reading;
         try {
-            writeMetricsFile(dir, metricsText(machineMetrics(*reading, state.diagnosis(), state.history(), state.folders())));
+            writeMetricsFile(dir, metricsText(machineMetrics(*reading, loop.diagnosis(), loop.history(), sizes.folders())));
         } catch (const Error &error) {
             if (failed)
                 failed(error.message());

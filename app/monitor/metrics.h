@@ -14,7 +14,7 @@
 
 namespace zoradoza {
 
-class HomeState;
+class Monitor;
 
 // One series of a metric family: its labels, in order, and its value.
 struct MetricSample
@@ -66,9 +66,9 @@ QString escapeLabelValue(QStringView value);
 // behind.
 void writeMetricsFile(const QString &dir, const QByteArray &text);
 
-// Makes the running app rewrite DIR/zoradoza.prom after every reading `state` takes, with the
-// diagnosis the state made of it, its history and folders. A failed write is handed to `failed` with its message; the next reading
-// tries again.
-void exportMetrics(HomeState &state, const QString &dir, std::function<void(const QString &message)> failed);
+// Makes the running app rewrite DIR/zoradoza.prom after every reading the monitor's loop takes,
+// with the diagnosis the loop made of it, the history and the folders measured. A failed write
+// is handed to `failed` with its message; the next reading tries again.
+void exportMetrics(const Monitor &monitor, const QString &dir, std::function<void(const QString &message)> failed);
 
 } // namespace zoradoza

@@ -5,8 +5,8 @@
 
 namespace zoradoza {
 
-// The host's status item (the menu-bar extra on macOS, the tray icon on Linux). The home state
-// calls `update` after every reading; the host implements it and decides nothing of what it shows.
+// The host's status item (the menu-bar extra on macOS, the tray icon on Linux). The monitor
+// loop calls `update` after every reading; the host implements it and decides nothing of what it shows.
 class StatusItem
 {
 public:

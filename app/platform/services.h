@@ -67,7 +67,7 @@ public:
     virtual void open(const QString &url) = 0;
 };
 
-// The platform services the host builds and hands to the home state. By default: an in-memory
+// The platform services the host builds and hands to the home screen and its monitor. By default: an in-memory
 // preferences store, no review prompt and no URL opener (the app run headless or in a test).
 struct Services
 {

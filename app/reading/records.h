@@ -223,7 +223,7 @@ struct Finding
     QString target{};
 };
 
-// What the diagnosis makes of one reading. The home state works it out once per reading and
+// What the diagnosis makes of one reading. The monitor loop works it out once per reading and
 // keeps it beside the reading; the screens, the status item and the notification all read it.
 struct Diagnosis
 {

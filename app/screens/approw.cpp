@@ -1,6 +1,6 @@
 #include "app/screens/approw.h"
 
-#include "app/monitor/homestate.h"
+#include "app/monitor/appactions.h"
 #include "app/platform/words.h"
 #include "app/reading/format.h"
 #include "app/reading/verdict.h"
@@ -384,9 +384,9 @@ QList<AppRow *> RowList::rows() const
     return m_pool.first(m_used);
 }
 
-void connectActions(RowList *rows, HomeState &state)
+void connectActions(RowList *rows, AppActions &actions)
 {
-    QPointer<HomeState> target = &state;
+    QPointer<AppActions> target = &actions;
     QObject::connect(rows, &RowList::closeRequested, rows, [target](const Group &group, bool force) {
         if (target)
             target->close(group, force);

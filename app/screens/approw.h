@@ -17,7 +17,7 @@ class QWidgetAction;
 
 namespace zoradoza {
 
-class HomeState;
+class AppActions;
 
 // The state badge under a row's memory figure.
 struct Badge
@@ -163,7 +163,7 @@ private:
     std::optional<std::pair<QList<Group>, QSet<QString>>> m_pending;
 };
 
-// Hands the row actions of `rows` to the home state: close, force, pause or resume, reveal.
-void connectActions(RowList *rows, HomeState &state);
+// Hands the row actions of `rows` to `actions`: close, force, pause or resume, reveal.
+void connectActions(RowList *rows, AppActions &actions);
 
 } // namespace zoradoza

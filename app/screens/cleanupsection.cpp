@@ -75,6 +75,19 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     , m_bar(new QWidget(this))
     , m_clean(new QPushButton(m_bar))
 {
+    nameParts();
+    m_progress->setInterval(200);
+    connect(m_progress, &QTimer::timeout, this, &CleanupSection::updateControls);
+    buildScanning();
+    buildBar();
+    buildColumn();
+    connect(m_refresh, &QToolButton::clicked, this, [this] { rescan(); });
+    connect(m_clean, &QPushButton::clicked, this, [this] { confirmAndClean(); });
+    rescan();
+}
+
+void CleanupSection::nameParts()
+{
     setObjectName(QStringLiteral("cleanupSection"));
     m_total->setObjectName(QStringLiteral("cleanupTotal"));
     m_refresh->setObjectName(QStringLiteral("cleanupRefresh"));
@@ -87,34 +100,25 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     m_offLine->setWordWrap(true);
     m_offLine->setText(m_setup.cleaningOff.value_or(QString()));
     m_offLine->setVisible(m_setup.cleaningOff.has_value());
-    m_progress->setInterval(200);
-    connect(m_progress, &QTimer::timeout, this, &CleanupSection::updateControls);
     m_empty->setObjectName(QStringLiteral("cleanupEmpty"));
-    m_bar->setObjectName(QStringLiteral("cleanupBar"));
     m_empty->setWordWrap(true);
+    m_bar->setObjectName(QStringLiteral("cleanupBar"));
     m_clean->setObjectName(QStringLiteral("cleanupClean"));
-    primaryButton(m_clean);
+}
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(10);
-    header->addWidget(makeLabel(tr("Cosa posso cancellare?"), sans(18, 700), this), 1);
-    header->addWidget(m_total);
-    header->addWidget(m_refresh);
-
+void CleanupSection::buildScanning()
+{
     auto *scanning = new QHBoxLayout(m_scanning);
     scanning->setContentsMargins(0, 8, 0, 8);
     scanning->setSpacing(10);
     scanning->addWidget(new Spinner(m_scanning));
     scanning->addWidget(makeLabel(tr("Misuro lo spazio reale…"), sans(14, 400, color::secondary), m_scanning));
     scanning->addStretch();
+}
 
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-
-    auto *footnote = makeLabel(translated(wordsOf(m_setup.clean.places.platform).realSizeNote),
-                               sans(12, 400, color::secondary), this);
-    footnote->setWordWrap(true);
-
+void CleanupSection::buildBar()
+{
+    primaryButton(m_clean);
     // A hair line on top parts the bar from the list that scrolls under it.
     m_bar->setAutoFillBackground(true);
     auto *bar = new QVBoxLayout(m_bar);
@@ -125,6 +129,22 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     button->addWidget(m_clean);
     button->addStretch();
     bar->addLayout(button);
+}
+
+void CleanupSection::buildColumn()
+{
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    header->addWidget(makeLabel(tr("Cosa posso cancellare?"), sans(18, 700), this), 1);
+    header->addWidget(m_total);
+    header->addWidget(m_refresh);
+
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+
+    auto *footnote = makeLabel(translated(wordsOf(m_setup.clean.places.platform).realSizeNote),
+                               sans(12, 400, color::secondary), this);
+    footnote->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -138,10 +158,6 @@ CleanupSection::CleanupSection(CleanupSetup setup, QWidget *parent)
     layout->addWidget(footnote);
     layout->addWidget(m_offLine);
     layout->addWidget(m_bar);
-
-    connect(m_refresh, &QToolButton::clicked, this, [this] { rescan(); });
-    connect(m_clean, &QPushButton::clicked, this, [this] { confirmAndClean(); });
-    rescan();
 }
 
 QList<Candidate> CleanupSection::selected() const

@@ -50,6 +50,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Names the parts the tests and assistive technology find, and words the lines.
+    void nameParts();
+    // The spinner line shown while a scan measures.
+    void buildScanning();
+    // The bar with the clean button, parted from the list by a hair line.
+    void buildBar();
+    // The column: the title with the total and "Rianalizza", the lines, the list, the note on
+    // real sizes and the bar.
+    void buildColumn();
     void showCandidates();
     void updateControls();
     QWidget *makeRow(qsizetype index);

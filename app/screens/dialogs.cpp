@@ -61,12 +61,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     m_body->setText(text);
     m_body->setWordWrap(true);
 
-    m_cancel->setFlat(true);
-    m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setFont(sans(14, 600).font);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px 14px; }")
-                                .arg(color::accentText.name())
-                            + focusRule(u"QPushButton", 8, 14, 10));
+    textButton(m_cancel, {.vertical = 8, .horizontal = 14, .radius = 10});
     primaryButton(m_confirm);
     // Every question here guards something hard to take back: the focus starts on the safe
     // answer, so Enter or Space pressed without reading cancels; Escape cancels too.
@@ -131,12 +126,7 @@ Toast::Toast(QWidget *window)
     setContentsMargins(toastMargins);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_action->setObjectName(QStringLiteral("toastAction"));
-    m_action->setFlat(true);
-    m_action->setCursor(Qt::PointingHandCursor);
-    m_action->setFont(sans(14, 700).font);
-    m_action->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 6px; }")
-                                .arg(color::lightAccent.name())
-                            + focusRule(u"QPushButton", 4, 6, 8, color::lightAccent));
+    textButton(m_action, {.weight = 700, .color = color::lightAccent, .horizontal = 6, .ring = color::lightAccent});
     m_action->hide();
     connect(m_action, &QPushButton::clicked, this, [this] {
         if (const std::function<void()> run = m_run)

@@ -1,6 +1,7 @@
 #include "app/screens/disktab.h"
 
-#include "app/monitor/homestate.h"
+#include "app/monitor/foldersizes.h"
+#include "app/monitor/monitorloop.h"
 #include "app/platform/error.h"
 #include "app/platform/words.h"
 #include "app/reading/format.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -69,28 +69,6 @@ QIcon plusIcon()
 QString sizeText(qint64 bytes)
 {
     return bytes < 0 ? QCoreApplication::translate("DiskTab", "misuro…") : gb(bytes);
-}
-
-DiskTabOptions optionsOf(HomeState &state)
-{
-    QStringList shown;
-    for (const Folder &folder : state.folders())
-        shown.append(folder.path);
-    return {
-        .platform = state.platform(),
-        .runner = state.runner(),
-        .places = {.user = state.places(), .shown = shown},
-        .folderAdded = [guard = QPointer<HomeState>(&state)](const QString &path) {
-            // The chooser may answer after the window has gone.
-            if (guard)
-                guard->addFolder(path);
-        },
-        .folderRemoved = [guard = QPointer<HomeState>(&state)](const QString &path) {
-            if (guard)
-                guard->removeFolder(path);
-        },
-        .actionsOff = state.actionsOff(),
-    };
 }
 
 // The places with the folders the tab lists: the known folders of the user's places, whether or
@@ -178,13 +156,8 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     m_hint->setParent(card);
     inside->addWidget(m_hint);
     m_add->setParent(card);
-    m_add->setFlat(true);
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setFont(sans(14, 600).font);
+    textButton(m_add, {.alignLeft = true});
     m_add->setIconSize(QSize(14, 14));
-    m_add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; text-align: left; }")
-                             .arg(color::accentText.name())
-                         + focusRule(u"QPushButton", 4, 2, 8));
     inside->addWidget(m_add, 0, Qt::AlignLeft);
     layout->addWidget(card);
     connect(m_add, &QPushButton::clicked, this, [this] { addFolder(); });
@@ -196,15 +169,17 @@ DiskTab::DiskTab(DiskTabOptions options, QWidget *parent)
     connect(m_card, &CavrillonCard::openRequested, this, &DiskTab::openRequested);
 }
 
-DiskTab::DiskTab(HomeState &state, QWidget *parent)
-    : DiskTab(optionsOf(state), parent)
+DiskTab::DiskTab(DiskTabOptions options, const MonitorLoop &loop, const FolderSizes &folders, QWidget *parent)
+    : DiskTab(std::move(options), parent)
 {
-    connect(this, &DiskTab::openRequested, &state, &HomeState::openUrl);
+    m_loop = &loop;
+    m_folderSizes = &folders;
 }
 
-void DiskTab::sync(const HomeState &state)
+void DiskTab::sync()
 {
-    display(state.reading()->stats, state.folders(), state.history());
+    if (m_loop && m_folderSizes)
+        display(m_loop->reading()->stats, m_folderSizes->folders(), m_folderSizes->history());
 }
 
 QStringList DiskTab::folderNames() const

@@ -3,7 +3,7 @@
 #include "app/history/foldermonitor.h"
 #include "app/platform/folders.h"
 #include "app/reading/records.h"
-#include "app/screens/body.h"
+#include "app/screens/tabbody.h"
 #include "app/screens/sysdatasection.h"
 
 #include <QCoro/QCoroTask>
@@ -20,11 +20,13 @@ namespace zoradoza {
 
 class Card;
 class CavrillonCard;
+class FolderSizes;
+class MonitorLoop;
 class UsageBar;
 
 // What the tab works with. `openPath` and `chooseFolder` default to the platform's own (see
 // desktopfolders.h) when left empty; `folderAdded` stores the chosen folder under "watched" and
-// starts a measuring run (the home state does both); `folderRemoved` takes a folder the user
+// starts a measuring run (the folder sizes do both); `folderRemoved` takes a folder the user
 // added out of "watched" and out of the list.
 struct DiskTabOptions
 {
@@ -43,7 +45,7 @@ struct DiskTabOptions
 // The body of "Disco": disk usage, the watched folders, the monitor section "COSA CRESCE DI PIÙ",
 // the system data section and the Cavrillon card. Created when the tab is selected and dropped
 // when another is, so its system data section measures afresh each time; it is refreshed in
-// place from the home state's figures.
+// place from the loop's disk figures and the folder sizes.
 class DiskTab final : public TabBody
 {
     Q_OBJECT
@@ -51,11 +53,13 @@ class DiskTab final : public TabBody
 
 public:
     explicit DiskTab(DiskTabOptions options, QWidget *parent = nullptr);
-    // The tab of the home screen: the state's platform, tools and home folder; a chosen folder
-    // and the card's web page go to the state.
-    DiskTab(HomeState &state, QWidget *parent);
+    // The tab of the home screen, which shows the disk figures of `loop` and the folders of
+    // `folders`, with their history.
+    DiskTab(DiskTabOptions options, const MonitorLoop &loop, const FolderSizes &folders, QWidget *parent);
 
-    void sync(const HomeState &state) override;
+    // Shows what `loop` and `folders` hold now; a tab made without them shows only what
+    // `display` is given.
+    void sync() override;
     void display(const Stats &stats, const QList<Folder> &folders, const History &history);
 
     // The folder chooser, then `folderAdded` with the chosen path; nothing when cancelled.
@@ -88,6 +92,8 @@ private:
     void showMonitor(const Stats &stats, const QList<Folder> &folders, const History &history);
 
     DiskTabOptions m_options;
+    const MonitorLoop *m_loop = nullptr;
+    const FolderSizes *m_folderSizes = nullptr;
     QLabel *m_diskLine;
     UsageBar *m_bar;
     QWidget *m_folderRows;

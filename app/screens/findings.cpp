@@ -9,22 +9,6 @@ namespace zoradoza {
 
 namespace {
 
-// A button that reads as a link-like action in the accent colour.
-void textButton(QPushButton *button)
-{
-    button->setFont(sans(14, 600).font);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 6px 10px;"
-                       " border-radius: 10px; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { color: %3; background: transparent; }")
-            .arg(color::accentText.name(), color::withOpacity(color::accent, 0.1).name(QColor::HexArgb),
-                 color::disabledText.name())
-        + focusRule(u"QPushButton", 6, 10, 10));
-}
-
 // `text` as a wrapped line shows it: a port written ":5173" keeps its colon, since a line may
 // otherwise break between them and leave "su :" at the end of one line and "5173" on the next.
 QString unbrokenPorts(const QString &text)
@@ -43,7 +27,7 @@ FindingCard::FindingCard(QWidget *parent)
 {
     m_text->setWordWrap(true);
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    textButton(m_button);
+    textButton(m_button, {.vertical = 6, .horizontal = 10, .radius = 10, .tinted = true, .greyed = true});
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 12, 12);

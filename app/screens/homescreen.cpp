@@ -5,11 +5,14 @@
 #include "app/screens/dialogs.h"
 #include "app/screens/elements.h"
 #include "app/screens/disktab.h"
+#include "app/screens/focusorder.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
-#include "app/screens/overview.h"
-#include "app/screens/ram.h"
+#include "app/screens/cputab.h"
+#include "app/screens/overviewtab.h"
+#include "app/screens/ramtab.h"
 #include "app/screens/sections.h"
+#include "app/screens/tabbody.h"
 #include "app/screens/tabs.h"
 
 #include <QAbstractButton>
@@ -36,12 +39,10 @@ constexpr int pageMargin = 16;
 
 QStringList tabLabels()
 {
-    return {QCoreApplication::translate("HomeScreen", "Panoramica"),
-            QStringLiteral("RAM"),
-            QStringLiteral("CPU"),
-            QCoreApplication::translate("HomeScreen", "Disco"),
-            QCoreApplication::translate("HomeScreen", "Pulizia"),
-            QCoreApplication::translate("HomeScreen", "Avvio")};
+    QStringList labels;
+    for (int tab = 0; tab < tabCount; ++tab)
+        labels.append(tabLabel(Tab(tab)));
+    return labels;
 }
 
 // The keys that switch tabs from anywhere in the window. On macOS Qt names the Command key
@@ -60,21 +61,67 @@ TabKeys tabKeys(Platform platform)
     return {.number = Qt::ALT, .control = Qt::CTRL};
 }
 
+// What the disk tab works with: the screen's platform, tools and places, the folders the sizes
+// list; a chosen folder goes to the folder sizes.
+DiskTabOptions diskTabOptions(const HomeScreen::Options &options, FolderSizes &sizes, std::optional<QString> actionsOff)
+{
+    QStringList shown;
+    for (const Folder &folder : sizes.folders())
+        shown.append(folder.path);
+    return {
+        .platform = options.platform,
+        .runner = options.runner,
+        .places = {.user = options.places, .shown = shown},
+        .folderAdded = [guard = QPointer<FolderSizes>(&sizes)](const QString &path) {
+            // The chooser may answer after the window has gone.
+            if (guard)
+                guard->addFolder(path);
+        },
+        .folderRemoved = [guard = QPointer<FolderSizes>(&sizes)](const QString &path) {
+            if (guard)
+                guard->removeFolder(path);
+        },
+        .actionsOff = std::move(actionsOff),
+    };
+}
+
 } // namespace
 
-HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toastTime, QWidget *parent)
+HomeScreen::HomeScreen(Options options, std::chrono::milliseconds toastTime, QWidget *parent)
     : QWidget(parent)
-    , m_state(new HomeState(std::move(options), this))
+    , m_options(std::move(options))
+    , m_monitor(new Monitor(std::move(m_options.monitor), this))
     , m_message(makeLabel(QString(), mono(13), this))
     , m_scroll(new QScrollArea(this))
     , m_page(new QWidget(m_scroll))
     , m_bottom(new QWidget(this))
     , m_bottomSlot(new QVBoxLayout)
 {
+    if (!m_options.rereadPlaces)
+        m_options.rereadPlaces = [places = m_options.places] { return places; };
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setContentsMargins(24, 24, 24, 24);
+    buildPage();
+    buildBottomBar();
 
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_message);
+    outer->addWidget(m_scroll);
+    outer->addWidget(m_bottom);
+
+    connectMonitor(toastTime);
+    connect(m_tabs, &Tabs::onSelect, this, [this](int index) { selectTab(Tab(index)); });
+    connect(m_banner, &UpdateBanner::openRequested, this, &HomeScreen::openUrl);
+    connect(m_footer, &BrenvaldFooter::openRequested, this, &HomeScreen::openUrl);
+    addTabKeys();
+    sync();
+}
+
+void HomeScreen::buildPage()
+{
     // The page: one centred column of at most `pageWidth`.
     auto *column = new QWidget(m_page);
     column->setMaximumWidth(pageWidth);
@@ -97,11 +144,11 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     layout->addWidget(m_live);
     // A replay tells so on every tab, above them: its figures are a recording and no action
     // of it touches this machine.
-    if (m_state->replay()) {
+    if (m_options.replay) {
         m_live->setReplay();
         m_replayNote = makeLabel(tr("Replica di una macchina registrata (%1): i numeri sono quelli registrati e nessuna "
                                     "azione tocca questo computer.")
-                                     .arg(m_state->runner().toolRoot()),
+                                     .arg(m_options.runner.toolRoot()),
                                  mono(11, color::accentText), column);
         m_replayNote->setObjectName(QStringLiteral("replayNote"));
         m_replayNote->setWordWrap(true);
@@ -137,9 +184,12 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     // Tab goes straight to the controls; the page still scrolls with the keys they pass on, and
     // follows the focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
+}
 
-    // The strip under the page: the section's bar in a column as wide as the page's and as far
-    // from the edges (the scroll bar's room included). It has no height while the bar is hidden.
+void HomeScreen::buildBottomBar()
+{
+    // The section's bar in a column as wide as the page's and as far from the edges (the scroll
+    // bar's room included). It has no height while the bar is hidden.
     m_bottom->setObjectName(QStringLiteral("bottomBar"));
     auto *bottomColumn = new QWidget(m_bottom);
     bottomColumn->setMaximumWidth(pageWidth);
@@ -151,28 +201,29 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     bottom->addWidget(bottomColumn, 1);
     bottom->addStretch();
     m_bottom->hide();
+}
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_message);
-    outer->addWidget(m_scroll);
-    outer->addWidget(m_bottom);
-
+void HomeScreen::connectMonitor(std::chrono::milliseconds toastTime)
+{
+    AppActions &actions = m_monitor->actions();
     QPointer<HomeScreen> screen = this;
-    m_state->setConfirm([screen](QString title, QString text, QString confirmLabel) {
+    actions.setConfirm([screen](QString title, QString text, QString confirmLabel) {
         return _confirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
     });
-    connect(m_state, &HomeState::changed, this, &HomeScreen::sync);
-    connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
-    connect(m_state, &HomeState::notShown, this, [this](const QString &path) { _notShown(this, path); });
-    connect(m_tabs, &Tabs::onSelect, m_state, [this](int index) { m_state->selectTab(Tab(index)); });
-    connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
-    connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);
-    const TabKeys keys = tabKeys(m_state->platform());
+    connect(&m_monitor->loop(), &MonitorLoop::changed, this, &HomeScreen::sync);
+    connect(&actions, &AppActions::changed, this, &HomeScreen::sync);
+    connect(&m_monitor->folders(), &FolderSizes::changed, this, &HomeScreen::sync);
+    connect(&m_monitor->chores(), &Chores::changed, this, &HomeScreen::sync);
+    connect(&actions, &AppActions::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
+    connect(&actions, &AppActions::notShown, this, [this](const QString &path) { _notShown(this, path); });
+}
+
+void HomeScreen::addTabKeys()
+{
+    const TabKeys keys = tabKeys(m_options.platform);
     for (int i = 0; i < tabCount; ++i) {
         auto *shortcut = new QShortcut(QKeySequence(keys.number | Qt::Key(Qt::Key_1 + i)), this);
-        connect(shortcut, &QShortcut::activated, m_state, [this, i] { m_state->selectTab(Tab(i)); });
+        connect(shortcut, &QShortcut::activated, this, [this, i] { selectTab(Tab(i)); });
     }
     // Ctrl+Shift+Tab arrives as Backtab.
     const QList<std::pair<QKeySequence, int>> steps = {
@@ -183,9 +234,15 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
     };
     for (const auto &step : steps) {
         auto *shortcut = new QShortcut(step.first, this);
-        connect(shortcut, &QShortcut::activated, m_state,
-                [this, by = step.second] { m_state->selectTab(Tab((int(m_state->tab()) + by + tabCount) % tabCount)); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, by = step.second] { selectTab(Tab((int(m_tab) + by + tabCount) % tabCount)); });
     }
+}
+
+void HomeScreen::selectTab(Tab tab)
+{
+    m_tab = tab;
+    m_visited.insert(tab);
     sync();
 }
 
@@ -207,7 +264,7 @@ void HomeScreen::showEvent(QShowEvent *event)
     }
     if (!m_started) {
         m_started = true;
-        m_state->start();
+        m_monitor->start();
     }
 }
 
@@ -229,14 +286,14 @@ void HomeScreen::sync()
 {
     // Nobody sees the screen while the running app keeps it hidden: skip the drawing work
     // until it is shown again.
-    if (!isVisible() && m_state->refreshTimerActive()) {
+    if (!isVisible() && m_monitor->loop().running()) {
         m_stale = true;
         return;
     }
-    const HomeState &state = *m_state;
-    if (!state.reading()) {
-        setLabel(m_message, state.error().value_or(tr("Sto guardando il %1…").arg(translated(state.words().machine))),
-                 state.error() ? color::badText : color::secondary);
+    const MonitorLoop &loop = m_monitor->loop();
+    if (!loop.reading()) {
+        setLabel(m_message, loop.error().value_or(tr("Sto guardando il %1…").arg(translated(wordsOf(m_options.platform).machine))),
+                 loop.error() ? color::badText : color::secondary);
         m_scroll->hide();
         m_bottom->hide();
         m_message->show();
@@ -244,18 +301,37 @@ void HomeScreen::sync()
     }
     m_message->hide();
     m_scroll->show();
-    m_banner->setUpdate(state.update());
-    m_bannerGap->setVisible(state.update().has_value());
-    m_tabs->setSelected(int(state.tab()));
-    showBody(state.tab());
+    const std::optional<Update> &update = m_monitor->chores().update();
+    m_banner->setUpdate(update);
+    m_bannerGap->setVisible(update.has_value());
+    m_tabs->setSelected(int(m_tab));
+    showBody(m_tab);
+    makeSections();
+    for (QWidget *section : {m_cleanup, m_startup}) {
+        if (section && !section->isHidden() && section != this->section(m_tab))
+            hideKeepingFocus(section);
+    }
+    if (QWidget *shown = section(m_tab))
+        shown->show();
+    if (m_tab == Tab::cleanup && m_cleanup)
+        m_bottom->show();
+    else if (!m_bottom->isHidden())
+        hideKeepingFocus(m_bottom);
 
+    if (m_body)
+        m_body->sync();
+}
+
+void HomeScreen::makeSections()
+{
     // Sections are created on their first visit and then only hidden while another tab is shown.
-    if (state.visited().contains(Tab::cleanup) && !m_cleanup) {
-        const CleanupParts parts = makeCleanupSection(state.places(), state.rereadPlaces(), state.runner(), state.replay(), m_page,
-                                                      [target = QPointer<HomeState>(m_state)](const QStringList &paths) {
-                                                          if (target)
-                                                              target->measureAgain(paths);
-                                                      });
+    if (m_visited.contains(Tab::cleanup) && !m_cleanup) {
+        const CleanupParts parts
+            = makeCleanupSection(m_options.places, m_options.rereadPlaces, m_options.runner, m_options.replay, m_page,
+                                 [target = QPointer<FolderSizes>(&m_monitor->folders())](const QStringList &paths) {
+                                     if (target)
+                                         target->measureAgain(paths);
+                                 });
         m_cleanup = parts.section;
         m_sectionSlot->addWidget(m_cleanup);
         if (parts.bar)
@@ -263,25 +339,12 @@ void HomeScreen::sync()
         m_cleanup->show();
         footerLast();
     }
-    if (state.visited().contains(Tab::startup) && !m_startup) {
-        m_startup = makeStartupSection(m_state->startupEnv(), m_page);
+    if (m_visited.contains(Tab::startup) && !m_startup) {
+        m_startup = makeStartupSection(m_options.startup, m_page);
         m_sectionSlot->addWidget(m_startup);
         m_startup->show();
         footerLast();
     }
-    for (QWidget *section : {m_cleanup, m_startup}) {
-        if (section && !section->isHidden() && section != this->section(state.tab()))
-            hideKeepingFocus(section);
-    }
-    if (QWidget *shown = section(state.tab()))
-        shown->show();
-    if (state.tab() == Tab::cleanup && m_cleanup)
-        m_bottom->show();
-    else if (!m_bottom->isHidden())
-        hideKeepingFocus(m_bottom);
-
-    if (m_body)
-        m_body->sync(state);
 }
 
 void HomeScreen::showBody(Tab tab)
@@ -295,27 +358,44 @@ void HomeScreen::showBody(Tab tab)
         m_body = nullptr;
     }
     m_bodyTab = tab;
-    switch (tab) {
-    case Tab::overview:
-        m_body = new OverviewTab(*m_state, m_page);
-        break;
-    case Tab::ram:
-        m_body = new RamTab(*m_state, m_page);
-        break;
-    case Tab::cpu:
-        m_body = new CpuTab(*m_state, m_page);
-        break;
-    case Tab::disk:
-        m_body = new DiskTab(*m_state, m_page);
-        break;
-    case Tab::cleanup:
-    case Tab::startup:
+    m_body = makeBody(tab);
+    if (!m_body)
         return;
-    }
     m_bodySlot->addWidget(m_body);
     // Shown now rather than on the layout's next pass, so the page never goes blank in between.
     m_body->show();
     footerLast();
+}
+
+TabBody *HomeScreen::makeBody(Tab tab)
+{
+    const MonitorLoop &loop = m_monitor->loop();
+    AppActions &actions = m_monitor->actions();
+    const Words &words = wordsOf(m_options.platform);
+    switch (tab) {
+    case Tab::overview:
+        return new OverviewTab(loop, actions, words, m_page);
+    case Tab::ram:
+        return new RamTab(loop, actions, words, m_page);
+    case Tab::cpu:
+        return new CpuTab(loop, actions, words, m_page);
+    case Tab::disk: {
+        FolderSizes &sizes = m_monitor->folders();
+        auto *disk = new DiskTab(diskTabOptions(m_options, sizes, actions.actionsOff()), loop, sizes, m_page);
+        connect(disk, &DiskTab::openRequested, this, &HomeScreen::openUrl);
+        return disk;
+    }
+    case Tab::cleanup:
+    case Tab::startup:
+        break;
+    }
+    return nullptr;
+}
+
+void HomeScreen::openUrl(const QString &url)
+{
+    if (m_options.urlOpener)
+        m_options.urlOpener->open(url);
 }
 
 void HomeScreen::hideKeepingFocus(QWidget *part)
@@ -336,49 +416,9 @@ void HomeScreen::footerLast()
     m_footer->raise();
 }
 
-QList<QWidget *> HomeScreen::focusOrder() const
-{
-    // The controls Tab can reach, as the page shows them: line by line from the top, and from the
-    // left within a line (controls whose heights overlap stand on one line). Widgets are made in
-    // another order: rows arrive with later readings, after the footer and after the buttons
-    // under their lists.
-    struct Place
-    {
-        QWidget *widget;
-        QRect box;
-    };
-    QList<Place> places;
-    const QList<QWidget *> children = findChildren<QWidget *>();
-    for (QWidget *widget : children) {
-        if (widget->window() != window() || !(widget->focusPolicy() & Qt::TabFocus) || !widget->isEnabled()
-            || !widget->isVisibleTo(this) || widget->focusProxy())
-            continue;
-        places.append({widget, QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())});
-    }
-    // The strip under the page comes after all of the page, wherever the page is scrolled.
-    const auto split = std::stable_partition(places.begin(), places.end(),
-                                             [this](const Place &place) { return !m_bottom->isAncestorOf(place.widget); });
-    QList<QWidget *> order;
-    const auto lineByLine = [&order](QList<Place>::iterator begin, QList<Place>::iterator end) {
-        std::stable_sort(begin, end, [](const Place &a, const Place &b) { return a.box.center().y() < b.box.center().y(); });
-        for (auto first = begin; first != end;) {
-            auto last = first + 1;
-            while (last != end && last->box.top() <= first->box.bottom())
-                ++last;
-            std::stable_sort(first, last, [](const Place &a, const Place &b) { return a.box.left() < b.box.left(); });
-            for (auto at = first; at != last; ++at)
-                order.append(at->widget);
-            first = last;
-        }
-    };
-    lineByLine(places.begin(), split);
-    lineByLine(split, places.end());
-    return order;
-}
-
 bool HomeScreen::focusNextPrevChild(bool next)
 {
-    const QList<QWidget *> order = focusOrder();
+    const QList<QWidget *> order = focusOrder(this, m_bottom);
     if (order.isEmpty())
         return QWidget::focusNextPrevChild(next);
     const qsizetype at = order.indexOf(window()->focusWidget());

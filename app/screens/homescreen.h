@@ -1,7 +1,14 @@
 #pragma once
 
-#include "app/monitor/homestate.h"
+#include "app/monitor/monitor.h"
+#include "app/platform/places.h"
+#include "app/platform/platform.h"
+#include "app/platform/runner.h"
+#include "app/platform/services.h"
+#include "app/screens/tab.h"
+#include "app/startup/inventory.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -21,18 +28,45 @@ class UpdateBanner;
 
 // The home screen: a waiting or error line until the first reading, then one scrolling page
 // with the header, the live mark, the update banner, the tabs, the selected tab's body, the
-// kept-alive sections and the footer. It owns its state and redraws in place on every change.
+// kept-alive sections and the footer. It owns the monitor, makes each part of the page with the
+// logic that part reads, and redraws in place on every change of the monitor.
 class HomeScreen final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HomeScreen)
 
 public:
+    struct Options
+    {
+        // The engine the screens show and act through.
+        Monitor::Options monitor;
+        // Whose texts, keys, tools and folders the tabs and sections use: the host's choice,
+        // this system's or a recorded Mac's replayed through `runner`.
+        Platform platform = Platform::Linux;
+        // Runs the sections' tools: the cleanup scan, the system data, the file manager.
+        Runner runner;
+        // The readings are a recorded machine played back through `runner`'s tool root: every
+        // tab says so, and the cleanup lists the recording's home under the root.
+        bool replay = false;
+        // The user's places, read once by the host: the disk tab's home, what the "Pulizia" tab
+        // scans and cleans; and how to read them again when a cleaning starts (none: they stay
+        // as they are).
+        Places places;
+        PlacesReader rereadPlaces;
+        // What the "Avvio" tab reads, handed to its section when the tab is first opened.
+        StartupEnv startup;
+        // Opens the web pages of the banner, the footer and the cards; none: nothing opens.
+        std::shared_ptr<UrlOpener> urlOpener;
+    };
+
     // `toastTime`: how long the messages at the bottom of the window stay.
-    explicit HomeScreen(HomeState::Options options, std::chrono::milliseconds toastTime = std::chrono::seconds(3),
+    explicit HomeScreen(Options options, std::chrono::milliseconds toastTime = std::chrono::seconds(3),
                         QWidget *parent = nullptr);
 
-    HomeState &state() const { return *m_state; }
+    Monitor &monitor() const { return *m_monitor; }
+    // Shows `tab` (its section is made on its first visit).
+    void selectTab(Tab tab);
+    Tab tab() const { return m_tab; }
 
     QLabel *message() const { return m_message; }
     QScrollArea *scrollArea() const { return m_scroll; }
@@ -59,36 +93,51 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The page's column: header, live mark, replay note, banner, tabs, the slots of the bodies
+    // and sections, footer; centred in the scrolling page.
+    void buildPage();
+    // The strip under the page that keeps the selected section's bar in sight.
+    void buildBottomBar();
+    // Redraws on the monitor's changes, and tells its messages and questions in this window.
+    void connectMonitor(std::chrono::milliseconds toastTime);
+    // The keys that choose a tab and step through them.
+    void addTabKeys();
     void sync();
     void showBody(Tab tab);
+    // The body of `tab`, made with the parts of the monitor it reads; none for a section's tab.
+    TabBody *makeBody(Tab tab);
+    // Makes the section of the cleanup or startup tab on its first visit.
+    void makeSections();
+    void openUrl(const QString &url);
     // Hides `part`; a focus inside it goes to the tab bar.
     void hideKeepingFocus(QWidget *part);
     // Puts the footer after the bodies and sections for assistive technology.
     void footerLast();
-    // The controls Tab goes through, in the order the page shows them.
-    QList<QWidget *> focusOrder() const;
 
-    HomeState *m_state;
+    Options m_options;
+    Monitor *m_monitor;
+    Tab m_tab = Tab::overview;
+    QSet<Tab> m_visited;
     QLabel *m_message;
     QScrollArea *m_scroll;
     QWidget *m_page;
     QWidget *m_bottom;
     QVBoxLayout *m_bottomSlot;
-    Header *m_header;
-    LiveDot *m_live;
+    Header *m_header = nullptr;
+    LiveDot *m_live = nullptr;
     QLabel *m_replayNote = nullptr;
-    UpdateBanner *m_banner;
-    QWidget *m_bannerGap;
-    Tabs *m_tabs;
-    QVBoxLayout *m_bodySlot;
-    QVBoxLayout *m_sectionSlot;
-    BrenvaldFooter *m_footer;
+    UpdateBanner *m_banner = nullptr;
+    QWidget *m_bannerGap = nullptr;
+    Tabs *m_tabs = nullptr;
+    QVBoxLayout *m_bodySlot = nullptr;
+    QVBoxLayout *m_sectionSlot = nullptr;
+    BrenvaldFooter *m_footer = nullptr;
     TabBody *m_body = nullptr;
     std::optional<Tab> m_bodyTab;
     QWidget *m_cleanup = nullptr;
     QWidget *m_startup = nullptr;
     bool m_started = false;
-    // A state change while the screen is hidden is drawn when it is shown again.
+    // A change while the screen is hidden is drawn when it is shown again.
     bool m_stale = false;
 };
 

@@ -74,11 +74,7 @@ StartupRow::StartupRow(const StartupItem &item, const Words &words, QWidget *par
     m_reveal->setEnabled(!item.path.isEmpty());
     connect(m_reveal, &QToolButton::clicked, this, [this] { Q_EMIT revealRequested(m_item.path); });
 
-    m_switch->setFlat(true);
-    m_switch->setCursor(Qt::PointingHandCursor);
-    m_switch->setFont(sans(13, 600).font);
-    m_switch->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 8px; }").arg(color::accentText.name())
-                            + focusRule(u"QPushButton", 4, 8, 8));
+    textButton(m_switch, {.size = 13, .horizontal = 8});
     m_switch->setAccessibleName((item.disabled ? tr("Riattiva %1") : tr("Disattiva %1")).arg(item.name));
     m_dot->setAccessibleName(item.pid > 0 ? tr("In esecuzione") : tr("Non in esecuzione"));
     // As wide for "Riattiva" as for "Disattiva", so the folder buttons line up from row to row.

@@ -31,19 +31,6 @@ QString sizeText(const SysCategory &category)
     return QCoreApplication::translate("SystemDataSection", "almeno %1").arg(gb(category.bytes));
 }
 
-QPushButton *textButton(const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(sans(14, 600).font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px 0px; }"
-                                         "QPushButton:disabled { color: %2; }")
-                              .arg(color::accentText.name(), color::disabledText.name())
-                          + focusRule(u"QPushButton", 4, 2, 8));
-    return button;
-}
-
 } // namespace
 
 SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
@@ -216,7 +203,8 @@ SystemDataSection::SnapshotRow SystemDataSection::snapshotRow(const LocalSnapsho
     line->addWidget(label, 1);
     QPushButton *remove = nullptr;
     if (snapshot.dateArg()) {
-        remove = textButton(tr("Elimina"), row);
+        remove = new QPushButton(tr("Elimina"), row);
+        textButton(remove, {.greyed = true});
         remove->setAccessibleName(tr("Elimina %1").arg(snapshot.label()));
         remove->setEnabled(!m_options.actionsOff);
         remove->setToolTip(m_options.actionsOff.value_or(QString()));

@@ -191,6 +191,27 @@ void primaryButton(QPushButton *button)
         + focusRule(u"QPushButton", 8, 18, 14, color::white));
 }
 
+void textButton(QPushButton *button, const TextButtonLook &look)
+{
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(sans(look.size, look.weight).font);
+    QString base = QStringLiteral("color: %1; border: none; padding: %2px %3px;")
+                       .arg(hex(look.color), QString::number(look.vertical), QString::number(look.horizontal));
+    if (look.alignLeft)
+        base += QStringLiteral(" text-align: left;");
+    QString rules;
+    if (look.tinted) {
+        base += QStringLiteral(" background: transparent; border-radius: %1px;").arg(look.radius);
+        rules += QStringLiteral("QPushButton:hover { background: %1; }").arg(hex(color::withOpacity(color::accent, 0.1)));
+    }
+    if (look.greyed)
+        rules += QStringLiteral("QPushButton:disabled { color: %1;%2 }")
+                     .arg(hex(color::disabledText), look.tinted ? QStringLiteral(" background: transparent;") : QString());
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 }").arg(base) + rules
+                          + focusRule(u"QPushButton", look.vertical, look.horizontal, look.radius, look.ring));
+}
+
 QStringList loadFonts(const QStringList &folders)
 {
     QStringList families;

@@ -94,6 +94,26 @@ QString focusRule(QStringView selector, int vertical, int horizontal, int radius
 // The filled button every primary action uses: accent fill, white text, corner radius 14.
 void primaryButton(QPushButton *button);
 
+// How a text button reads: its type, colour and padding (without the ring's), the ring's
+// corners and colour.
+struct TextButtonLook
+{
+    int size = 14;
+    int weight = 600;
+    QColor color = color::accentText;
+    int vertical = 4;
+    int horizontal = 0;
+    int radius = 8;
+    QColor ring = color::focusRing;
+    // A light accent tint under the pointer, in the ring's corners.
+    bool tinted = false;
+    // Grey while disabled.
+    bool greyed = false;
+    bool alignLeft = false;
+};
+// The flat button of a secondary action: coloured text, no border, the pointing hand.
+void textButton(QPushButton *button, const TextButtonLook &look = {});
+
 // Registers the bundled font files found in `folders` (the first folder that has any wins) and
 // returns the families registered. Without them `sans` and `mono` fall back to the system's
 // proportional and monospaced fonts.

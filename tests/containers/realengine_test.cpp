@@ -1,5 +1,6 @@
 #include "app/containers/engine.h"
-#include "app/monitor/homestate.h"
+#include "app/monitor/appactions.h"
+#include "app/monitor/monitorloop.h"
 #include "app/reading/linux/probe.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
@@ -141,25 +142,24 @@ TEST(RealEngine, ARunningContainerIsItsOwnGroupAndClosesThroughTheEngine)
     const auto containers = std::make_shared<ContainerEngine>(
         ContainerEngine::Options{.sockets = {engine.socket()}, .platform = Platform::Linux});
     QTemporaryDir home;
-    HomeState::Options options;
-    options.containers = containers;
-    options.probe = makeLinuxProbe(QStringLiteral("/proc"), home.path(), containers);
-    options.historyPath = home.filePath(QStringLiteral("history.json"));
+    MonitorLoop loop({.probe = makeLinuxProbe(QStringLiteral("/proc"), home.path(), containers),
+                      .history = std::make_shared<HistoryStore>(home.filePath(QStringLiteral("history.json")))});
     QStringList asked;
-    options.confirm = [&asked](QString title, QString text, QString) -> QCoro::Task<bool> {
-        asked = {title, text};
-        co_return true;
-    };
-    HomeState state(options);
+    AppActions actions({.containers = containers,
+                        .confirm = [&asked](QString title, QString text, QString) -> QCoro::Task<bool> {
+                            asked = {title, text};
+                            co_return true;
+                        }},
+                       loop);
     QStringList toasts;
-    QObject::connect(&state, &HomeState::toast, &state, [&toasts](const QString &text) { toasts.append(text); });
+    QObject::connect(&actions, &AppActions::toast, &actions, [&toasts](const QString &text) { toasts.append(text); });
 
     test::await(containers->update());
     ASSERT_EQ(containers->containers().size(), 1);
-    test::await(state.refresh());
-    ASSERT_TRUE(state.reading());
+    test::await(loop.refresh());
+    ASSERT_TRUE(loop.reading());
     std::optional<Group> busy;
-    for (const Group &group : state.reading()->groups) {
+    for (const Group &group : loop.reading()->groups) {
         if (group.container)
             busy = group;
     }
@@ -172,14 +172,14 @@ TEST(RealEngine, ARunningContainerIsItsOwnGroupAndClosesThroughTheEngine)
     EXPECT_GE(busy->count, 1);
     EXPECT_GT(busy->cpu, 0.0);
     // No other group holds the container's processes.
-    for (const Group &group : state.reading()->groups) {
+    for (const Group &group : loop.reading()->groups) {
         if (!group.container) {
             for (const qint64 pid : busy->pids)
                 EXPECT_FALSE(group.pids.contains(pid)) << group.name.toStdString();
         }
     }
 
-    test::await(state.close(*busy), 60000);
+    test::await(actions.close(*busy), 60000);
     EXPECT_EQ(asked.value(0), QStringLiteral("Chiudere busy-worker?"));
     EXPECT_EQ(toasts.value(0), QStringLiteral("Chiudo busy-worker…"));
     EXPECT_EQ(toasts.value(1).left(24), QStringLiteral("busy-worker chiuso: circ"));

@@ -7,10 +7,9 @@
 namespace zoradoza {
 namespace {
 
+using test::busyMac;
 using test::Outcome;
 using test::runProgram;
-
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 // The language variables a user sets, on top of an environment that names none.
 struct Locale

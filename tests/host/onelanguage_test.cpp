@@ -31,10 +31,9 @@
 namespace zoradoza {
 namespace {
 
+using test::busyMac;
 using test::Outcome;
 using test::runProgram;
-
-const QString recordedMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 // Words only Italian uses: one of them in an English screen or output is a text that skipped
 // translation. Product names, paths and loanwords both languages share ("cache", "build",
@@ -91,13 +90,13 @@ QStringList offending(const QStringList &list, const QStringList &texts)
 
 // --- the commands, as a user runs them ----------------------------------------------------------
 
-struct SystemLocale
+struct SpokenLocale
 {
     const char *name;
     Language language; // what the program should speak
 };
 
-const SystemLocale locales[] = {
+const SpokenLocale locales[] = {
     {"en_US.UTF-8", Language::English},
     {"de_DE.UTF-8", Language::English},
     {"it_IT.UTF-8", Language::Italian},
@@ -122,7 +121,7 @@ struct Home
     }
 };
 
-Outcome run(const QStringList &args, const SystemLocale &locale, const QString &home)
+Outcome runIn(const QStringList &args, const SpokenLocale &locale, const QString &home)
 {
     QProcessEnvironment environment = test::programEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -133,12 +132,12 @@ Outcome run(const QStringList &args, const SystemLocale &locale, const QString &
     return runProgram(args, environment);
 }
 
-void PrintTo(const SystemLocale &locale, std::ostream *os)
+void PrintTo(const SpokenLocale &locale, std::ostream *os)
 {
     *os << locale.name;
 }
 
-class OneLanguageCommands : public ::testing::TestWithParam<SystemLocale>
+class OneLanguageCommands : public ::testing::TestWithParam<SpokenLocale>
 {
 };
 
@@ -150,7 +149,7 @@ TEST_P(OneLanguageCommands, EveryCommandAndErrorReadsInOneLanguage)
     ASSERT_TRUE(home.dir.isValid());
     const QString badCatalog = home.dir.filePath(QStringLiteral("bad.json"));
     test::writeFile(badCatalog, R"({"items":[{"id":"a","name":"N","after":"A","mode":"trash","risk":"orange"}]})");
-    const QStringList mac{QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), recordedMac};
+    const QStringList mac{QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"), busyMac};
     const QStringList linux{QStringLiteral("--platform"), QStringLiteral("linux")};
     const QList<QStringList> commands = {
         QStringList{QStringLiteral("report")} + mac,
@@ -179,10 +178,10 @@ TEST_P(OneLanguageCommands, EveryCommandAndErrorReadsInOneLanguage)
         {QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"),
          home.dir.filePath(QStringLiteral("no-tools"))},
     };
-    const SystemLocale &locale = GetParam();
+    const SpokenLocale &locale = GetParam();
     const QStringList &foreign = locale.language == Language::English ? italianWords : englishWords;
     for (const QStringList &command : commands) {
-        const Outcome outcome = run(command, locale, home.path());
+        const Outcome outcome = runIn(command, locale, home.path());
         ASSERT_NE(outcome.status, -1) << command.join(u' ').toStdString();
         const QString said = QString::fromUtf8(outcome.out + outcome.err);
         EXPECT_FALSE(said.trimmed().isEmpty()) << command.join(u' ').toStdString();
@@ -279,23 +278,23 @@ struct Window
         options.toolRoot = machine.toolRoot;
         options.places = Places::under(home.path(), machine.platform);
         options.historyFile = home.dir.filePath(QStringLiteral("history.json"));
-        HomeState::Options state = windowOptions(options);
-        state.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
-        state.notify = [](const QString &, const QString &) {};
-        state.refreshInterval = std::chrono::hours(1);
+        HomeScreen::Options screenOptions = windowOptions(options);
+        screenOptions.monitor.chores.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
+        screenOptions.monitor.loop.notify = [](const QString &, const QString &) {};
+        screenOptions.monitor.loop.interval = std::chrono::hours(1);
         // This machine's startup list in the prepared home, its names in the language's locale.
         if (machine.toolRoot.isEmpty()) {
             StartupPlaces places = startupPlaces(options.places);
             places.session.messagesLocale = QLocale().name() + QStringLiteral(".UTF-8");
-            state.startup = startupEnv(machine.platform, state.runner, nullptr, places);
+            screenOptions.startup = startupEnv(machine.platform, screenOptions.runner, nullptr, places);
         }
         theme(*qApp);
-        screen = std::make_unique<HomeScreen>(std::move(state));
+        screen = std::make_unique<HomeScreen>(std::move(screenOptions));
         screen->resize(760, 1400);
         screen->show();
         for (int tab = 0; tab < tabCount; ++tab) {
-            screen->state().selectTab(Tab(tab));
-            test::await(screen->state().refresh());
+            screen->selectTab(Tab(tab));
+            test::await(screen->monitor().loop().refresh());
             EXPECT_TRUE(test::waitUntil([this] { return ready(); }, 30000)) << machine.name << ": tab " << tab;
         }
     }
@@ -303,10 +302,9 @@ struct Window
     // Nothing on the shown tab is still being read or measured.
     bool ready() const
     {
-        const HomeState &state = screen->state();
-        if (!state.reading() || screen->tabs()->sliding())
+        if (!screen->monitor().loop().reading() || screen->tabs()->sliding())
             return false;
-        for (const Folder &folder : state.folders()) {
+        for (const Folder &folder : screen->monitor().folders().folders()) {
             if (folder.bytes < 0)
                 return false;
         }
@@ -335,7 +333,7 @@ struct Window
         const QString folder = QStringLiteral(ZORADOZA_TEST_OUTPUT "/onelanguage");
         QDir().mkpath(folder);
         for (int tab = 0; tab < tabCount; ++tab) {
-            screen->state().selectTab(Tab(tab));
+            screen->selectTab(Tab(tab));
             EXPECT_TRUE(test::waitUntil([this] { return ready(); }, 30000));
             all += readableTexts(screen.get());
             for (const int width : {460, 900}) {
@@ -350,7 +348,7 @@ struct Window
 };
 
 const Machine machines[] = {
-    {"recorded Mac", "mac", Platform::Mac, recordedMac},
+    {"recorded Mac", "mac", Platform::Mac, busyMac},
     {"this machine", "linux", Platform::Linux, QString()},
 };
 

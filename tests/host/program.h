@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 
 namespace zoradoza::test {
@@ -14,6 +15,9 @@ struct Outcome
     QByteArray out;
     QByteArray err;
 };
+
+// The busy developer Mac recorded in the demo, replayed with --tool-root.
+inline const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 // The environment of the tests with no language named, so the program speaks its own language,
 // Italian, whatever the language of the machine running the tests.

@@ -15,10 +15,9 @@
 
 namespace {
 
+using zoradoza::test::busyMac;
 using zoradoza::test::Outcome;
 using zoradoza::test::runProgram;
-
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
 
 Outcome report(const QStringList &args)
 {

@@ -174,10 +174,10 @@ TEST(ItalianPlurals, NumbersAgreeWithWhatTheyCount)
         int count;
         QString expected;
     } rows[] = {
-        {"zoradoza::HomeState",
+        {"zoradoza::AppActions",
          "Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.", 1,
          u"Verrà chiuso 1 processo. Il lavoro non salvato potrebbe andare perso."_qs},
-        {"zoradoza::HomeState",
+        {"zoradoza::AppActions",
          "Verranno chiusi %n processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso.", 2,
          u"Verranno chiusi 2 processi, compresi quelli avviati da questa app. Il lavoro non salvato potrebbe andare perso."_qs},
         {"AppRow", "%n processi", 1, u"1 processo"_qs},

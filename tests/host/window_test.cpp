@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, MainWindowCloseTest,
                                            CloseCase{"nobodyAsked", nullptr, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// The program's wiring of window and status item, driven by the home state's calls and the user.
+// The program's wiring of window and status item, driven by the monitor loop's calls and the user.
 enum class Step { Update, Hide, Close, Open, Reopen };
 
 struct LifetimeCase

@@ -3,8 +3,9 @@
 #include "app/screens/dialogs.h"
 #include "app/screens/disktab.h"
 #include "app/screens/footer.h"
-#include "app/screens/overview.h"
-#include "app/screens/ram.h"
+#include "app/screens/overviewtab.h"
+#include "app/screens/cputab.h"
+#include "app/screens/ramtab.h"
 #include "app/screens/startupsection.h"
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
@@ -128,7 +129,7 @@ struct Access : ::testing::Test
     void select(int tab)
     {
         HomeScreen &home = *fixture.home;
-        home.state().selectTab(Tab(tab));
+        home.selectTab(Tab(tab));
         ASSERT_TRUE(test::waitUntil([&] {
             if (auto *cleanup = qobject_cast<CleanupSection *>(home.section(Tab::cleanup)); cleanup && tab == 4)
                 return cleanup->candidates().has_value();
@@ -235,7 +236,7 @@ TEST_F(Access, TabBarIsAPageTabListWithTheSelectedTab)
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(home.state().tab(), Tab::disk);
+    EXPECT_EQ(home.tab(), Tab::disk);
     EXPECT_TRUE(bar->child(3)->state().selected);
     EXPECT_FALSE(bar->child(2)->state().selected);
 }
@@ -327,10 +328,10 @@ TEST(TabKeys, SwitchTabsFromAnywhereInTheWindow)
         HomeScreen &home = fixture.show();
         home.activateWindow();
         ASSERT_TRUE(test::waitUntil([&home] { return QApplication::activeWindow() == &home; })) << c.what;
-        home.state().selectTab(Tab(c.from));
+        home.selectTab(Tab(c.from));
         QWidget *target = home.focusWidget() ? home.focusWidget() : &home;
         QTest::keyClick(target, c.key, c.modifiers);
-        EXPECT_EQ(home.state().tab(), Tab(c.to)) << c.what;
+        EXPECT_EQ(home.tab(), Tab(c.to)) << c.what;
         EXPECT_EQ(home.tabs()->selected(), c.to) << c.what;
     }
 }
@@ -377,7 +378,7 @@ TEST_F(Access, KeyboardAloneReachesEveryTabAndClosesAnAppFromItsRow)
 {
     HomeScreen &home = show();
     QStringList asked;
-    home.state().setConfirm([&asked](QString title, QString, QString label) -> QCoro::Task<bool> {
+    home.monitor().actions().setConfirm([&asked](QString title, QString, QString label) -> QCoro::Task<bool> {
         asked.append(title + QStringLiteral(" / ") + label);
         co_return false;
     });
@@ -390,12 +391,12 @@ TEST_F(Access, KeyboardAloneReachesEveryTabAndClosesAnAppFromItsRow)
     ASSERT_EQ(QApplication::focusWidget(), home.tabs());
     for (int tab = 1; tab < 6; ++tab) {
         QTest::keyClick(home.tabs(), Qt::Key_Right);
-        EXPECT_EQ(home.state().tab(), Tab(tab));
+        EXPECT_EQ(home.tab(), Tab(tab));
     }
     QTest::keyClick(home.tabs(), Qt::Key_Home);
-    EXPECT_EQ(home.state().tab(), Tab::overview);
+    EXPECT_EQ(home.tab(), Tab::overview);
     QTest::keyClick(home.tabs(), Qt::Key_Right);
-    ASSERT_EQ(home.state().tab(), Tab::ram);
+    ASSERT_EQ(home.tab(), Tab::ram);
 
     // The next Tab is the first row's "…"; Enter opens its menu and the first entry closes the app.
     QTest::keyClick(home.tabs(), Qt::Key_Tab);
@@ -443,7 +444,7 @@ TEST_F(Access, FocusedRowKeepsTheFocusAcrossARefresh)
     HomeScreen &home = fixture.show();
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&home] { return QApplication::activeWindow() == &home; }));
-    home.state().selectTab(Tab::ram);
+    home.selectTab(Tab::ram);
     RowList *rows = qobject_cast<RamTab *>(home.body())->rows();
     rows->rows()[2]->menuButton()->setFocus(Qt::TabFocusReason);
 
@@ -476,7 +477,7 @@ TEST_F(Access, LeavingATabByKeyKeepsTheFocusOnTheTabBar)
     select(1);
     qobject_cast<RamTab *>(home.body())->rows()->rows().first()->menuButton()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(home.state().tab(), Tab::cpu);
+    EXPECT_EQ(home.tab(), Tab::cpu);
     EXPECT_EQ(QApplication::focusWidget(), home.tabs());
 }
 
@@ -553,7 +554,7 @@ TEST_F(Access, FocusRingPictures)
     test::savePng(home.section(Tab::cleanup), QStringLiteral("focus-cleanup"));
 
     QPointer<ConfirmDialog> dialog;
-    home.state().setConfirm([&home, &dialog](QString title, QString text, QString label) -> QCoro::Task<bool> {
+    home.monitor().actions().setConfirm([&home, &dialog](QString title, QString text, QString label) -> QCoro::Task<bool> {
         return _confirm(&home, std::move(title), std::move(text), std::move(label));
     });
     select(1);

@@ -150,32 +150,42 @@ HomeFixture::HomeFixture()
 HomeFixture::~HomeFixture()
 {
     home.reset();
-    // A read still held ends now, finding the state gone.
+    // A read still held ends now, finding the loop gone.
     probe->release();
 }
 
 HomeScreen &HomeFixture::build()
 {
-    HomeState::Options options;
-    options.probe = probe;
-    options.platform = platform;
-    options.historyPath = dir.filePath(QStringLiteral("history.json"));
-    options.notify = [](const QString &, const QString &) {};
-    options.services = services;
-    options.runner = runner;
+    const Places places = Places::under(userHome.isEmpty() ? dir.path() : userHome, platform);
+    const auto history = std::make_shared<HistoryStore>(dir.filePath(QStringLiteral("history.json")));
     const std::optional<Update> announced = update;
-    options.checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; };
-    options.places = Places::under(userHome.isEmpty() ? dir.path() : userHome, platform);
-    options.runner = runner;
-    options.replay = replay;
-    options.refreshInterval = std::chrono::hours(1);
-    options.slowInterval = std::chrono::hours(24);
-    // The "Avvio" tab reads a desktop setup in the temporary folder, with no tools.
-    options.startup = StartupEnv{.runner = Runner(dir.filePath(QStringLiteral("tools"))),
-                                 .home = dir.path(),
-                                 .platform = Platform::Linux,
-                                 .xdg = {.configHome = dir.filePath(QStringLiteral("config")),
-                                         .configDirs = {dir.filePath(QStringLiteral("xdg"))}}};
+    HomeScreen::Options options{
+        .monitor = {
+            .loop = {.probe = probe,
+                     .platform = platform,
+                     .history = history,
+                     .notify = [](const QString &, const QString &) {},
+                     .interval = std::chrono::hours(1)},
+            .actions = {.runner = runner, .replay = replay, .preferences = services.preferences},
+            .folders = {.places = places, .runner = runner, .preferences = services.preferences, .history = history},
+            .chores = {.runner = runner,
+                       .checkForUpdate = [announced]() -> QCoro::Task<std::optional<Update>> { co_return announced; },
+                       .preferences = services.preferences,
+                       .reviewPrompt = services.reviewPrompt,
+                       .interval = std::chrono::hours(24)},
+        },
+        .platform = platform,
+        .runner = runner,
+        .replay = replay,
+        .places = places,
+        // The "Avvio" tab reads a desktop setup in the temporary folder, with no tools.
+        .startup = StartupEnv{.runner = Runner(dir.filePath(QStringLiteral("tools"))),
+                              .home = dir.path(),
+                              .platform = Platform::Linux,
+                              .xdg = {.configHome = dir.filePath(QStringLiteral("config")),
+                                      .configDirs = {dir.filePath(QStringLiteral("xdg"))}}},
+        .urlOpener = services.urlOpener,
+    };
     home = std::make_unique<HomeScreen>(std::move(options), toastTime);
     home->resize(800, 1000);
     return *home;
@@ -190,7 +200,7 @@ HomeScreen &HomeFixture::show()
 
 void HomeFixture::refresh()
 {
-    await(home->state().refresh());
+    await(home->monitor().loop().refresh());
 }
 
 QColor over(const QColor &top, const QColor &bottom)

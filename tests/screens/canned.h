@@ -12,7 +12,7 @@
 
 namespace zoradoza::test {
 
-// Hands the home state whatever reading the test builds; `hold` keeps every read waiting until
+// Hands the monitor loop whatever reading the test builds; `hold` keeps every read waiting until
 // `release`.
 class CannedProbe final : public QObject, public Probe
 {

@@ -1,9 +1,9 @@
-#include "app/monitor/homestate.h"
 #include "app/platform/services.h"
 #include "app/screens/approw.h"
 #include "app/screens/dialogs.h"
 #include "app/screens/pairingcard.h"
-#include "app/screens/ram.h"
+#include "app/screens/cputab.h"
+#include "app/screens/ramtab.h"
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
 
@@ -203,7 +203,7 @@ struct Closing : ::testing::Test
         const Reading reading = test::quietMachine(test::manyGroups(3));
         fixture.probe->next = [reading] { return std::make_shared<const Reading>(reading); };
         fixture.show();
-        fixture.home->state().selectTab(Tab::ram);
+        fixture.home->selectTab(Tab::ram);
         test::waitUntil([this] { return !fixture.home->tabs()->sliding(); });
     }
 
@@ -242,7 +242,7 @@ TEST_F(Closing, ForcedCloseReportsTheSpaceFreed)
 
     // At once the close says it started; when the processes are gone, how it ended.
     QStringList told;
-    QObject::connect(&fixture.home->state(), &HomeState::toast, fixture.home.get(), [&told](const QString &text) { told.append(text); });
+    QObject::connect(&fixture.home->monitor().actions(), &AppActions::toast, fixture.home.get(), [&told](const QString &text) { told.append(text); });
     dialog->confirmButton()->click();
     ASSERT_TRUE(test::waitUntil([&] { return told.size() == 2 && toast() && toast()->isVisible(); }));
     EXPECT_EQ(told.first(), QStringLiteral("Forzo la chiusura di App 1…"));

@@ -546,7 +546,7 @@ struct HomeDisk : ::testing::Test
 TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
 {
     fixture.show();
-    home().state().selectTab(Tab::disk);
+    home().selectTab(Tab::disk);
     QPointer<DiskTab> first = tab();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->folderNames(), (QStringList{QStringLiteral("Cache delle app"), QStringLiteral("Download")}));
@@ -566,11 +566,11 @@ TEST_F(HomeDisk, FollowsTheMeasuringRunInPlaceAndStartsAfreshEachTimeItIsOpened)
     EXPECT_EQ(opener->urls, QStringList{cavrillonUrl()});
 
     // Another tab drops the body; coming back builds a new one, whose system data measure again.
-    home().state().selectTab(Tab::overview);
+    home().selectTab(Tab::overview);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     const qsizetype measured = tools.calls(du).size();
-    home().state().selectTab(Tab::disk);
+    home().selectTab(Tab::disk);
     ASSERT_NE(tab(), nullptr);
     EXPECT_EQ(tab()->folderSizes(), (QStringList{QStringLiteral("1,0 GB"), QStringLiteral("1,0 GB")}));
     EXPECT_TRUE(tab()->systemData()->sizeTexts().contains(QStringLiteral("misuro…")));
@@ -581,8 +581,9 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
 {
     QFile(go).open(QIODevice::WriteOnly);
     fixture.show();
-    home().state().selectTab(Tab::disk);
-    ASSERT_TRUE(waitUntil([&] { return home().state().folders().size() == 2 && home().state().folders()[1].bytes >= 0; }));
+    home().selectTab(Tab::disk);
+    const FolderSizes &sizes = home().monitor().folders();
+    ASSERT_TRUE(waitUntil([&] { return sizes.folders().size() == 2 && sizes.folders()[1].bytes >= 0; }));
 
     tab()->addButton()->click();
     QFileDialog *dialog = nullptr;
@@ -593,7 +594,7 @@ TEST_F(HomeDisk, AFolderChosenInTheDesktopDialogIsWatchedAndMeasured)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scegli una cartella da tenere d'occhio"));
     // It opens in the user's home, not in the folder the program was started from, and is a plain
     // dialog with no minimise or maximise button.
-    EXPECT_EQ(dialog->directory().absolutePath(), QDir(home().state().places().home).absolutePath());
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(fixture.dir.path()).absolutePath());
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     dialog->setDirectory(fixture.dir.path());
@@ -627,7 +628,7 @@ struct HomeSnapshots : ::testing::Test
         fixture.probe->next = [this] { return std::make_shared<const Reading>(test::busyDeveloper(tick++ % 5)); };
         fixture.show();
         fixture.home->resize(760, 640);
-        fixture.home->state().selectTab(Tab::disk);
+        fixture.home->selectTab(Tab::disk);
     }
 
     DiskTab *tab() { return qobject_cast<DiskTab *>(fixture.home->body()); }
@@ -676,7 +677,7 @@ TEST_F(HomeSnapshots, EveryClickWhileRefreshesRunOpensTheQuestion)
         QPushButton *remove = button();
         ASSERT_NE(remove, nullptr) << "round " << round;
         fixture.probe->hold = round % 2 == 0;
-        auto refresh = fixture.home->state().refresh();
+        auto refresh = fixture.home->monitor().loop().refresh();
         const QPoint at = remove->mapTo(fixture.home.get(), remove->rect().center());
         QTest::mouseClick(fixture.home->windowHandle(), Qt::LeftButton, {}, at);
         ConfirmDialog *dialog = openDialog(fixture.home.get());

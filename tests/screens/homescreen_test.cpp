@@ -8,9 +8,10 @@
 #include "app/screens/findings.h"
 #include "app/screens/footer.h"
 #include "app/screens/header.h"
-#include "app/screens/overview.h"
+#include "app/screens/overviewtab.h"
 #include "app/screens/pairingcard.h"
-#include "app/screens/ram.h"
+#include "app/screens/cputab.h"
+#include "app/screens/ramtab.h"
 #include "app/screens/startupsection.h"
 #include "app/screens/tabs.h"
 #include "tests/screens/canned.h"
@@ -65,7 +66,7 @@ struct Home : ::testing::Test
     // Selects `index` and lets the tab bar's pill arrive, as the user would see it.
     void select(int index)
     {
-        fixture.home->state().selectTab(Tab(index));
+        fixture.home->selectTab(Tab(index));
         ASSERT_TRUE(test::waitUntil([this] { return !fixture.home->tabs()->sliding(); }));
     }
 
@@ -105,7 +106,7 @@ TEST_F(Home, AReplaySaysSoOnEveryTabAndActsOnNothing)
 
     select(0);
     auto *overview = body<OverviewTab>();
-    const std::optional<QString> off = screen.state().actionsOff();
+    const std::optional<QString> off = screen.monitor().actions().actionsOff();
     ASSERT_TRUE(off.has_value());
     for (const FindingCard *card : overview->findings()->cards()) {
         EXPECT_FALSE(card->button()->isEnabled()) << card->text()->text().toStdString();
@@ -120,13 +121,13 @@ TEST_F(Home, AReplaySaysSoOnEveryTabAndActsOnNothing)
     }
     // Even asked directly, a close signals nothing and says that nothing was closed.
     QStringList toasts;
-    QObject::connect(&screen.state(), &HomeState::toast, &screen, [&toasts](const QString &text) { toasts.append(text); });
-    test::await(screen.state().close(screen.state().reading()->groups.first()));
-    screen.state().togglePause(screen.state().reading()->groups.first());
+    QObject::connect(&screen.monitor().actions(), &AppActions::toast, &screen, [&toasts](const QString &text) { toasts.append(text); });
+    test::await(screen.monitor().actions().close(screen.monitor().loop().reading()->groups.first()));
+    screen.monitor().actions().togglePause(screen.monitor().loop().reading()->groups.first());
     ASSERT_EQ(toasts.size(), 2);
     EXPECT_TRUE(toasts[0].startsWith(QStringLiteral("Nessuna app chiusa"))) << toasts[0].toStdString();
     EXPECT_TRUE(toasts[1].startsWith(QStringLiteral("Nessuna app in pausa"))) << toasts[1].toStdString();
-    EXPECT_TRUE(screen.state().paused().isEmpty());
+    EXPECT_TRUE(screen.monitor().actions().paused().isEmpty());
 
     // Nor is a recorded snapshot deleted here.
     select(3);
@@ -161,7 +162,7 @@ TEST_F(Home, LoadingLineBeforeTheFirstReading)
     test::savePng(&home, QStringLiteral("loading"));
 
     fixture.probe->release();
-    ASSERT_TRUE(test::waitUntil([&] { return home.state().reading() != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return home.monitor().loop().reading() != nullptr; }));
     EXPECT_FALSE(home.message()->isVisible());
     EXPECT_TRUE(home.scrollArea()->isVisible());
     EXPECT_TRUE(home.banner()->isVisible());
@@ -273,7 +274,7 @@ TEST_F(Home, RefreshUpdatesInPlace)
 TEST_F(Home, RamTabListsAtMostTwentyFiveApps)
 {
     showQuiet(test::manyGroups(40));
-    fixture.home->state().selectTab(Tab::ram);
+    fixture.home->selectTab(Tab::ram);
     auto *ram = body<RamTab>();
     ASSERT_NE(ram, nullptr);
     const QList<AppRow *> rows = ram->rows()->rows();
@@ -282,7 +283,7 @@ TEST_F(Home, RamTabListsAtMostTwentyFiveApps)
     EXPECT_EQ(rows.last()->name()->fullText(), QStringLiteral("App 25"));
     EXPECT_EQ(ram->advice()->text(), QStringLiteral("La memoria è in ordine."));
 
-    fixture.home->state().selectTab(Tab::cpu);
+    fixture.home->selectTab(Tab::cpu);
     auto *cpu = body<CpuTab>();
     ASSERT_NE(cpu, nullptr);
     EXPECT_EQ(cpu->rows()->rows().size(), 25);
@@ -328,7 +329,7 @@ TEST_F(Home, BusyRamTab)
 TEST_F(Home, PausedAppShowsItsBadgeAndResumeEntry)
 {
     showQuiet(test::manyGroups(3));
-    fixture.home->state().selectTab(Tab::ram);
+    fixture.home->selectTab(Tab::ram);
     AppRow *row = body<RamTab>()->rows()->rows()[1];
     QAction *pause = row->entryActions()[2];
     EXPECT_EQ(pause->text(), QStringLiteral("Metti in pausa"));
@@ -366,7 +367,7 @@ TEST_F(Home, KeyboardSelectsTabs)
     home.activateWindow();
     ASSERT_TRUE(test::waitUntil([&] { return QApplication::activeWindow() == &home; }));
     QTest::keyClick(&home, Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(home.state().tab(), Tab::cpu);
+    EXPECT_EQ(home.tab(), Tab::cpu);
     EXPECT_EQ(home.tabs()->selected(), 2);
     EXPECT_NE(body<CpuTab>(), nullptr);
     QTest::keyClick(&home, Qt::Key_1, Qt::ControlModifier);
@@ -381,7 +382,7 @@ TEST_F(Home, ClickingATabSelectsIt)
                                            QStringLiteral("Disco"), QStringLiteral("Pulizia"), QStringLiteral("Avvio")}));
     // The rim of the bar belongs to the tab above it.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(int(tabs->tabRect(1).center().x()), 1));
-    EXPECT_EQ(home.state().tab(), Tab::ram);
+    EXPECT_EQ(home.tab(), Tab::ram);
     EXPECT_NE(body<RamTab>(), nullptr);
 }
 
@@ -400,7 +401,7 @@ TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
     EXPECT_EQ(home.section(Tab::cleanup), nullptr);
     EXPECT_EQ(home.section(Tab::startup), nullptr);
 
-    home.state().selectTab(Tab::cleanup);
+    home.selectTab(Tab::cleanup);
     auto *cleanup = qobject_cast<CleanupSection *>(home.section(Tab::cleanup));
     ASSERT_NE(cleanup, nullptr);
     ASSERT_TRUE(test::waitUntil([cleanup] { return cleanup->candidates().has_value(); }));
@@ -409,15 +410,15 @@ TEST_F(Home, SectionsAreCreatedOnFirstVisitAndKeptAlive)
     EXPECT_FALSE(cleanup->isHidden());
     EXPECT_EQ(home.section(Tab::startup), nullptr);
 
-    home.state().selectTab(Tab::overview);
+    home.selectTab(Tab::overview);
     EXPECT_EQ(home.section(Tab::cleanup), cleanup);
     EXPECT_TRUE(cleanup->isHidden());
 
-    home.state().selectTab(Tab::startup);
+    home.selectTab(Tab::startup);
     ASSERT_NE(home.section(Tab::startup), nullptr);
     EXPECT_TRUE(cleanup->isHidden());
     EXPECT_FALSE(home.section(Tab::startup)->isHidden());
-    home.state().selectTab(Tab::cleanup);
+    home.selectTab(Tab::cleanup);
     EXPECT_EQ(home.section(Tab::cleanup), cleanup);
     EXPECT_FALSE(cleanup->isHidden());
     EXPECT_TRUE(home.section(Tab::startup)->isHidden());
@@ -435,7 +436,7 @@ TEST_F(Home, StartupTabListsTheDesktopSetupItIsGiven)
     file.close();
 
     HomeScreen &home = showBusy(1);
-    home.state().selectTab(Tab::startup);
+    home.selectTab(Tab::startup);
     auto *section = qobject_cast<StartupSection *>(home.section(Tab::startup));
     ASSERT_NE(section, nullptr);
     ASSERT_TRUE(test::waitUntil([section] { return section->items().has_value(); }));
@@ -582,7 +583,7 @@ TEST_F(Home, FindingRemedyAsksAboutTheRightApp)
 {
     showBusy(1);
     QStringList titles;
-    fixture.home->state().setConfirm([&titles](QString title, QString, QString label) -> QCoro::Task<bool> {
+    fixture.home->monitor().actions().setConfirm([&titles](QString title, QString, QString label) -> QCoro::Task<bool> {
         titles.append(title + QStringLiteral(" / ") + label);
         co_return false;
     });

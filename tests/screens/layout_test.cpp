@@ -115,7 +115,7 @@ TEST(PageWidth, SameOnShortAndLongTabs)
     QList<int> widths;
     bool someShort = false;
     for (const Tab tab : {Tab::overview, Tab::ram, Tab::cpu, Tab::disk}) {
-        home.state().selectTab(tab);
+        home.selectTab(tab);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         someShort = someShort || home.scrollArea()->verticalScrollBar()->maximum() == 0;
@@ -186,9 +186,9 @@ TEST(TextContrast, EveryLabelOnEveryTab)
         return std::make_shared<const Reading>(reading);
     };
     HomeScreen &home = fixture.show();
-    home.state().togglePause(paused);
+    home.monitor().actions().togglePause(paused);
     for (int tab = 0; tab < tabCount; ++tab) {
-        home.state().selectTab(Tab(tab));
+        home.selectTab(Tab(tab));
         if (auto *cleanup = qobject_cast<CleanupSection *>(home.section(Tab::cleanup))) {
             ASSERT_TRUE(test::waitUntil([cleanup] { return cleanup->candidates().has_value(); }));
         }
@@ -230,7 +230,7 @@ struct CleanupTab : ::testing::Test
         fixture.userHome = userHome.path();
         HomeScreen &home = fixture.show();
         home.resize(smallestWidth, 700);
-        home.state().selectTab(Tab::cleanup);
+        home.selectTab(Tab::cleanup);
         section = qobject_cast<CleanupSection *>(home.section(Tab::cleanup));
         EXPECT_NE(section, nullptr);
         if (section) {
@@ -263,9 +263,9 @@ TEST_F(CleanupTab, CleanBarStaysInSightUnderTheList)
     EXPECT_GT(home.scrollArea()->verticalScrollBar()->maximum(), 0);
     test::savePng(&home, QStringLiteral("cleanup-bar"));
 
-    home.state().selectTab(Tab::disk);
+    home.selectTab(Tab::disk);
     EXPECT_FALSE(home.bottomBar()->isVisible());
-    home.state().selectTab(Tab::cleanup);
+    home.selectTab(Tab::cleanup);
     EXPECT_TRUE(home.bottomBar()->isVisible());
 }
 

@@ -1,5 +1,6 @@
-#include "app/screens/overview.h"
-#include "app/screens/ram.h"
+#include "app/screens/overviewtab.h"
+#include "app/screens/cputab.h"
+#include "app/screens/ramtab.h"
 #include "app/reading/verdict.h"
 #include "tests/screens/canned.h"
 

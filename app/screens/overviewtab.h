@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/words.h"
-#include "app/screens/body.h"
+#include "app/screens/tabbody.h"
 #include "app/screens/tile.h"
 
 #include "app/reading/records.h"
@@ -10,7 +10,9 @@ class QLabel;
 
 namespace zoradoza {
 
+class AppActions;
 class FindingsList;
+class MonitorLoop;
 class PairingCard;
 class RowList;
 
@@ -46,15 +48,16 @@ private:
     QLabel *m_chipText = nullptr;
 };
 
-// "Panoramica": verdict card, three tiles, findings and the pairing card.
+// "Panoramica": verdict card, three tiles, findings and the pairing card, of the loop's reading;
+// the rows and the findings act through `actions`.
 class OverviewTab final : public TabBody
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverviewTab)
 
 public:
-    explicit OverviewTab(HomeState &state, QWidget *parent = nullptr);
-    void sync(const HomeState &state) override;
+    OverviewTab(const MonitorLoop &loop, AppActions &actions, const Words &words, QWidget *parent = nullptr);
+    void sync() override;
 
     VerdictCard *verdictCard() const { return m_verdict; }
     TileRow *tiles() const { return m_tiles; }
@@ -63,6 +66,8 @@ public:
     PairingCard *pairingCard() const { return m_pairing; }
 
 private:
+    const MonitorLoop &m_loop;
+    const AppActions &m_actions;
     VerdictCard *m_verdict;
     TileRow *m_tiles;
     QWidget *m_findingsSection;

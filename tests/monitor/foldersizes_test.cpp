@@ -1,4 +1,4 @@
-#include "app/monitor/homestate.h"
+#include "app/monitor/foldersizes.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"
 
@@ -16,13 +16,7 @@ using test::ToolRoot;
 const QString du = QStringLiteral("/usr/bin/du");
 constexpr qint64 KiB = 1024;
 
-class NoReadings final : public Probe
-{
-public:
-    QCoro::Task<ReadingPtr> read() override { co_return std::make_shared<const Reading>(); }
-};
-
-// A home state on a temporary Linux home whose folders a substitute du measures.
+// The folder sizes of a temporary Linux home, which a substitute du measures.
 struct FolderRuns : ::testing::Test
 {
     QTemporaryDir home;
@@ -33,18 +27,15 @@ struct FolderRuns : ::testing::Test
     QString path(const QString &relative) const { return home.path() + u'/' + relative; }
     QString historyPath() const { return path(QStringLiteral("data/history.json")); }
 
-    HomeState::Options options()
+    FolderSizes::Options options()
     {
-        HomeState::Options o;
-        o.probe = std::make_shared<NoReadings>();
-        o.platform = Platform::Linux;
-        o.places = Places::under(home.path(), Platform::Linux);
-        o.runner = Runner(tools.path());
-        o.services.preferences = preferences;
-        o.historyPath = historyPath();
-        o.now = [this] { return now; };
-        o.checkForUpdate = []() -> QCoro::Task<std::optional<Update>> { co_return std::nullopt; };
-        return o;
+        return {
+            .places = Places::under(home.path(), Platform::Linux),
+            .runner = Runner(tools.path()),
+            .preferences = preferences,
+            .history = std::make_shared<HistoryStore>(historyPath()),
+            .now = [this] { return now; },
+        };
     }
 };
 
@@ -59,11 +50,11 @@ TEST_F(FolderRuns, ARunListsEveryFolderUnmeasuredThenFillsItsSizesOneDuAtATime)
                                        "  *Downloads) echo \"2048\t$2\";;\n"
                                        "  *) echo \"du: cannot read\" >&2; exit 1;;\n"
                                        "esac\n"));
-    HomeState state(options());
+    FolderSizes sizes(options());
     QList<QList<Folder>> seen;
-    QObject::connect(&state, &HomeState::changed, &state, [&] { seen.append(state.folders()); });
+    QObject::connect(&sizes, &FolderSizes::changed, &sizes, [&] { seen.append(sizes.folders()); });
 
-    test::await(state.measureFolders());
+    test::await(sizes.measure());
 
     const QString cache = path(QStringLiteral(".cache"));
     const QString downloads = path(QStringLiteral("Downloads"));
@@ -84,7 +75,7 @@ TEST_F(FolderRuns, ARunListsEveryFolderUnmeasuredThenFillsItsSizesOneDuAtATime)
     for (const auto &[key, bytes] : {std::pair{cache, 300 * KiB}, {downloads, 2048 * KiB}, {custom, qint64(0)}}) {
         ASSERT_NE(saved.find(key), nullptr) << key.toStdString();
         EXPECT_EQ(*saved.find(key), (Series{{now.toSecsSinceEpoch(), bytes}}));
-        EXPECT_EQ(*state.history().find(key), *saved.find(key));
+        EXPECT_EQ(*sizes.history().find(key), *saved.find(key));
     }
 }
 
@@ -99,22 +90,22 @@ TEST_F(FolderRuns, AddingAFolderWatchesItOnceAndTheLaterRunReplacesTheFolders)
                                        "  for i in $(seq 400); do [ -e '%2' ] && break; sleep 0.05; done; echo \"1\t$2\"\n"
                                        "else echo \"64\t$2\"; fi\n")
                             .arg(first, go));
-    HomeState state(options());
-    QCoro::Task<> earlier = state.measureFolders();
+    FolderSizes sizes(options());
+    QCoro::Task<> earlier = sizes.measure();
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(first); }));
 
-    state.addFolder(path(QStringLiteral("Progetti")));
-    state.addFolder(path(QStringLiteral("Progetti")));
+    sizes.addFolder(path(QStringLiteral("Progetti")));
+    sizes.addFolder(path(QStringLiteral("Progetti")));
     EXPECT_EQ(preferences->value(QStringLiteral("watched")).toStringList(), QStringList{path(QStringLiteral("Progetti"))});
     const QList<Folder> later{{u"Cache delle app"_qs, path(QStringLiteral(".cache")), 64 * KiB},
                               {u"Progetti"_qs, path(QStringLiteral("Progetti")), 64 * KiB, true}};
-    ASSERT_TRUE(test::waitUntil([&] { return state.folders() == later && tools.calls(du).size() == 5; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sizes.folders() == later && tools.calls(du).size() == 5; }));
 
     // The earlier run ends last: its sample still counts, but the folders shown stay the later run's.
     QFile(go).open(QIODevice::WriteOnly);
     test::await(std::move(earlier));
-    EXPECT_EQ(state.folders(), later);
-    EXPECT_EQ(state.history().find(path(QStringLiteral(".cache")))->last()[1], KiB);
+    EXPECT_EQ(sizes.folders(), later);
+    EXPECT_EQ(sizes.history().find(path(QStringLiteral(".cache")))->last()[1], KiB);
 }
 
 // The known "Download" folder watched once more under its own name is one series.
@@ -124,20 +115,20 @@ TEST_F(FolderRuns, SameFolderUnderTwoNamesGoesToOneSeries)
     ASSERT_TRUE(QDir().mkpath(downloads));
     preferences->setValue(QStringLiteral("watched"), QStringList{downloads});
     tools.add(du, QStringLiteral("8\tx\n"));
-    HomeState state(options());
-    test::await(state.measureFolders());
-    EXPECT_EQ(state.folders().size(), 2);
-    ASSERT_NE(state.history().find(downloads), nullptr);
-    EXPECT_EQ(*state.history().find(downloads), (Series{{now.toSecsSinceEpoch(), 8 * KiB}, {now.toSecsSinceEpoch(), 8 * KiB}}));
-    EXPECT_EQ(*loadHistory(historyPath()).find(downloads), *state.history().find(downloads));
+    FolderSizes sizes(options());
+    test::await(sizes.measure());
+    EXPECT_EQ(sizes.folders().size(), 2);
+    ASSERT_NE(sizes.history().find(downloads), nullptr);
+    EXPECT_EQ(*sizes.history().find(downloads), (Series{{now.toSecsSinceEpoch(), 8 * KiB}, {now.toSecsSinceEpoch(), 8 * KiB}}));
+    EXPECT_EQ(*loadHistory(historyPath()).find(downloads), *sizes.history().find(downloads));
 
     // Taking the watched one away leaves the known folder of the same place, and the series.
-    state.removeFolder(downloads);
+    sizes.removeFolder(downloads);
     EXPECT_TRUE(preferences->value(QStringLiteral("watched")).toStringList().isEmpty());
-    ASSERT_EQ(state.folders().size(), 1);
-    EXPECT_FALSE(state.folders().first().watched);
-    EXPECT_EQ(state.folders().first().path, downloads);
-    EXPECT_NE(state.history().find(downloads), nullptr);
+    ASSERT_EQ(sizes.folders().size(), 1);
+    EXPECT_FALSE(sizes.folders().first().watched);
+    EXPECT_EQ(sizes.folders().first().path, downloads);
+    EXPECT_NE(sizes.history().find(downloads), nullptr);
 }
 
 // After a cleaning, the folders that held what went are measured again, and only those: the
@@ -150,16 +141,16 @@ TEST_F(FolderRuns, ACleaningMeasuresAgainTheFoldersThatHeldWhatWent)
     const QString full = tools.path() + QStringLiteral("/full");
     QFile(full).open(QIODevice::WriteOnly);
     tools.addScript(du, QStringLiteral("if [ -e '%1' ]; then echo \"4096\t$2\"; else echo \"1024\t$2\"; fi\n").arg(full));
-    HomeState state(options());
-    test::await(state.measureFolders());
+    FolderSizes sizes(options());
+    test::await(sizes.measure());
     const QString cache = path(QStringLiteral(".cache"));
     const QString downloads = path(QStringLiteral("Downloads"));
-    ASSERT_EQ(state.folders(), (QList<Folder>{{u"Cache delle app"_qs, cache, 4096 * KiB}, {u"Download"_qs, downloads, 4096 * KiB}}));
+    ASSERT_EQ(sizes.folders(), (QList<Folder>{{u"Cache delle app"_qs, cache, 4096 * KiB}, {u"Download"_qs, downloads, 4096 * KiB}}));
 
     QFile::remove(full);
     QList<QList<Folder>> seen;
-    QObject::connect(&state, &HomeState::changed, &state, [&] { seen.append(state.folders()); });
-    test::await(state.measureAgain({path(QStringLiteral(".cache/pip")), path(QStringLiteral("Progetti/gone"))}));
+    QObject::connect(&sizes, &FolderSizes::changed, &sizes, [&] { seen.append(sizes.folders()); });
+    test::await(sizes.measureAgain({path(QStringLiteral(".cache/pip")), path(QStringLiteral("Progetti/gone"))}));
 
     EXPECT_EQ(seen, (QList<QList<Folder>>{
                         {{u"Cache delle app"_qs, cache, -1}, {u"Download"_qs, downloads, 4096 * KiB}},
@@ -167,24 +158,24 @@ TEST_F(FolderRuns, ACleaningMeasuresAgainTheFoldersThatHeldWhatWent)
                     }));
     EXPECT_EQ(tools.calls(du).size(), 3);
     EXPECT_EQ(tools.calls(du).last(), (QStringList{u"-skx"_qs, cache}));
-    EXPECT_EQ(state.history().find(cache)->last()[1], 1024 * KiB);
+    EXPECT_EQ(sizes.history().find(cache)->last()[1], 1024 * KiB);
 
     // Nothing measured holds the path: no du at all.
-    test::await(state.measureAgain({QStringLiteral("/elsewhere/x")}));
+    test::await(sizes.measureAgain({QStringLiteral("/elsewhere/x")}));
     EXPECT_EQ(tools.calls(du).size(), 3);
 }
 
-TEST_F(FolderRuns, ARunWhoseStateWentAwayStopsAfterItsDu)
+TEST_F(FolderRuns, ARunWhoseFolderSizesWentAwayStopsAfterItsDu)
 {
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral(".cache"))));
     ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("Downloads"))));
     const QString go = tools.path() + QStringLiteral("/go");
     tools.addScript(du, QStringLiteral("for i in $(seq 400); do [ -e '%1' ] && break; sleep 0.05; done; echo \"8\t$2\"\n").arg(go));
-    auto state = std::make_unique<HomeState>(options());
-    QCoro::Task<> run = state->measureFolders();
+    auto sizes = std::make_unique<FolderSizes>(options());
+    QCoro::Task<> run = sizes->measure();
     ASSERT_TRUE(test::waitUntil([&] { return tools.calls(du).size() == 1; }));
-    state.reset();
-    QFile::remove(historyPath()); // the one the state saved as it went away
+    sizes.reset();
+    QFile::remove(historyPath()); // the one saved as the sizes went away
     QFile(go).open(QIODevice::WriteOnly);
     test::await(std::move(run));
     EXPECT_EQ(tools.calls(du).size(), 1);

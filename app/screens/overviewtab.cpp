@@ -1,6 +1,7 @@
-#include "app/screens/overview.h"
+#include "app/screens/overviewtab.h"
 
-#include "app/monitor/homestate.h"
+#include "app/monitor/appactions.h"
+#include "app/monitor/monitorloop.h"
 #include "app/screens/pairingcard.h"
 #include "app/screens/approw.h"
 #include "app/screens/findings.h"
@@ -106,13 +107,15 @@ void VerdictCard::setVerdict(const Verdict &verdict)
     setLabel(m_detail, verdict.detail, color::withOpacity(color::white, 0.7));
 }
 
-OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
+OverviewTab::OverviewTab(const MonitorLoop &loop, AppActions &actions, const Words &words, QWidget *parent)
     : TabBody(parent)
-    , m_verdict(new VerdictCard(state.words(), this))
+    , m_loop(loop)
+    , m_actions(actions)
+    , m_verdict(new VerdictCard(words, this))
     , m_tiles(new TileRow(3, this))
     , m_findingsSection(new QWidget(this))
     , m_findings(new FindingsList(m_findingsSection))
-    , m_pairing(new PairingCard(state.words(), this))
+    , m_pairing(new PairingCard(words, this))
 {
     auto *findingsLayout = new QVBoxLayout(m_findingsSection);
     findingsLayout->setContentsMargins(0, 10, 0, 0);
@@ -130,23 +133,23 @@ OverviewTab::OverviewTab(HomeState &state, QWidget *parent)
     layout->addSpacing(10);
     layout->addWidget(m_pairing);
 
-    m_verdict->rows()->setActionsOff(state.actionsOff());
-    m_findings->setActionsOff(state.actionsOff());
-    connectActions(m_verdict->rows(), state);
-    QPointer<HomeState> target = &state;
+    m_verdict->rows()->setActionsOff(actions.actionsOff());
+    m_findings->setActionsOff(actions.actionsOff());
+    connectActions(m_verdict->rows(), actions);
+    QPointer<AppActions> target = &actions;
     connect(m_findings, &FindingsList::onAction, this, [target](const Finding &finding) {
         if (target)
             target->remedy(finding);
     });
 }
 
-void OverviewTab::sync(const HomeState &state)
+void OverviewTab::sync()
 {
-    const Reading &reading = *state.reading();
-    const Diagnosis &diagnosis = state.diagnosis();
+    const Reading &reading = *m_loop.reading();
+    const Diagnosis &diagnosis = m_loop.diagnosis();
     m_verdict->setVerdict(diagnosis.verdict);
-    m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), state.paused());
-    m_tiles->setData(overviewTiles(reading, diagnosis.areas, state.cpuHistory(), state.swapHistory()));
+    m_verdict->rows()->setGroups(reading.groups.first(qMin<qsizetype>(5, reading.groups.size())), m_actions.paused());
+    m_tiles->setData(overviewTiles(reading, diagnosis.areas, m_loop.cpuHistory(), m_loop.swapHistory()));
     m_findings->setFindings(diagnosis.findings);
     m_findingsSection->setVisible(!diagnosis.findings.isEmpty());
 }
