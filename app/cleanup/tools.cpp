@@ -1,6 +1,7 @@
 #include "app/cleanup/tools.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,19 +13,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <span>
 
 using namespace Qt::StringLiterals;
 
 namespace zoradoza::cleanup {
 
 namespace {
-
-const QString kXcrun = u"/usr/bin/xcrun"_s;
-
-// Where the container tool's installers put it, outside the home folder.
-constexpr std::array kMacDocker{u"/usr/local/bin/docker", u"/opt/homebrew/bin/docker"};
-constexpr std::array kLinuxDocker{u"/usr/local/bin/docker", u"/usr/bin/docker"};
 
 // Decimal units, as the container tool prints them.
 constexpr std::array<std::pair<const char16_t *, double>, 6> kUnits{{
@@ -49,7 +43,7 @@ Error unexpected(const QString &what)
 QCoro::Task<std::optional<QString>> simctlOutput(const Runner &runner, QStringList args)
 {
     try {
-        const ToolResult result = co_await runner.run(kXcrun, args);
+        const ToolResult result = co_await runner.run(tool::xcrun, args);
         if (result.exitCode != 0)
             co_return std::nullopt;
         co_return result.out;
@@ -104,12 +98,9 @@ std::optional<ToolAt> _docker(const Runner &runner, const QString &home, Platfor
         const QFileInfo info(path);
         return info.exists() && !info.isDir();
     };
-    const auto fixed = platform == Platform::Mac ? std::span<const char16_t *const>(kMacDocker)
-                                                 : std::span<const char16_t *const>(kLinuxDocker);
-    for (const char16_t *location : fixed) {
-        const QString tool = QString::fromUtf16(location);
-        if (present(runner.path(tool)))
-            return ToolAt{runner, tool};
+    for (const QString &fixed : platform == Platform::Mac ? tool::macDocker : tool::linuxDocker) {
+        if (present(runner.path(fixed)))
+            return ToolAt{runner, fixed};
     }
     const QString inHome = home + u"/.docker/bin/docker"_s;
     if (present(inHome))

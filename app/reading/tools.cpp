@@ -1,6 +1,7 @@
 #include "app/reading/tools.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 #include "app/reading/macos/parsers.h"
 
 #include <QDateTime>
@@ -15,7 +16,7 @@ namespace zoradoza {
 QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory)
 {
     const QStringList args{QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")};
-    const ToolResult ps = co_await runner.run(QStringLiteral("/bin/ps"), args);
+    const ToolResult ps = co_await runner.run(tool::ps, args);
     // ps measured the elapsed times while it ran; the moment it finished is the nearest to
     // that which is known.
     const qint64 finished = QDateTime::currentMSecsSinceEpoch();
@@ -29,7 +30,7 @@ QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory)
 QCoro::Task<DiskSpace> dataVolumeSpace(Runner runner)
 {
     const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
-    const ToolResult df = co_await runner.run(QStringLiteral("/bin/df"), args);
+    const ToolResult df = co_await runner.run(tool::df, args);
     co_return parseDf(df.out);
 }
 
@@ -62,7 +63,7 @@ qint64 parseDu(QStringView output)
 QCoro::Task<DiskUsage> diskUsage(Runner runner, QStringList paths)
 {
     const QStringList args = QStringList{QStringLiteral("-skx")} + paths;
-    const ToolResult du = co_await runner.run(QStringLiteral("/usr/bin/du"), args);
+    const ToolResult du = co_await runner.run(tool::du, args);
     co_return DiskUsage{.bytes = parseDu(du.out), .complete = du.exitCode == 0};
 }
 

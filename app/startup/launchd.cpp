@@ -1,6 +1,7 @@
 #include "app/startup/launchd.h"
 
 #include "app/platform/applescript.h"
+#include "app/platform/toolpaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -133,7 +134,7 @@ QString privilegedCommandLine(const QList<QStringList> &steps)
 {
     QStringList commands;
     for (const QStringList &step : steps) {
-        QString command = QStringLiteral("/bin/launchctl ") + step[0] + u' ' + step[1];
+        QString command = tool::launchctl + u' ' + step[0] + u' ' + step[1];
         if (step.size() > 2)
             command += QStringLiteral(" '") + step[2] + u'\'';
         commands.append(command);

@@ -1,5 +1,7 @@
 #include "app/startup/sources.h"
 
+#include "app/platform/toolpaths.h"
+
 namespace zoradoza {
 
 namespace {
@@ -14,7 +16,7 @@ public:
         if (m_latest)
             co_return;
         const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
-        const ToolResult result = co_await m_runner.run(QStringLiteral("/usr/bin/top"), args);
+        const ToolResult result = co_await m_runner.run(tool::top, args);
         m_latest = parseTopMem(result.out);
     }
 

@@ -1,6 +1,7 @@
 #include "app/sysdata/sysdata.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 #include "app/reading/tools.h"
 
 #include <QCoreApplication>
@@ -226,9 +227,8 @@ QList<LocalSnapshot> parseSnapshots(QStringView tmutilOutput)
 QCoro::Task<QList<LocalSnapshot>> listSnapshots(Runner runner)
 {
     try {
-        const QString tmutil = QStringLiteral("/usr/bin/tmutil");
         const QStringList args{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")};
-        const ToolResult result = co_await runner.run(tmutil, args);
+        const ToolResult result = co_await runner.run(tool::tmutil, args);
         co_return parseSnapshots(result.out);
     } catch (const Error &) {
         co_return QList<LocalSnapshot>{};
@@ -242,9 +242,8 @@ QCoro::Task<std::optional<QString>> deleteSnapshot(Runner runner, LocalSnapshot 
         const QString refusal = QCoreApplication::translate("SystemData", "Questo snapshot è gestito da macOS e non si può eliminare.");
         co_return refusal;
     }
-    const QString tmutil = QStringLiteral("/usr/bin/tmutil");
     const QStringList args{QStringLiteral("deletelocalsnapshots"), *arg};
-    const ToolResult result = co_await runner.run(tmutil, args);
+    const ToolResult result = co_await runner.run(tool::tmutil, args);
     if (result.exitCode != 0)
         co_return result.err.trimmed();
     co_return std::nullopt;

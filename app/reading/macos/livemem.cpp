@@ -1,6 +1,7 @@
 #include "app/reading/macos/livemem.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -12,8 +13,6 @@
 namespace zoradoza {
 
 namespace {
-
-const QString topTool = QStringLiteral("/usr/bin/top");
 
 // A streaming run lasts twelve samples five seconds apart; one that ends well before that
 // ended early.
@@ -73,7 +72,7 @@ public:
         });
         process->setProcessChannelMode(QProcess::SeparateChannels);
         process->setStandardErrorFile(QProcess::nullDevice());
-        m_runner.start(*process, topTool,
+        m_runner.start(*process, tool::top,
                        {QStringLiteral("-l"), QStringLiteral("12"), QStringLiteral("-s"), QStringLiteral("5"),
                         QStringLiteral("-stats"), QStringLiteral("pid,mem")});
     }
@@ -143,7 +142,7 @@ QCoro::Task<> LiveMem::start()
             // GCC 12 cannot take a braced list inside a co_await expression: the arguments are named.
             const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"),
                                    QStringLiteral("pid,mem")};
-            const ToolResult result = co_await sampler->runner().run(topTool, args);
+            const ToolResult result = co_await sampler->runner().run(tool::top, args);
             sampler->latest = parseTopMem(result.out);
         } catch (const Error &error) {
             failure = error.message();
