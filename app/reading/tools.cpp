@@ -2,12 +2,12 @@
 
 #include "app/platform/error.h"
 #include "app/platform/toolpaths.h"
-#include "app/reading/macos/parsers.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <limits>
+#include <memory>
 
 #include <sys/statvfs.h>
 
@@ -32,6 +32,32 @@ QCoro::Task<DiskSpace> dataVolumeSpace(Runner runner)
     const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
     const ToolResult df = co_await runner.run(tool::df, args);
     co_return parseDf(df.out);
+}
+
+QCoro::Task<MemMap> memorySample(Runner runner)
+{
+    const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
+    const ToolResult top = co_await runner.run(tool::top, args);
+    co_return parseTopMem(top.out);
+}
+
+ToolStream *memorySamples(const Runner &runner, int samples, int seconds, QObject *parent,
+                          std::function<void(MemMap)> sampled)
+{
+    ToolStream *stream = runner.stream(tool::top,
+                                       {QStringLiteral("-l"), QString::number(samples), QStringLiteral("-s"),
+                                        QString::number(seconds), QStringLiteral("-stats"), QStringLiteral("pid,mem")},
+                                       parent);
+    auto collected = std::make_shared<QString>();
+    QObject::connect(stream, &ToolStream::line, stream, [collected, sampled = std::move(sampled)](const QString &line) {
+        // Every sample starts with this line: the one collected before it is complete.
+        if (line.startsWith(u"Processes:") && !collected->isEmpty()) {
+            sampled(parseTopMem(*collected));
+            collected->clear();
+        }
+        *collected += line + u'\n';
+    });
+    return stream;
 }
 
 DiskSpace fileSystemSpace(const QString &path)

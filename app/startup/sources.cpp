@@ -1,6 +1,6 @@
 #include "app/startup/sources.h"
 
-#include "app/platform/toolpaths.h"
+#include "app/reading/tools.h"
 
 namespace zoradoza {
 
@@ -15,9 +15,7 @@ public:
     {
         if (m_latest)
             co_return;
-        const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
-        const ToolResult result = co_await m_runner.run(tool::top, args);
-        m_latest = parseTopMem(result.out);
+        m_latest = co_await memorySample(m_runner);
     }
 
     MemMap latest() const override { return m_latest.value_or(MemMap{}); }

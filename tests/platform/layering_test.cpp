@@ -66,4 +66,14 @@ TEST(Layering, ToolPathsAreWrittenOnlyInTheirTable)
               QStringList());
 }
 
+// Every child process starts through the one runner, which gives it the tool root and the C
+// locale; a process started anywhere else would get neither.
+TEST(Layering, OnlyTheRunnerStartsProcesses)
+{
+    static const QRegularExpression process(QStringLiteral(R"(\bQProcess\b)"));
+    EXPECT_EQ(linesMatching(process, {QStringLiteral("app"), QStringLiteral("host")},
+                            [](const QString &path) { return path.startsWith(u"app/platform/runner."); }),
+              QStringList());
+}
+
 } // namespace
