@@ -48,7 +48,7 @@ std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanOptions 
     }
     if (mode == Mode::docker) {
         // Looked up again: the tool may have gone since the scan.
-        std::optional<ToolAt> docker = _docker(in.runner, in.places.home, in.places.platform);
+        std::optional<ToolAt> docker = dockerTool(in.runner, in.places.home, in.places.platform);
         if (!docker)
             throw Error(QCoreApplication::translate("Cleaning", "docker non c'è più"));
         return ToolCall{docker->runner, docker->path, {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}};

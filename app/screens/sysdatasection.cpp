@@ -20,17 +20,6 @@ namespace zoradoza {
 
 namespace {
 
-QString sizeText(const SysCategory &category)
-{
-    if (category.bytes < 0)
-        return QCoreApplication::translate("SystemDataSection", "misuro…");
-    if (category.missing)
-        return QStringLiteral("—");
-    if (!category.partial)
-        return gb(category.bytes);
-    return QCoreApplication::translate("SystemDataSection", "almeno %1").arg(gb(category.bytes));
-}
-
 QPushButton *textButton(const QString &text, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -73,7 +62,7 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        QLabel *size = sizeLabel(sizeText(category), this);
+        QLabel *size = sizeLabel(category.sizeText(), this);
         row->addWidget(size, 0, Qt::AlignVCenter);
         // The room of the watched folders' open button above, so the sizes stand in one column.
         row->addSpacing(row->spacing() + iconButtonSide);
@@ -147,7 +136,7 @@ QCoro::Task<> SystemDataSection::measure(qsizetype index)
 
 void SystemDataSection::showCategory(qsizetype index)
 {
-    m_sizes[index]->setText(sizeText(m_categories[index]));
+    m_sizes[index]->setText(m_categories[index].sizeText());
 }
 
 QCoro::Task<> SystemDataSection::loadSnaps()

@@ -1,6 +1,7 @@
 #include "app/startup/launchd.h"
 
 #include "app/platform/applescript.h"
+#include "app/platform/places.h"
 #include "app/platform/toolpaths.h"
 
 #include <QJsonDocument>
@@ -78,8 +79,9 @@ std::optional<QVariantMap> parsePlistJson(const QString &json)
 
 QStringList launchDirs(const QString &home, const QString &systemRoot)
 {
-    return {home + QStringLiteral("/Library/LaunchAgents"), systemRoot + QStringLiteral("/Library/LaunchAgents"),
-            systemRoot + QStringLiteral("/Library/LaunchDaemons")};
+    const QString systemLibrary = systemRoot + macSystem::library;
+    return {Places::under(home, Platform::Mac).library + QStringLiteral("/LaunchAgents"),
+            systemLibrary + QStringLiteral("/LaunchAgents"), systemLibrary + QStringLiteral("/LaunchDaemons")};
 }
 
 QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &plists, const QString &systemRoot)
@@ -115,7 +117,7 @@ QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &p
             .program = executable,
             .kind = kind,
             .disabled = (off.typeId() == QMetaType::Bool && off.toBool()) || disabled.contains(*label),
-            .allUsers = path.startsWith(systemRoot + QStringLiteral("/Library/")),
+            .allUsers = path.startsWith(QString(systemRoot + macSystem::library + u'/')),
             .arguments = arguments,
         });
     }

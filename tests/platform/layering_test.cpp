@@ -66,6 +66,16 @@ TEST(Layering, ToolPathsAreWrittenOnlyInTheirTable)
               QStringList());
 }
 
+// The Mac's folders are named in the user's places, once: a second copy could drift from the
+// first, as a Mac's cache folder once did.
+TEST(Layering, MacFoldersAreNamedOnlyInThePlaces)
+{
+    static const QRegularExpression macFolder(QStringLiteral(R"("[^"]*/Library\b)"));
+    EXPECT_EQ(linesMatching(macFolder, {QStringLiteral("app"), QStringLiteral("host")},
+                            [](const QString &path) { return path.startsWith(u"app/platform/places."); }),
+              QStringList());
+}
+
 // Every child process starts through the one runner, which gives it the tool root and the C
 // locale; a process started anywhere else would get neither.
 TEST(Layering, OnlyTheRunnerStartsProcesses)
