@@ -261,6 +261,16 @@ std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, Command
     return std::nullopt;
 }
 
+AppTotals appTotals(const QList<Group> &groups)
+{
+    AppTotals totals;
+    for (const Group &group : groups) {
+        totals.cpu += group.cpu;
+        totals.mem += group.mem;
+    }
+    return totals;
+}
+
 PidMap pidMap(const QList<Proc> &procs)
 {
     PidMap map;

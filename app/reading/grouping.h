@@ -22,6 +22,14 @@ void sortByMemory(QList<Group> &groups);
 // The same with nothing kept for later.
 QList<Group> groupByApp(const QList<Proc> &procs);
 
+// What the apps of a reading use together.
+struct AppTotals
+{
+    double cpu = 0; // percent of one processor, summed
+    qint64 mem = 0; // bytes
+};
+AppTotals appTotals(const QList<Group> &groups);
+
 // The app name of a command line.
 QString appName(QStringView args);
 // appName of the process's command line, remembered in `memory` from one reading to the next.
