@@ -110,7 +110,7 @@ public:
         } else if (mode == Mode::worktrees) {
             co_await removeWorktree(candidate);
         } else if (const std::optional<ToolCall> call = toolCall(candidate, m_in)) {
-            co_await _ok(call->runner, call->tool, call->args, m_in.toolTimeout);
+            co_await runToSuccess(call->runner, call->tool, call->args, m_in.toolTimeout);
         }
     }
 
@@ -289,7 +289,7 @@ QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanO
     co_return co_await inWorker(cleanJob, std::move(job));
 }
 
-QCoro::Task<> _ok(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<> runToSuccess(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
 {
     const ToolResult result = co_await runner.run(tool, args, timeout);
     if (result.exitCode == 0)

@@ -11,7 +11,7 @@
 #include "app/reading/actions.h"
 #include "app/reading/probe.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "app/remote/remote.h"
 #include "app/startup/inventory.h"
 #include "app/updates/updates.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QSet>
 #include <QString>

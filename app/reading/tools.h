@@ -2,8 +2,8 @@
 
 #include "app/platform/runner.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/macos/parsers.h"
-#include "app/reading/records.h"
+#include "app/reading/parsers/parsers.h"
+#include "app/reading/reading.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/words.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 namespace zoradoza {
 

@@ -161,11 +161,11 @@ HomeScreen::HomeScreen(HomeState::Options options, std::chrono::milliseconds toa
 
     QPointer<HomeScreen> screen = this;
     m_state->setConfirm([screen](QString title, QString text, QString confirmLabel) {
-        return _confirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
+        return askToConfirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
     });
     connect(m_state, &HomeState::changed, this, &HomeScreen::sync);
-    connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
-    connect(m_state, &HomeState::notShown, this, [this](const QString &path) { _notShown(this, path); });
+    connect(m_state, &HomeState::toast, this, [this, toastTime](const QString &text) { showToast(this, text, toastTime); });
+    connect(m_state, &HomeState::notShown, this, [this](const QString &path) { sayNotShown(this, path); });
     connect(m_tabs, &Tabs::onSelect, m_state, [this](int index) { m_state->selectTab(Tab(index)); });
     connect(m_banner, &UpdateBanner::openRequested, m_state, &HomeState::openUrl);
     connect(m_footer, &BrenvaldFooter::openRequested, m_state, &HomeState::openUrl);

@@ -227,7 +227,7 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
                             "sul disco di Time Machine restano. Non si può annullare.")
                              .arg(snapshot.label(), translated(wordsOf(m_options.platform).machine));
     const QString confirmLabel = tr("Elimina");
-    const bool yes = co_await _confirm(this, title, text, confirmLabel);
+    const bool yes = co_await askToConfirm(this, title, text, confirmLabel);
     if (!self || !yes)
         co_return;
     std::optional<QString> failure;
@@ -242,7 +242,7 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
     // below it are where they will stay when the user reaches for the next one.
     if (!failure && m_snaps && m_snaps->removeAll(snapshot) > 0)
         showSnaps();
-    _toast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
+    showToast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
     co_await loadSnaps();
 }
 

@@ -18,7 +18,7 @@ constexpr qint64 maxPlistBytes = 1024 * 1024;
 
 // A listing tool's standard output, or the empty text when it cannot be started: a missing
 // tool then lists nothing instead of failing the whole list.
-QCoro::Task<QString> _run(Runner runner, QString tool, QStringList args)
+QCoro::Task<QString> listingOf(Runner runner, QString tool, QStringList args)
 {
     try {
         co_return (co_await runner.run(tool, args)).out;
@@ -44,10 +44,10 @@ QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
         co_await env.memory->start();
     const qint64 uid = co_await currentUid(env.runner);
     // Started together; each runs while the others are awaited.
-    auto list = _run(env.runner, tool::launchctl, {QStringLiteral("list")});
-    auto print = _run(env.runner, tool::launchctl, {QStringLiteral("print"), QStringLiteral("system")});
-    auto userDisabled = _run(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("gui/") + QString::number(uid)});
-    auto systemDisabled = _run(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("system")});
+    auto list = listingOf(env.runner, tool::launchctl, {QStringLiteral("list")});
+    auto print = listingOf(env.runner, tool::launchctl, {QStringLiteral("print"), QStringLiteral("system")});
+    auto userDisabled = listingOf(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("gui/") + QString::number(uid)});
+    auto systemDisabled = listingOf(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("system")});
     auto ps = processesOrNone(env.runner);
     const QString listText = co_await std::move(list);
     const QString printText = co_await std::move(print);
@@ -76,7 +76,7 @@ QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
     if (!system)
         scope.append(QStringLiteral("--user"));
     const QStringList listArgs = scope + unitListArguments();
-    const QString listing = co_await _run(runner, tool::systemctl, listArgs);
+    const QString listing = co_await listingOf(runner, tool::systemctl, listArgs);
     QStringList names;
     for (const UnitFile &unit : parseUnitFiles(listing)) {
         if (startsAtBoot(unit) && !distributionUnit(unit.name))
@@ -85,7 +85,7 @@ QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
     if (names.isEmpty())
         co_return QList<UnitDetails>{};
     const QStringList showArgs = scope + QStringList{QStringLiteral("show"), unitProperties()} + names;
-    const QString details = co_await _run(runner, tool::systemctl, showArgs);
+    const QString details = co_await listingOf(runner, tool::systemctl, showArgs);
     co_return parseUnitDetails(details);
 }
 
@@ -198,7 +198,7 @@ QCoro::Task<PlistMap> readPlists(Runner runner, QStringList dirs)
                 continue;
             const QString file = entry.filePath();
             const QStringList args{QStringLiteral("-convert"), QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-"), file};
-            const QString json = co_await _run(runner, tool::plutil, args);
+            const QString json = co_await listingOf(runner, tool::plutil, args);
             if (std::optional<QVariantMap> content = parsePlistJson(json))
                 plists.append({file, std::move(*content)});
         }

@@ -3,7 +3,7 @@
 #include "app/platform/toolpaths.h"
 #include "app/reading/assembly.h"
 #include "app/reading/macos/livemem.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/reading/macos/waiting.h"
 #include "app/reading/tools.h"
 
