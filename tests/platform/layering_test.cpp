@@ -56,6 +56,16 @@ TEST(Layering, OnlyThePlatformLayerReadsTheEnvironmentOrPicksThePlatform)
     EXPECT_EQ(linesMatching(platform, {QStringLiteral("app")}, inPlatformLayer), QStringList());
 }
 
+// The home and the user's folders are read from the environment once, into the places: a second
+// read could see another home than the one the rest of the program works in.
+TEST(Layering, TheHomeAndTheUsersFoldersAreReadOnlyIntoThePlaces)
+{
+    static const QRegularExpression folderVariable(QStringLiteral(R"re("(HOME|XDG_[A-Z]+_(HOME|DIRS?))")re"));
+    EXPECT_EQ(linesMatching(folderVariable, {QStringLiteral("app"), QStringLiteral("host")},
+                            [](const QString &path) { return path == u"app/platform/places.cpp"; }),
+              QStringList());
+}
+
 // A tool's path is written once, in the table every caller takes it from: a second copy could
 // point a caller, or a replay's substitute, somewhere else.
 TEST(Layering, ToolPathsAreWrittenOnlyInTheirTable)
