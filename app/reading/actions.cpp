@@ -1,6 +1,6 @@
 #include "app/reading/actions.h"
 
-#include "app/reading/grouping.h"
+#include "app/reading/commandlinecache.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>

@@ -271,15 +271,6 @@ AppTotals appTotals(const QList<Group> &groups)
     return totals;
 }
 
-PidMap pidMap(const QList<Proc> &procs)
-{
-    PidMap map;
-    map.reserve(procs.size());
-    for (const Proc &proc : procs)
-        map.insert(proc.pid, &proc);
-    return map;
-}
-
 QList<Group> groupByApp(const QList<Proc> &procs)
 {
     CommandLineCache memory;

@@ -36,7 +36,6 @@ QString appName(QStringView args);
 QString appName(const Proc &proc, CommandLineCache &memory);
 // The label of the nearest ancestor that is a known launcher (an editor, a terminal, an agent).
 std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, CommandLineCache &memory);
-PidMap pidMap(const QList<Proc> &procs);
 // The group names that count as developer tools which may run idle or stuck.
 const QSet<QString> &closableNames();
 
