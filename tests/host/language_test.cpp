@@ -10,7 +10,7 @@ namespace {
 using test::Outcome;
 using test::runProgram;
 
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+using test::busyMac;
 
 // The language variables a user sets, on top of an environment that names none.
 struct Locale

@@ -34,7 +34,7 @@ namespace {
 using test::Outcome;
 using test::runProgram;
 
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+using test::busyMac;
 
 // Words only Italian uses: one of them in an English screen or output is a text that skipped
 // translation. Product names, paths and loanwords both languages share ("cache", "build",
@@ -91,13 +91,13 @@ QStringList offending(const QStringList &list, const QStringList &texts)
 
 // --- the commands, as a user runs them ----------------------------------------------------------
 
-struct Locale
+struct SpokenLocale
 {
     const char *name;
     Language language; // what the program should speak
 };
 
-const Locale locales[] = {
+const SpokenLocale locales[] = {
     {"en_US.UTF-8", Language::English},
     {"de_DE.UTF-8", Language::English},
     {"it_IT.UTF-8", Language::Italian},
@@ -122,7 +122,7 @@ struct Home
     }
 };
 
-Outcome run(const QStringList &args, const Locale &locale, const QString &home)
+Outcome runIn(const QStringList &args, const SpokenLocale &locale, const QString &home)
 {
     QProcessEnvironment environment = test::programEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -133,12 +133,12 @@ Outcome run(const QStringList &args, const Locale &locale, const QString &home)
     return runProgram(args, environment);
 }
 
-void PrintTo(const Locale &locale, std::ostream *os)
+void PrintTo(const SpokenLocale &locale, std::ostream *os)
 {
     *os << locale.name;
 }
 
-class OneLanguageCommands : public ::testing::TestWithParam<Locale>
+class OneLanguageCommands : public ::testing::TestWithParam<SpokenLocale>
 {
 };
 
@@ -179,10 +179,10 @@ TEST_P(OneLanguageCommands, EveryCommandAndErrorReadsInOneLanguage)
         {QStringLiteral("report"), QStringLiteral("--platform"), QStringLiteral("macos"), QStringLiteral("--tool-root"),
          home.dir.filePath(QStringLiteral("no-tools"))},
     };
-    const Locale &locale = GetParam();
+    const SpokenLocale &locale = GetParam();
     const QStringList &foreign = locale.language == Language::English ? italianWords : englishWords;
     for (const QStringList &command : commands) {
-        const Outcome outcome = run(command, locale, home.path());
+        const Outcome outcome = runIn(command, locale, home.path());
         ASSERT_NE(outcome.status, -1) << command.join(u' ').toStdString();
         const QString said = QString::fromUtf8(outcome.out + outcome.err);
         EXPECT_FALSE(said.trimmed().isEmpty()) << command.join(u' ').toStdString();

@@ -22,4 +22,7 @@ QProcessEnvironment programEnvironment();
 // Runs the built program with `args` in `environment`, as a user runs it from a terminal.
 Outcome runProgram(const QStringList &args, const QProcessEnvironment &environment = programEnvironment());
 
+// The recorded busy Mac the commands replay through --tool-root.
+inline const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+
 } // namespace zoradoza::test

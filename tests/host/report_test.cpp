@@ -18,7 +18,7 @@ namespace {
 using zoradoza::test::Outcome;
 using zoradoza::test::runProgram;
 
-const QString busyMac = QStringLiteral(ZORADOZA_SOURCE_DIR "/demo/macos-busy");
+using zoradoza::test::busyMac;
 
 Outcome report(const QStringList &args)
 {
