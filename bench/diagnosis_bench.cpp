@@ -8,7 +8,7 @@
 
 #include "app/reading/assembly.h"
 #include "app/reading/detectors.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/reading/verdict.h"
 
 #include <QCoreApplication>

@@ -40,6 +40,10 @@ struct CommandLine
     // The user's places, read once by `main` by the rules of `platform`, for every subcommand
     // and the window.
     Places places;
+    // The places of this system's user by this system's rules, even when another platform is
+    // replayed: for what belongs to this machine (its login item, single instance, container
+    // engine).
+    Places hostPlaces;
     // The history file of the app on this system, by this system's rules even when another
     // platform is replayed: it holds this installation's samples.
     QString historyFile;

@@ -114,7 +114,7 @@ int runGui(const CommandLine &options)
 
     // A picture run is a separate, short-lived instance: it neither hands over to a running
     // program nor blocks the next launch.
-    SingleInstance instance;
+    SingleInstance instance(singleInstanceFolder(options.hostPlaces));
     try {
         if (!screenshot && !instance.claim())
             return 0;
@@ -134,7 +134,7 @@ int runGui(const CommandLine &options)
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] { QCoreApplication::quit(); });
 
-    const std::unique_ptr<LoginItem> loginItem = systemLoginItem();
+    const std::unique_ptr<LoginItem> loginItem = systemLoginItem(options.hostPlaces);
     StatusIcon statusIcon(systemStatusItem, desktop);
     statusIcon.setLoginItem(loginItem.get());
     ReopenWatch reopen;

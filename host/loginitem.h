@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/places.h"
 #include "app/startup/loginitem.h"
 
 #include <memory>
@@ -7,7 +8,8 @@
 namespace zoradoza {
 
 // This program's login item on this system: the user's XDG autostart entry starting the
-// running program on Linux, the app's own login item on macOS.
-std::unique_ptr<LoginItem> systemLoginItem();
+// running program on Linux (in the configuration folder of `places`), the app's own login item
+// on macOS.
+std::unique_ptr<LoginItem> systemLoginItem(const Places &places);
 
 } // namespace zoradoza

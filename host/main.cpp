@@ -34,10 +34,10 @@ int main(int argc, char **argv)
     const bool scripted = options.json && options.error.isEmpty() && !options.help;
     zoradoza::useLanguage(scripted ? zoradoza::Language::Italian : zoradoza::languageFor(QLocale::system().uiLanguages()));
     options = zoradoza::parseCommandLine(arguments);
-    options.places = zoradoza::readPlaces(options.platform);
-    options.historyFile = zoradoza::historyFile(options.platform == zoradoza::hostPlatform()
-                                                    ? options.places
-                                                    : zoradoza::readPlaces(zoradoza::hostPlatform()));
+    options.hostPlaces = zoradoza::readPlaces(zoradoza::hostPlatform());
+    options.places = options.platform == zoradoza::hostPlatform() ? options.hostPlaces
+                                                                  : zoradoza::readPlaces(options.platform);
+    options.historyFile = zoradoza::historyFile(options.hostPlaces);
 
     if (options.help) {
         std::fputs(options.usage.toLocal8Bit().constData(), stdout);

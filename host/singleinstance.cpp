@@ -75,9 +75,9 @@ QString singleInstanceFolder(const QString &runtimeDir, const QString &tempDir, 
     return tempDir + QStringLiteral("/zoradoza-") + QString::number(userId);
 }
 
-QString singleInstanceFolder()
+QString singleInstanceFolder(const Places &places)
 {
-    return singleInstanceFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), ::geteuid());
+    return singleInstanceFolder(places.runtimeDir, QDir::tempPath(), ::geteuid());
 }
 
 SingleInstance::SingleInstance(QString folder, QObject *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/platform/places.h"
+
 #include <QObject>
 #include <QString>
 
@@ -11,8 +13,8 @@ namespace zoradoza {
 // when there is one (an absolute XDG_RUNTIME_DIR), else "zoradoza-<uid>" in the temporary
 // folder, which every user shares.
 QString singleInstanceFolder(const QString &runtimeDir, const QString &tempDir, uint userId);
-// The same for this process.
-QString singleInstanceFolder();
+// The same for the user of `places`.
+QString singleInstanceFolder(const Places &places);
 
 // One running program per user. The first launch listens on a local socket in a folder only its
 // user may enter; a later launch of the same user finds it, asks it to show its window and
@@ -24,7 +26,7 @@ class SingleInstance final : public QObject
     Q_DISABLE_COPY_MOVE(SingleInstance)
 
 public:
-    explicit SingleInstance(QString folder = singleInstanceFolder(), QObject *parent = nullptr);
+    explicit SingleInstance(QString folder, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True: this process is the first and now listens. False: another instance of this user

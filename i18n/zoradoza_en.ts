@@ -553,14 +553,6 @@ Commands without a window:</translation>
 <context>
     <name>DiskReport</name>
     <message>
-        <source>misuro…</source>
-        <translation>measuring…</translation>
-    </message>
-    <message>
-        <source>almeno %1</source>
-        <translation>at least %1</translation>
-    </message>
-    <message>
         <source>Disco: %1 liberi su %2</source>
         <translation>Disk: %1 free of %2</translation>
     </message>
@@ -1217,9 +1209,6 @@ Commands without a window:</translation>
         <source>Questo snapshot è gestito da macOS e non si può eliminare.</source>
         <translation>This snapshot is managed by macOS and cannot be deleted.</translation>
     </message>
-</context>
-<context>
-    <name>SystemDataSection</name>
     <message>
         <source>misuro…</source>
         <translation>measuring…</translation>

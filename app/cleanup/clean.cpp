@@ -7,6 +7,7 @@
 #include "app/cleanup/tools.h"
 #include "app/cleanup/worker.h"
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 #include "app/platform/trash.h"
 
 #include <QCoreApplication>
@@ -36,19 +37,18 @@ struct ToolCall
 // mode. Throws Error when the command cannot be formed.
 std::optional<ToolCall> toolCall(const Candidate &candidate, const CleanOptions &in)
 {
-    const QString xcrun = QStringLiteral("/usr/bin/xcrun");
     const Mode mode = candidate.mode();
     if (mode == Mode::simctl)
-        return ToolCall{in.runner, xcrun, {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}};
+        return ToolCall{in.runner, tool::xcrun, {QStringLiteral("simctl"), QStringLiteral("delete"), QStringLiteral("unavailable")}};
     if (mode == Mode::simruntime) {
         if (!candidate.identifier)
             throw Error(QCoreApplication::translate("Cleaning", "il runtime non ha un identificativo"));
-        return ToolCall{in.runner, xcrun,
+        return ToolCall{in.runner, tool::xcrun,
                         {QStringLiteral("simctl"), QStringLiteral("runtime"), QStringLiteral("delete"), *candidate.identifier}};
     }
     if (mode == Mode::docker) {
         // Looked up again: the tool may have gone since the scan.
-        std::optional<ToolAt> docker = _docker(in.runner, in.places.home, in.places.platform);
+        std::optional<ToolAt> docker = dockerTool(in.runner, in.places.home, in.places.platform);
         if (!docker)
             throw Error(QCoreApplication::translate("Cleaning", "docker non c'è più"));
         return ToolCall{docker->runner, docker->path, {QStringLiteral("system"), QStringLiteral("prune"), QStringLiteral("-af")}};
@@ -110,7 +110,7 @@ public:
         } else if (mode == Mode::worktrees) {
             co_await removeWorktree(candidate);
         } else if (const std::optional<ToolCall> call = toolCall(candidate, m_in)) {
-            co_await _ok(call->runner, call->tool, call->args, m_in.toolTimeout);
+            co_await runToSuccess(call->runner, call->tool, call->args, m_in.toolTimeout);
         }
     }
 
@@ -225,10 +225,9 @@ private:
         const QString folder = candidate.paths.first();
         if (!co_await worktreeSafe(m_in.runner, folder, m_in.gitTimeout))
             throw Error(QCoreApplication::translate("Cleaning", "il worktree ha lavoro non salvato o non ancora unito"));
-        const QString git = QStringLiteral("/usr/bin/git");
         const QStringList gitDirArgs = {QStringLiteral("-C"), folder, QStringLiteral("rev-parse"),
                                         QStringLiteral("--path-format=absolute"), QStringLiteral("--git-dir")};
-        const ToolResult gitDir = co_await m_in.runner.run(git, gitDirArgs, m_in.gitTimeout);
+        const ToolResult gitDir = co_await m_in.runner.run(tool::git, gitDirArgs, m_in.gitTimeout);
         if (gitDir.exitCode != 0)
             throw Error(QCoreApplication::translate("Cleaning", "git non trova i dati del worktree"));
         const QString realFolder = QFileInfo(folder).canonicalFilePath();
@@ -290,7 +289,7 @@ QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanO
     co_return co_await inWorker(cleanJob, std::move(job));
 }
 
-QCoro::Task<> _ok(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<> runToSuccess(Runner runner, QString tool, QStringList args, std::optional<std::chrono::milliseconds> timeout)
 {
     const ToolResult result = co_await runner.run(tool, args, timeout);
     if (result.exitCode == 0)

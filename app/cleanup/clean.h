@@ -66,7 +66,7 @@ QCoro::Task<QList<Untouched>> cleanOffThread(QList<Candidate> candidates, CleanO
 // Runs `tool` (no shell) and succeeds on exit code 0; otherwise throws Error naming the tool,
 // its arguments and what it printed on its standard error. A tool still running after
 // `timeout` is stopped and fails.
-QCoro::Task<> _ok(Runner runner, QString tool, QStringList args,
+QCoro::Task<> runToSuccess(Runner runner, QString tool, QStringList args,
                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 } // namespace zoradoza::cleanup

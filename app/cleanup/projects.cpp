@@ -2,6 +2,7 @@
 
 #include "app/cleanup/fsutil.h"
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -72,7 +73,7 @@ QCoro::Task<ToolResult> git(const Runner &runner, const QString &folder, QString
 {
     args.prepend(folder);
     args.prepend(u"-C"_s);
-    co_return co_await runner.run(u"/usr/bin/git"_s, args, timeout);
+    co_return co_await runner.run(tool::git, args, timeout);
 }
 
 } // namespace

@@ -10,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -158,20 +161,111 @@ bool markerFile(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-} // namespace
-
-QCoro::Task<ScanResult> scan(ScanOptions input)
+// What the collectors of one scan share.
+struct ScanScope
 {
-    const Catalog &catalog = input.catalog;
-    const Places &places = input.places;
-    const QString &home = places.home;
-    const auto protectedPath = [&places](const QString &path) { return blacklisted(path, places); };
-    const QDateTime cutoff = input.now.addSecs(-qint64(catalog.staleMonths) * 30 * kDaySeconds);
-    if (places.lookAlikeHolding(home)) {
-        throw Error(QCoreApplication::translate("Cleaning", "il nome della tua cartella home non è UTF-8 valido: non la "
-                                                            "analizzo, per non scambiarla con una cartella dal nome simile"));
-    }
+    const ScanOptions &input;
+    QDateTime cutoff;            // projects idle since before it are inactive
+    QList<Found> found;          // the project folders, found once for every entry
+    QStringList notes;           // what could not be looked at, for the user
+};
 
+// The candidates of one catalog entry.
+using ScanCollector = QCoro::Task<QList<Candidate>> (*)(const Entry &entry, ScanScope &scope);
+
+// "trash" and "report": what the entry's patterns match, but protected folders.
+QCoro::Task<QList<Candidate>> matchingPaths(const Entry &entry, ScanScope &scope)
+{
+    const Places &places = scope.input.places;
+    QStringList matches;
+    QStringList unnamable;
+    try {
+        for (const QString &pattern : entry.paths) {
+            const QString expanded = expand(pattern, places);
+            if (const std::optional<QString> folder = places.lookAlikeHolding(expanded))
+                unnamable.append(*folder);
+            else
+                matches += glob(expanded, &unnamable);
+        }
+        unnamable.removeDuplicates();
+    } catch (const fs::AccessDenied &denied) {
+        scope.notes.append(entry.name + QStringLiteral(": ") + denied.message());
+        co_return {};
+    }
+    for (const QString &path : std::as_const(unnamable))
+        scope.notes.append(entry.name + QStringLiteral(": ") + notValidText(shortened(path, places.home)));
+    matches.removeIf([&places](const QString &path) { return blacklisted(path, places); });
+    QList<Candidate> candidates;
+    if (entry.each) {
+        for (const QString &path : std::as_const(matches))
+            candidates.append({.entry = entry, .label = entry.name + u": "_s + lastPiece(path), .paths = {path}});
+    } else if (!matches.isEmpty()) {
+        candidates.append({.entry = entry, .label = entry.name, .paths = matches});
+    }
+    co_return candidates;
+}
+
+// "projects": the entry's kind of folder in projects idle since before the cutoff, beside one
+// of the entry's marker files.
+QCoro::Task<QList<Candidate>> idleProjects(const Entry &entry, ScanScope &scope)
+{
+    const Places &places = scope.input.places;
+    QList<Candidate> candidates;
+    for (const Found &pair : std::as_const(scope.found)) {
+        if (pair.kind != *entry.kind || blacklisted(pair.folder, places))
+            continue;
+        const QString project = pair.folder.left(pair.folder.lastIndexOf(u'/'));
+        const auto marker = std::find_if(entry.marker.begin(), entry.marker.end(), [&project](const QString &name) {
+            return markerFile(project + u'/' + name);
+        });
+        if (marker == entry.marker.end() || lastActivity(project) > scope.cutoff)
+            continue;
+        candidates.append({.entry = entry,
+                           .label = *entry.kind + u" · "_s + shortened(project, places.home),
+                           .paths = {pair.folder},
+                           .staleBefore = scope.cutoff});
+    }
+    co_return candidates;
+}
+
+// "worktrees": the linked worktrees git would remove without losing work.
+QCoro::Task<QList<Candidate>> safeWorktrees(const Entry &entry, ScanScope &scope)
+{
+    const Places &places = scope.input.places;
+    QList<Candidate> candidates;
+    for (const Found &pair : std::as_const(scope.found)) {
+        if (pair.kind != u"worktree" || blacklisted(pair.folder, places))
+            continue;
+        if (co_await worktreeSafe(scope.input.runner, pair.folder))
+            candidates.append({.entry = entry,
+                               .label = entry.name + u": "_s + shortened(pair.folder, places.home),
+                               .paths = {pair.folder}});
+    }
+    co_return candidates;
+}
+
+// The tools' own entries: what the tool reports.
+template<QCoro::Task<QList<Candidate>> (*ask)(Runner, Entry, Places)>
+QCoro::Task<QList<Candidate>> askTool(const Entry &entry, ScanScope &scope)
+{
+    return ask(scope.input.runner, entry, scope.input.places);
+}
+
+// One collector per mode; an entry of any other mode gives nothing.
+const std::pair<Mode, ScanCollector> scanCollectors[] = {
+    {Mode::trash, matchingPaths},
+    {Mode::report, matchingPaths},
+    {Mode::projects, idleProjects},
+    {Mode::worktrees, safeWorktrees},
+    {Mode::simctl, askTool<unavailableSimulators>},
+    {Mode::simruntime, askTool<unusedRuntimes>},
+    {Mode::docker, askTool<dockerReclaimable>},
+};
+
+// The project folders of the kinds the catalog's entries look for, worktrees included when one
+// asks for them, walked once. Throws Error for a "projects" entry without kind.
+QList<Found> projectFolders(const Catalog &catalog, const Places &places)
+{
     QSet<QString> kinds;
     bool worktrees = false;
     for (const Entry &entry : catalog.items) {
@@ -182,77 +276,40 @@ QCoro::Task<ScanResult> scan(ScanOptions input)
         }
         worktrees = worktrees || entry.mode == Mode::worktrees;
     }
-    QList<Found> found;
-    if (!kinds.isEmpty() || worktrees)
-        found = findInProjects(realRoots(catalog, places), kinds);
+    if (kinds.isEmpty() && !worktrees)
+        return {};
+    return findInProjects(realRoots(catalog, places), kinds);
+}
+
+} // namespace
+
+QCoro::Task<ScanResult> scan(ScanOptions input)
+{
+    const Places &places = input.places;
+    if (places.lookAlikeHolding(places.home)) {
+        throw Error(QCoreApplication::translate("Cleaning", "il nome della tua cartella home non è UTF-8 valido: non la "
+                                                            "analizzo, per non scambiarla con una cartella dal nome simile"));
+    }
+    const Catalog &catalog = input.catalog;
+    ScanScope scope{.input = input,
+                    .cutoff = input.now.addSecs(-qint64(catalog.staleMonths) * 30 * kDaySeconds),
+                    .found = projectFolders(catalog, places),
+                    .notes = {}};
 
     QList<Candidate> candidates;
-    QStringList notes;
     for (const Entry &entry : catalog.items) {
-        if (entry.mode == Mode::trash || entry.mode == Mode::report) {
-            QStringList matches;
-            QStringList unnamable;
-            try {
-                for (const QString &pattern : entry.paths) {
-                    const QString expanded = expand(pattern, places);
-                    if (const std::optional<QString> folder = places.lookAlikeHolding(expanded))
-                        unnamable.append(*folder);
-                    else
-                        matches += glob(expanded, &unnamable);
-                }
-                unnamable.removeDuplicates();
-            } catch (const fs::AccessDenied &denied) {
-                notes.append(entry.name + QStringLiteral(": ") + denied.message());
-                continue;
-            }
-            for (const QString &path : std::as_const(unnamable))
-                notes.append(entry.name + QStringLiteral(": ") + notValidText(shortened(path, home)));
-            matches.removeIf(protectedPath);
-            if (entry.each) {
-                for (const QString &path : matches)
-                    candidates.append({.entry = entry, .label = entry.name + u": "_s + lastPiece(path), .paths = {path}});
-            } else if (!matches.isEmpty()) {
-                candidates.append({.entry = entry, .label = entry.name, .paths = matches});
-            }
-        } else if (entry.mode == Mode::projects) {
-            for (const Found &pair : std::as_const(found)) {
-                if (pair.kind != *entry.kind || protectedPath(pair.folder))
-                    continue;
-                const QString project = pair.folder.left(pair.folder.lastIndexOf(u'/'));
-                const auto marker = std::find_if(entry.marker.begin(), entry.marker.end(), [&project](const QString &name) {
-                    return markerFile(project + u'/' + name);
-                });
-                if (marker == entry.marker.end() || lastActivity(project) > cutoff)
-                    continue;
-                candidates.append({.entry = entry,
-                                   .label = *entry.kind + u" · "_s + shortened(project, home),
-                                   .paths = {pair.folder},
-                                   .staleBefore = cutoff});
-            }
-        } else if (entry.mode == Mode::worktrees) {
-            for (const Found &pair : std::as_const(found)) {
-                if (pair.kind != u"worktree" || protectedPath(pair.folder))
-                    continue;
-                if (co_await worktreeSafe(input.runner, pair.folder))
-                    candidates.append({.entry = entry,
-                                       .label = entry.name + u": "_s + shortened(pair.folder, home),
-                                       .paths = {pair.folder}});
-            }
-        } else if (entry.mode == Mode::simctl) {
-            candidates += co_await _simctl(input.runner, entry, home, places.platform);
-        } else if (entry.mode == Mode::simruntime) {
-            candidates += co_await _simRuntimes(input.runner, entry, places.platform);
-        } else if (entry.mode == Mode::docker) {
-            candidates += co_await _dockerScan(input.runner, entry, home, places.platform);
-        }
+        const auto collector = std::find_if(std::begin(scanCollectors), std::end(scanCollectors),
+                                            [&entry](const auto &row) { return row.first == entry.mode; });
+        if (collector != std::end(scanCollectors))
+            candidates += co_await collector->second(entry, scope);
     }
 
     candidates = withoutNested(candidates);
-    recordChains(candidates, home);
+    recordChains(candidates, places.home);
     measure(candidates, places);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.sizeBytes > b.sizeBytes; });
-    co_return ScanResult{.candidates = candidates, .notes = notes};
+    co_return ScanResult{.candidates = candidates, .notes = scope.notes};
 }
 
 QCoro::Task<ScanResult> scanOffThread(ScanOptions input)

@@ -1,6 +1,7 @@
 #include "app/cleanup/tools.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,19 +13,12 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <span>
 
 using namespace Qt::StringLiterals;
 
 namespace zoradoza::cleanup {
 
 namespace {
-
-const QString kXcrun = u"/usr/bin/xcrun"_s;
-
-// Where the container tool's installers put it, outside the home folder.
-constexpr std::array kMacDocker{u"/usr/local/bin/docker", u"/opt/homebrew/bin/docker"};
-constexpr std::array kLinuxDocker{u"/usr/local/bin/docker", u"/usr/bin/docker"};
 
 // Decimal units, as the container tool prints them.
 constexpr std::array<std::pair<const char16_t *, double>, 6> kUnits{{
@@ -49,7 +43,7 @@ Error unexpected(const QString &what)
 QCoro::Task<std::optional<QString>> simctlOutput(const Runner &runner, QStringList args)
 {
     try {
-        const ToolResult result = co_await runner.run(kXcrun, args);
+        const ToolResult result = co_await runner.run(tool::xcrun, args);
         if (result.exitCode != 0)
             co_return std::nullopt;
         co_return result.out;
@@ -98,18 +92,15 @@ bool plainName(const QString &name)
 
 } // namespace
 
-std::optional<ToolAt> _docker(const Runner &runner, const QString &home, Platform platform)
+std::optional<ToolAt> dockerTool(const Runner &runner, const QString &home, Platform platform)
 {
     const auto present = [](const QString &path) {
         const QFileInfo info(path);
         return info.exists() && !info.isDir();
     };
-    const auto fixed = platform == Platform::Mac ? std::span<const char16_t *const>(kMacDocker)
-                                                 : std::span<const char16_t *const>(kLinuxDocker);
-    for (const char16_t *location : fixed) {
-        const QString tool = QString::fromUtf16(location);
-        if (present(runner.path(tool)))
-            return ToolAt{runner, tool};
+    for (const QString &fixed : platform == Platform::Mac ? tool::macDocker : tool::linuxDocker) {
+        if (present(runner.path(fixed)))
+            return ToolAt{runner, fixed};
     }
     const QString inHome = home + u"/.docker/bin/docker"_s;
     if (present(inHome))
@@ -117,9 +108,9 @@ std::optional<ToolAt> _docker(const Runner &runner, const QString &home, Platfor
     return std::nullopt;
 }
 
-QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, Platform platform)
+QCoro::Task<QList<Candidate>> unavailableSimulators(Runner runner, Entry entry, Places places)
 {
-    if (platform != Platform::Mac)
+    if (places.platform != Platform::Mac)
         co_return {};
     // Argument lists are built before each co_await: GCC 12 cannot keep a braced list alive
     // across a suspension.
@@ -127,10 +118,10 @@ QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, 
     const auto list = co_await simctlOutput(runner, args);
     if (!list)
         co_return {};
-    co_return parseUnavailableSimulators(*list, entry, home);
+    co_return parseUnavailableSimulators(*list, entry, places.simulatorDevices);
 }
 
-QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &home)
+QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &devicesFolder)
 {
     const auto list = simctlJson(json);
     if (!list)
@@ -145,7 +136,7 @@ QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &en
                 throw unexpected(u"un simulatore senza \"udid\""_s);
             ++count;
             if (plainName(udid.toString()))
-                paths.append(home + u"/Library/Developer/CoreSimulator/Devices/"_s + udid.toString());
+                paths.append(devicesFolder + u'/' + udid.toString());
         }
     }
     if (count == 0)
@@ -155,9 +146,9 @@ QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &en
     return found;
 }
 
-QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform platform)
+QCoro::Task<QList<Candidate>> unusedRuntimes(Runner runner, Entry entry, Places places)
 {
-    if (platform != Platform::Mac)
+    if (places.platform != Platform::Mac)
         co_return {};
     const QStringList runtimeArgs{u"simctl"_s, u"runtime"_s, u"list"_s, u"-j"_s};
     const auto runtimes = co_await simctlOutput(runner, runtimeArgs);
@@ -211,9 +202,9 @@ QList<Candidate> parseUnusedRuntimes(const QString &runtimesJson, const QString 
     return candidates;
 }
 
-QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString home, Platform platform)
+QCoro::Task<QList<Candidate>> dockerReclaimable(Runner runner, Entry entry, Places places)
 {
-    const auto tool = _docker(runner, home, platform);
+    const auto tool = dockerTool(runner, places.home, places.platform);
     if (!tool)
         co_return {};
     const QStringList args{u"system"_s, u"df"_s, u"--format"_s, u"{{.Type}}\t{{.Reclaimable}}"_s};

@@ -2,6 +2,7 @@
 
 #include "app/cleanup/candidate.h"
 #include "app/cleanup/catalog.h"
+#include "app/platform/places.h"
 #include "app/platform/platform.h"
 #include "app/platform/runner.h"
 
@@ -23,19 +24,20 @@ struct ToolAt
 
 // The container tool: the first of its install locations where something other than a
 // directory exists. Cleaning looks it up the same way.
-std::optional<ToolAt> _docker(const Runner &runner, const QString &home, Platform platform);
+std::optional<ToolAt> dockerTool(const Runner &runner, const QString &home, Platform platform);
 
+// The candidates the tools give for `entry`, on the system whose rules `places` follows.
 // Unavailable simulators: at most one candidate holding their device folders (unmeasured).
-QCoro::Task<QList<Candidate>> _simctl(Runner runner, Entry entry, QString home, Platform platform);
+QCoro::Task<QList<Candidate>> unavailableSimulators(Runner runner, Entry entry, Places places);
 // Deletable simulator runtimes that no simulator uses, sized by the tool.
-QCoro::Task<QList<Candidate>> _simRuntimes(Runner runner, Entry entry, Platform platform);
+QCoro::Task<QList<Candidate>> unusedRuntimes(Runner runner, Entry entry, Places places);
 // The container tool's reclaimable data, volumes excluded: at most one candidate.
-QCoro::Task<QList<Candidate>> _dockerScan(Runner runner, Entry entry, QString home, Platform platform);
+QCoro::Task<QList<Candidate>> dockerReclaimable(Runner runner, Entry entry, Places places);
 
 // The answers behind those candidates, parsed. The simulator tool's answers give nothing when
 // they are not JSON and throw Error when their shape is not the tool's.
-// `xcrun simctl list devices unavailable -j`: the folders under `home` of the simulators.
-QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &home);
+// `xcrun simctl list devices unavailable -j`: the simulators' folders in `devicesFolder`.
+QList<Candidate> parseUnavailableSimulators(const QString &json, const Entry &entry, const QString &devicesFolder);
 // `xcrun simctl runtime list -j` and `xcrun simctl list devices -j`: the deletable runtimes.
 QList<Candidate> parseUnusedRuntimes(const QString &runtimesJson, const QString &devicesJson, const Entry &entry);
 // `docker system df --format "{{.Type}}\t{{.Reclaimable}}"`: the reclaimable bytes of every row

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/engineplaces.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -13,48 +13,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zoradoza {
 
 namespace {
 
-struct KnownFolder
+// A listed folder, its name translated.
+Folder listedFolder(const char *name, QString path)
 {
-    const char *name; // source text, translated where the folder is listed
-    QString suffix;
-};
+    return Folder{QCoreApplication::translate("Folders", name), std::move(path)};
+}
 
-// The folders that grow unnoticed on a developer's Mac, below the home folder.
-const QList<KnownFolder> &macFolders()
+// The folders that grow unnoticed on a developer's Mac.
+QList<Folder> macFolders(const Places &places)
 {
-    static const QList<KnownFolder> table{
-        {QT_TRANSLATE_NOOP("Folders", "Xcode DerivedData"), QStringLiteral("/Library/Developer/Xcode/DerivedData")},
-        {QT_TRANSLATE_NOOP("Folders", "Simulatori iOS"), QStringLiteral("/Library/Developer/CoreSimulator/Devices")},
-        {QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), QStringLiteral("/.gradle/caches")},
-        {QT_TRANSLATE_NOOP("Folders", "Cache di npm"), QStringLiteral("/.npm")},
-        {QT_TRANSLATE_NOOP("Folders", "Cache delle app"), QStringLiteral("/Library/Caches")},
-        {QT_TRANSLATE_NOOP("Folders", "Download"), QStringLiteral("/Downloads")},
-        {QT_TRANSLATE_NOOP("Folders", "Cestino"), QStringLiteral("/.Trash")},
+    const QString &home = places.home;
+    return {
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Xcode DerivedData"), places.derivedData),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Simulatori iOS"), places.simulatorDevices),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), home + QStringLiteral("/.gradle/caches")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), home + QStringLiteral("/.npm")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), places.cacheHome),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Download"), places.download),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cestino"), places.trash),
     };
-    return table;
 }
 
 // The same kind of folders on Linux; the cache, download and Trash folders follow the XDG
 // variables and user-dirs.dirs, so they are not plain suffixes of the home folder.
 QList<Folder> linuxFolders(const Places &places)
 {
-    const auto folder = [](const char *name, QString path) { return Folder{QCoreApplication::translate("Folders", name), path}; };
     const QString &home = places.home;
     QList<Folder> folders{
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), places.cacheHome),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), home + QStringLiteral("/.npm")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), home + QStringLiteral("/.gradle/caches")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Maven"), home + QStringLiteral("/.m2/repository")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cache di Cargo"), home + QStringLiteral("/.cargo/registry")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Moduli Go"), home + QStringLiteral("/go/pkg/mod")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Android SDK"), home + QStringLiteral("/Android/Sdk")),
-        folder(QT_TRANSLATE_NOOP("Folders", "Download"), places.download),
-        folder(QT_TRANSLATE_NOOP("Folders", "Cestino"), places.trash),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache delle app"), places.cacheHome),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di npm"), home + QStringLiteral("/.npm")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di Gradle"), home + QStringLiteral("/.gradle/caches")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di Maven"), home + QStringLiteral("/.m2/repository")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cache di Cargo"), home + QStringLiteral("/.cargo/registry")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Moduli Go"), home + QStringLiteral("/go/pkg/mod")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Android SDK"), home + QStringLiteral("/Android/Sdk")),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Download"), places.download),
+        listedFolder(QT_TRANSLATE_NOOP("Folders", "Cestino"), places.trash),
     };
     // A download folder the desktop disabled is the home folder itself: it is no download folder.
     folders.removeIf([&home](const Folder &f) { return f.path == home; });
@@ -70,13 +70,7 @@ bool isDirectory(const QString &path)
 
 QList<Folder> knownFolders(const Places &places)
 {
-    QList<Folder> all;
-    if (places.platform == Platform::Mac) {
-        for (const KnownFolder &known : macFolders())
-            all.append({QCoreApplication::translate("Folders", known.name), places.home + known.suffix});
-    } else {
-        all = linuxFolders(places);
-    }
+    QList<Folder> all = places.platform == Platform::Mac ? macFolders(places) : linuxFolders(places);
     all.removeIf([](const Folder &folder) { return !isDirectory(folder.path); });
     return all;
 }
@@ -168,7 +162,7 @@ bool allMeasured(const QList<Folder> &folders)
 DiskForecast diskForecast(const History &history, qint64 diskFree)
 {
     DiskForecast forecast;
-    forecast.rate = perDay(history.find(diskUsedKey.toString()));
+    forecast.rate = perDay(history.find(diskUsedKey));
     if (!forecast.rate) {
         forecast.text = QCoreApplication::translate("Forecast", "Sto raccogliendo i dati: la previsione arriva dopo qualche ora di utilizzo.");
     } else if (*forecast.rate <= 0) {

@@ -83,13 +83,11 @@ struct FolderGrowth
 // The forecast of the section "COSA CRESCE DI PIÙ".
 struct DiskForecast
 {
-    std::optional<double> rate; // "__disk_used__", bytes per day
+    std::optional<double> rate; // of the diskUsedKey series, bytes per day
     std::optional<qint64> days; // whole days until full, only while the disk grows
     QString text;
     bool alarm = false; // fewer than 14 days left
 };
-
-inline constexpr QStringView diskUsedKey = u"__disk_used__";
 
 DiskForecast diskForecast(const History &history, qint64 diskFree);
 // The folders with a rate, fastest-growing first, at most six.

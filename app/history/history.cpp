@@ -130,9 +130,7 @@ const Series *History::find(const QString &key) const
 
 QString historyFile(const Places &places)
 {
-    const QString folder = places.platform == Platform::Mac ? places.home + QStringLiteral("/Library/Application Support")
-                                                            : places.dataHome;
-    return folder + QStringLiteral("/Zoradoza/history.json");
+    return places.dataHome + QStringLiteral("/Zoradoza/history.json");
 }
 
 History loadHistory(const QString &file)

@@ -19,6 +19,9 @@ using Sample = std::array<qint64, 2>;
 // Samples in the order they were added, oldest first.
 using Series = QList<Sample>;
 
+// The key of the series of the disk's used bytes, beside the folders' series keyed by path.
+inline const QString diskUsedKey = QStringLiteral("__disk_used__");
+
 // Named size series kept for up to 30 days. Keys stay in the order they were first added,
 // which is also their order in the file.
 struct History
@@ -32,9 +35,8 @@ struct History
     friend bool operator==(const History &, const History &) = default;
 };
 
-// Where the history of the user of `places` lives between runs. macOS: home +
-// "/Library/Application Support/Zoradoza"; Linux: the freedesktop data folder + "/Zoradoza".
-// The file is "history.json" in that folder.
+// Where the history of the user of `places` lives between runs: "Zoradoza/history.json" in
+// their data folder (a Mac's Application Support, the freedesktop data folder on Linux).
 QString historyFile(const Places &places);
 
 // The history held by the text of a history file. Never fails: text that is not UTF-8 JSON, or

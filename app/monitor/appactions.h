@@ -3,7 +3,7 @@
 #include "app/containers/engine.h"
 #include "app/platform/runner.h"
 #include "app/platform/services.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "app/history/foldermonitor.h"
 #include "app/history/history.h"
 #include "app/platform/json.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QByteArray>
 #include <QList>

@@ -4,6 +4,7 @@
 #include "app/platform/words.h"
 #include "app/reading/diagnosis.h"
 #include "app/reading/format.h"
+#include "app/reading/grouping.h"
 
 #include <cmath>
 
@@ -18,8 +19,6 @@ void push(QList<double> &list, double value)
 }
 
 namespace {
-
-const QString diskKey = QStringLiteral("__disk_used__");
 
 QString describe(const std::exception &error)
 {
@@ -67,17 +66,12 @@ QCoro::Task<> MonitorLoop::refresh()
         co_return;
     try {
         const Reading &r = *reading;
-        double cpu = 0;
-        double mem = 0;
-        for (const Group &group : r.groups) {
-            cpu += group.cpu;
-            mem += static_cast<double>(group.mem);
-        }
+        const AppTotals apps = appTotals(r.groups);
         m_reading = reading;
         m_error.reset();
-        push(m_cpuHistory, r.stats.cpus > 0 ? cpu / static_cast<double>(r.stats.cpus) : 0);
+        push(m_cpuHistory, r.stats.cpus > 0 ? apps.cpu / static_cast<double>(r.stats.cpus) : 0);
         push(m_swapHistory, static_cast<double>(r.stats.swapUsed));
-        push(m_memHistory, mem);
+        push(m_memHistory, static_cast<double>(apps.mem));
         m_diagnosis = diagnose(r, wordsOf(m_options.platform), m_swapHistory, m_detectorMemory, m_appMemory,
                                m_options.now().toSecsSinceEpoch());
         Q_EMIT changed();
@@ -92,7 +86,7 @@ void MonitorLoop::record(const Reading &r)
 {
     const QDateTime now = m_options.now();
     History &history = m_options.history->history();
-    addSample(history, diskKey, now.toSecsSinceEpoch(), r.stats.diskTotal - r.stats.diskFree);
+    addSample(history, diskUsedKey, now.toSecsSinceEpoch(), r.stats.diskTotal - r.stats.diskFree);
     sampleApps(r, now.toSecsSinceEpoch());
     if (m_lastSavedAt.secsTo(now) >= 10 * 60) {
         m_options.history->save();

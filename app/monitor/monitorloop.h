@@ -5,7 +5,7 @@
 #include "app/platform/platform.h"
 #include "app/reading/commandlinecache.h"
 #include "app/reading/probe.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "app/remote/remote.h"
 
 #include <QCoro/QCoroTask>

@@ -2,11 +2,9 @@
 
 namespace zoradoza {
 
-EnginePlaces EnginePlaces::fromEnvironment()
+EnginePlaces EnginePlaces::fromEnvironment(const Places &places)
 {
-    return {.dockerHost = qEnvironmentVariable("DOCKER_HOST"),
-            .runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR"),
-            .home = qEnvironmentVariable("HOME")};
+    return {.dockerHost = qEnvironmentVariable("DOCKER_HOST"), .runtimeDir = places.runtimeDir, .home = places.home};
 }
 
 } // namespace zoradoza

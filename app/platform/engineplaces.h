@@ -1,18 +1,20 @@
 #pragma once
 
+#include "app/platform/places.h"
+
 #include <QString>
 
 namespace zoradoza {
 
-// What the environment says about where a container engine listens. `fromEnvironment` reads
-// DOCKER_HOST, XDG_RUNTIME_DIR and HOME; tests build their own.
+// Where a container engine may listen. `fromEnvironment` reads DOCKER_HOST and takes the
+// runtime and home folders from the user's places; tests build their own.
 struct EnginePlaces
 {
     QString dockerHost{};
     QString runtimeDir{};
     QString home{};
 
-    static EnginePlaces fromEnvironment();
+    static EnginePlaces fromEnvironment(const Places &places);
 };
 
 } // namespace zoradoza

@@ -1,6 +1,7 @@
 #include "app/platform/folders.h"
 
 #include "app/platform/applescript.h"
+#include "app/platform/toolpaths.h"
 
 #include <QCoreApplication>
 
@@ -24,16 +25,15 @@ QString folderChooserPrompt()
 
 QCoro::Task<std::optional<QString>> pickFolderWithOsascript(Runner runner)
 {
-    const QString osascript = QStringLiteral("/usr/bin/osascript");
     const QStringList args = appleScriptArguments(
         {QStringLiteral("return POSIX path of (choose folder with prompt (item 1 of argv))")}, {folderChooserPrompt()});
-    const ToolResult result = co_await runner.run(osascript, args);
+    const ToolResult result = co_await runner.run(tool::osascript, args);
     co_return chosenFolder(result.exitCode, result.out);
 }
 
 QCoro::Task<bool> openWithOpen(const Runner &runner, const QString &path)
 {
-    return runner.succeeds(QStringLiteral("/usr/bin/open"), {path});
+    return runner.succeeds(tool::open, {path});
 }
 
 } // namespace zoradoza

@@ -38,6 +38,14 @@ Places Places::under(const QString &home, Platform platform)
         .videos = below("Videos"),
     };
     if (platform == Platform::Mac) {
+        places.library = below("Library");
+        places.configHome = places.library + QStringLiteral("/Preferences");
+        places.dataHome = places.library + QStringLiteral("/Application Support");
+        places.cacheHome = places.library + QStringLiteral("/Caches");
+        places.stateHome = places.dataHome;
+        places.logs = places.library + QStringLiteral("/Logs");
+        places.derivedData = places.library + QStringLiteral("/Developer/Xcode/DerivedData");
+        places.simulatorDevices = places.library + QStringLiteral("/Developer/CoreSimulator/Devices");
         places.videos = below("Movies");
         places.trash = below(".Trash");
     } else {
@@ -50,9 +58,10 @@ Places replayedPlaces(Places places, const QString &toolRoot)
 {
     if (toolRoot.isEmpty())
         return places;
-    for (QString *folder : {&places.home, &places.configHome, &places.dataHome, &places.cacheHome, &places.stateHome,
+    for (QString *folder : {&places.home, &places.library, &places.configHome, &places.dataHome, &places.cacheHome, &places.stateHome,
                             &places.desktop, &places.documents, &places.download, &places.music, &places.pictures,
-                            &places.publicShare, &places.templates, &places.videos, &places.trash}) {
+                            &places.publicShare, &places.templates, &places.videos, &places.trash,
+                            &places.logs, &places.derivedData, &places.simulatorDevices}) {
         if (!folder->isEmpty())
             folder->prepend(toolRoot);
     }
@@ -66,6 +75,9 @@ Places replayedPlaces(Places places, const QString &toolRoot)
 Places placesFrom(Platform platform, const std::function<QString(const char *)> &variable)
 {
     Places places = Places::under(variable("HOME"), platform);
+    const QString runtimeDir = variable("XDG_RUNTIME_DIR");
+    if (runtimeDir.startsWith(u'/'))
+        places.runtimeDir = runtimeDir;
     if (platform == Platform::Mac)
         return places;
     const auto absolute = [&variable](const char *name, QString &field) {

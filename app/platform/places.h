@@ -11,21 +11,38 @@
 
 namespace zoradoza {
 
-// The user's places: the home folder, the XDG base and user folders and the home Trash. The
-// host reads them once from the environment and hands them down; nothing below it looks them
-// up again behind its back, and what must see a change made since (cleaning) asks a reader.
+// The Mac's system-wide folders, the same on every Mac.
+namespace macSystem {
+inline const QString library = QStringLiteral("/Library");
+inline const QString systemLibrary = QStringLiteral("/System/Library");
+} // namespace macSystem
+
+// The user's places: the home folder, the XDG base and user folders (on a Mac, its own folders
+// in their place) and the home Trash. The host reads them once from the environment and hands
+// them down; nothing below it looks them up again behind its back, and what must see a change
+// made since (cleaning) asks a reader.
 struct Places
 {
     Platform platform = Platform::Linux; // whose rules: the Trash's layout, name comparisons
     QString home;
+    // The home's Library folder on a Mac (home + "/Library"); none on Linux.
+    QString library;
     // The XDG base folders: the absolute value of XDG_CONFIG_HOME, XDG_DATA_HOME,
-    // XDG_CACHE_HOME, XDG_STATE_HOME, else their defaults below the home folder.
+    // XDG_CACHE_HOME, XDG_STATE_HOME, else their defaults below the home folder. A Mac has its
+    // own in their place: Library's Preferences, Application Support (data and state) and Caches.
     QString configHome;
     QString dataHome;
     QString cacheHome;
     QString stateHome;
     // XDG_CONFIG_DIRS, its absolute entries in order, else "/etc/xdg".
     QStringList configDirs;
+    // XDG_RUNTIME_DIR when it is absolute, else none: where the user's sockets are.
+    QString runtimeDir;
+    // The user's logs: Library's Logs on a Mac; none on Linux, whose logs are the system's.
+    QString logs;
+    // Where Xcode keeps its build products and the simulators their devices; none on Linux.
+    QString derivedData;
+    QString simulatorDevices;
     // The user folders of user-dirs.dirs, else their usual names below the home folder. One the
     // desktop disabled is the home folder itself.
     QString desktop;

@@ -107,10 +107,46 @@ void Runner::runDetached(const QString &tool, const QStringList &args) const
     process.startDetached();
 }
 
-void Runner::start(QProcess &process, const QString &tool, const QStringList &args) const
+ToolStream::ToolStream(QObject *parent)
+    : QObject(parent)
+    , m_process(new QProcess(this))
 {
-    prepare(process, path(tool), args);
-    process.start(QIODevice::ReadOnly);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::readyReadStandardOutput, this, [this] {
+        while (m_process->canReadLine())
+            Q_EMIT line(QString::fromUtf8(m_process->readLine()).chopped(1));
+    });
+    connect(m_process, &QProcess::finished, this, &ToolStream::ended);
+    // A failed start may be told while the process is being started, before its caller has had
+    // the stream to listen to: it is passed on from the event loop.
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            QMetaObject::invokeMethod(this, &ToolStream::ended, Qt::QueuedConnection);
+    });
+}
+
+ToolStream::~ToolStream()
+{
+    stop();
+}
+
+void ToolStream::stop()
+{
+    m_process->disconnect(this);
+    disconnect();
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+ToolStream *Runner::stream(const QString &tool, const QStringList &args, QObject *parent) const
+{
+    auto *stream = new ToolStream(parent);
+    prepare(*stream->m_process, path(tool), args);
+    stream->m_process->start(QIODevice::ReadOnly);
+    return stream;
 }
 
 } // namespace zoradoza

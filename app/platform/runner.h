@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,31 @@ struct ToolResult
     int exitCode = 0;
     QString out;
     QString err;
+};
+
+// A tool that keeps printing while it runs: each whole line of its standard output is handed
+// over as it comes (decoded as UTF-8, without its line break), its standard error is dropped.
+// Stopping or destroying the stream kills the tool.
+class ToolStream final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ToolStream)
+
+public:
+    ~ToolStream() override;
+    // Kills the tool and waits a moment for it to go; no signal comes after.
+    void stop();
+
+Q_SIGNALS:
+    void line(const QString &text);
+    // The tool has exited, or could not be started.
+    void ended();
+
+private:
+    friend class Runner;
+    explicit ToolStream(QObject *parent);
+
+    QProcess *m_process;
 };
 
 // Starts the system's tools by absolute path with an argument vector, never through a shell,
@@ -45,9 +71,9 @@ public:
     // Starts `tool` without waiting and forgets it: for tools whose answer nobody reads
     // (a notification). A start failure is dropped.
     void runDetached(const QString &tool, const QStringList &args) const;
-    // Starts `tool` in `process`, as run() would, for a caller that reads its output as it
-    // streams and watches the process itself.
-    void start(QProcess &process, const QString &tool, const QStringList &args) const;
+    // Starts `tool` as run() would, for a caller that reads its output while it streams. The
+    // stream belongs to `parent`.
+    ToolStream *stream(const QString &tool, const QStringList &args, QObject *parent) const;
 
 private:
     QString m_root;

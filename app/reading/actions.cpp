@@ -1,5 +1,7 @@
 #include "app/reading/actions.h"
 
+#include "app/reading/commandlinecache.h"
+
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QHash>
@@ -56,9 +58,7 @@ namespace {
 std::vector<ProcessHandle> openKillList(const Group &group, const QList<Proc> &procs, const ActionOptions &options,
                                         ActionOutcome &outcome)
 {
-    QHash<qint64, const Proc *> byPid;
-    for (const Proc &proc : procs)
-        byPid.insert(proc.pid, &proc);
+    const PidMap byPid = pidMap(procs);
     const qint64 ownPid = options.ownPid != 0 ? options.ownPid : QCoreApplication::applicationPid();
     std::vector<ProcessHandle> handles;
     for (const qint64 pid : killList(group, procs, ownPid)) {

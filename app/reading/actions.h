@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/processhandle.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QCoro/QCoroTask>
 

@@ -2,7 +2,7 @@
 
 #include "app/reading/containerview.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QHash>
 #include <QList>

@@ -63,6 +63,15 @@ std::size_t CommandLineCache::lineOf(const QString &args)
     return found->second;
 }
 
+PidMap pidMap(const QList<Proc> &procs)
+{
+    PidMap map;
+    map.reserve(procs.size());
+    for (const Proc &proc : procs)
+        map.insert(proc.pid, &proc);
+    return map;
+}
+
 PidMap CommandLineCache::pidMap(const QList<Proc> &procs)
 {
     const auto samePids = [&] {
@@ -71,13 +80,10 @@ PidMap CommandLineCache::pidMap(const QList<Proc> &procs)
     };
     if (procs.constData() == m_mappedData && samePids())
         return m_pidMap;
-    m_pidMap.clear();
-    m_pidMap.reserve(procs.size());
+    m_pidMap = zoradoza::pidMap(procs);
     m_mappedPids.clear();
-    for (const Proc &proc : procs) {
-        m_pidMap.insert(proc.pid, &proc);
+    for (const Proc &proc : procs)
         m_mappedPids.push_back(proc.pid);
-    }
     m_mappedData = procs.constData();
     return m_pidMap;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QHash>
 #include <QString>
@@ -16,6 +16,8 @@
 namespace zoradoza {
 
 using PidMap = QHash<qint64, const Proc *>;
+// pid -> process of `procs`.
+PidMap pidMap(const QList<Proc> &procs);
 
 // What the pattern tables make of one command line. Each field is filled in, the first time it is
 // needed, by the module that owns the table; none means not looked at yet.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QHash>
 #include <QList>

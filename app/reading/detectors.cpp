@@ -334,7 +334,7 @@ void growingApps(const Context &ctx, const AppMemory &apps, qint64 now, QList<Fi
 // The processor slowed down by heat, with the figure that shows it.
 void heat(const Stats &stats, QList<Finding> &out)
 {
-    const Severity severity = areaSeverities(stats).heat;
+    const Severity severity = heatSeverity(stats.heat);
     if (severity == Severity::ok)
         return;
     out.append({.kind = FindingKind::heat, .group = std::nullopt, .text = heatText(stats.heat), .severity = severity});

@@ -2,7 +2,7 @@
 
 #include "app/reading/growth.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 namespace zoradoza {
 

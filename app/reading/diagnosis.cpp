@@ -12,9 +12,10 @@ Diagnosis diagnose(const Reading &reading, const Words &words, const QList<doubl
     swap.reserve(swapHistory.size());
     for (const double sample : swapHistory)
         swap.append(static_cast<qint64>(sample));
+    const AreaSeverities areas = areaSeverities(reading.stats);
     return {
-        .verdict = verdict(reading.stats, reading.groups, words),
-        .areas = areaSeverities(reading.stats),
+        .verdict = verdict(reading.stats, areas, reading.groups, words),
+        .areas = areas,
         .findings = detect(reading.procs, reading.groups, reading.stats, swap, memory, apps, now),
     };
 }

@@ -3,7 +3,7 @@
 #include "app/platform/words.h"
 #include "app/reading/growth.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 namespace zoradoza {
 

@@ -261,13 +261,14 @@ std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, Command
     return std::nullopt;
 }
 
-PidMap pidMap(const QList<Proc> &procs)
+AppTotals appTotals(const QList<Group> &groups)
 {
-    PidMap map;
-    map.reserve(procs.size());
-    for (const Proc &proc : procs)
-        map.insert(proc.pid, &proc);
-    return map;
+    AppTotals totals;
+    for (const Group &group : groups) {
+        totals.cpu += group.cpu;
+        totals.mem += group.mem;
+    }
+    return totals;
 }
 
 QList<Group> groupByApp(const QList<Proc> &procs)

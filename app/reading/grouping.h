@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QSet>
 #include <QString>
@@ -22,13 +22,20 @@ void sortByMemory(QList<Group> &groups);
 // The same with nothing kept for later.
 QList<Group> groupByApp(const QList<Proc> &procs);
 
+// What the apps of a reading use together.
+struct AppTotals
+{
+    double cpu = 0; // percent of one processor, summed
+    qint64 mem = 0; // bytes
+};
+AppTotals appTotals(const QList<Group> &groups);
+
 // The app name of a command line.
 QString appName(QStringView args);
 // appName of the process's command line, remembered in `memory` from one reading to the next.
 QString appName(const Proc &proc, CommandLineCache &memory);
 // The label of the nearest ancestor that is a known launcher (an editor, a terminal, an agent).
 std::optional<QString> launcherOf(const Proc &proc, const PidMap &byPid, CommandLineCache &memory);
-PidMap pidMap(const QList<Proc> &procs);
 // The group names that count as developer tools which may run idle or stuck.
 const QSet<QString> &closableNames();
 

@@ -2,7 +2,7 @@
 
 #include "app/platform/platform.h"
 #include "app/platform/runner.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QCoro/QCoroTask>
 

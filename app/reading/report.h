@@ -2,7 +2,7 @@
 
 #include "app/platform/words.h"
 #include "app/reading/growth.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QJsonObject>
 

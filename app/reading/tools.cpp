@@ -1,12 +1,13 @@
 #include "app/reading/tools.h"
 
 #include "app/platform/error.h"
-#include "app/reading/macos/parsers.h"
+#include "app/platform/toolpaths.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <limits>
+#include <memory>
 
 #include <sys/statvfs.h>
 
@@ -15,7 +16,7 @@ namespace zoradoza {
 QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory)
 {
     const QStringList args{QStringLiteral("-axo"), QStringLiteral("pid=,ppid=,%cpu=,etime=,args=")};
-    const ToolResult ps = co_await runner.run(QStringLiteral("/bin/ps"), args);
+    const ToolResult ps = co_await runner.run(tool::ps, args);
     // ps measured the elapsed times while it ran; the moment it finished is the nearest to
     // that which is known.
     const qint64 finished = QDateTime::currentMSecsSinceEpoch();
@@ -29,8 +30,34 @@ QCoro::Task<QList<Proc>> listProcesses(Runner runner, CommandLineCache *memory)
 QCoro::Task<DiskSpace> dataVolumeSpace(Runner runner)
 {
     const QStringList args{QStringLiteral("-k"), QStringLiteral("/System/Volumes/Data")};
-    const ToolResult df = co_await runner.run(QStringLiteral("/bin/df"), args);
+    const ToolResult df = co_await runner.run(tool::df, args);
     co_return parseDf(df.out);
+}
+
+QCoro::Task<MemMap> memorySample(Runner runner)
+{
+    const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
+    const ToolResult top = co_await runner.run(tool::top, args);
+    co_return parseTopMem(top.out);
+}
+
+ToolStream *memorySamples(const Runner &runner, int samples, int seconds, QObject *parent,
+                          std::function<void(MemMap)> sampled)
+{
+    ToolStream *stream = runner.stream(tool::top,
+                                       {QStringLiteral("-l"), QString::number(samples), QStringLiteral("-s"),
+                                        QString::number(seconds), QStringLiteral("-stats"), QStringLiteral("pid,mem")},
+                                       parent);
+    auto collected = std::make_shared<QString>();
+    QObject::connect(stream, &ToolStream::line, stream, [collected, sampled = std::move(sampled)](const QString &line) {
+        // Every sample starts with this line: the one collected before it is complete.
+        if (line.startsWith(u"Processes:") && !collected->isEmpty()) {
+            sampled(parseTopMem(*collected));
+            collected->clear();
+        }
+        *collected += line + u'\n';
+    });
+    return stream;
 }
 
 DiskSpace fileSystemSpace(const QString &path)
@@ -62,7 +89,7 @@ qint64 parseDu(QStringView output)
 QCoro::Task<DiskUsage> diskUsage(Runner runner, QStringList paths)
 {
     const QStringList args = QStringList{QStringLiteral("-skx")} + paths;
-    const ToolResult du = co_await runner.run(QStringLiteral("/usr/bin/du"), args);
+    const ToolResult du = co_await runner.run(tool::du, args);
     co_return DiskUsage{.bytes = parseDu(du.out), .complete = du.exitCode == 0};
 }
 

@@ -2,13 +2,16 @@
 
 #include "app/platform/runner.h"
 #include "app/reading/commandlinecache.h"
-#include "app/reading/records.h"
+#include "app/reading/parsers/parsers.h"
+#include "app/reading/reading.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <functional>
 
 namespace zoradoza {
 
@@ -40,6 +43,15 @@ struct DiskUsage
     // false when du could not read everything below the paths: the bytes are then a floor.
     bool complete = true;
 };
+
+// `/usr/bin/top -l 1 -stats pid,mem`: the memory of every process, one sample. Throws Error
+// when top cannot be started.
+QCoro::Task<MemMap> memorySample(Runner runner);
+// `/usr/bin/top -l SAMPLES -s SECONDS -stats pid,mem`, kept streaming: `sampled` gets the
+// figures of each sample as soon as the next one begins, so the last one, which nothing
+// follows, is never handed over. The stream belongs to `parent`.
+ToolStream *memorySamples(const Runner &runner, int samples, int seconds, QObject *parent,
+                          std::function<void(MemMap)> sampled);
 
 // `/usr/bin/du -skx paths...`: what the paths occupy, on their own file systems only. Throws
 // Error when du cannot be started.

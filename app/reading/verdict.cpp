@@ -81,18 +81,6 @@ Severity ioSeverity(const Stats &stats)
     return stats.pressure.io ? rate(stats.pressure.io->some, rules::ioWaitOverloaded, rules::ioWaitBusy) : Severity::ok;
 }
 
-Severity heatSeverity(const Heat &heat)
-{
-    if (heat.temperature && heat.limit && *heat.temperature >= *heat.limit)
-        return Severity::bad;
-    if (heat.speedLimit && *heat.speedLimit < rules::heatSpeedCritical)
-        return Severity::bad;
-    if (heat.throttled > 0 || (heat.busySpeed && *heat.busySpeed < rules::heatSlowSpeed)
-        || (heat.speedLimit && *heat.speedLimit < 1.0))
-        return Severity::warn;
-    return Severity::ok;
-}
-
 Severity diskSeverity(const Stats &stats)
 {
     const double free = ratio(double(stats.diskFree), double(stats.diskTotal));
@@ -233,6 +221,18 @@ Verdict allWell(const Words &words)
             .detail = VerdictText::tr("Nessun collo di bottiglia in questo momento.")};
 }
 
+Severity heatSeverity(const Heat &heat)
+{
+    if (heat.temperature && heat.limit && *heat.temperature >= *heat.limit)
+        return Severity::bad;
+    if (heat.speedLimit && *heat.speedLimit < rules::heatSpeedCritical)
+        return Severity::bad;
+    if (heat.throttled > 0 || (heat.busySpeed && *heat.busySpeed < rules::heatSlowSpeed)
+        || (heat.speedLimit && *heat.speedLimit < 1.0))
+        return Severity::warn;
+    return Severity::ok;
+}
+
 AreaSeverities areaSeverities(const Stats &stats)
 {
     return {.memory = memorySeverity(stats), .processor = processorSeverity(stats), .disk = diskSeverity(stats),
@@ -241,7 +241,11 @@ AreaSeverities areaSeverities(const Stats &stats)
 
 Verdict verdict(const Stats &stats, const QList<Group> &groups, const Words &words)
 {
-    const AreaSeverities areas = areaSeverities(stats);
+    return verdict(stats, areaSeverities(stats), groups, words);
+}
+
+Verdict verdict(const Stats &stats, const AreaSeverities &areas, const QList<Group> &groups, const Words &words)
+{
     const Severity worst = std::max({areas.memory, areas.heat, areas.processor, areas.io, areas.disk});
     if (worst == Severity::ok)
         return allWell(words);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/words.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 namespace zoradoza {
 
@@ -12,10 +12,14 @@ namespace zoradoza {
 // elsewhere memory by the swap and the processor by the load. `words` name the machine in its
 // titles.
 Verdict verdict(const Stats &stats, const QList<Group> &groups, const Words &words);
+// The same from the `areas` areaSeverities(stats) gave, for a caller that needs them too.
+Verdict verdict(const Stats &stats, const AreaSeverities &areas, const QList<Group> &groups, const Words &words);
 Verdict allWell(const Words &words);
 // The severity of each area that the verdict takes the worst of. A figure that is missing (no
 // processors, no disk size, no pressure figures) rates its area by the next rule, or ok.
 AreaSeverities areaSeverities(const Stats &stats);
+// The severity of the heat area alone.
+Severity heatSeverity(const Heat &heat);
 
 // What the heat figures say, in one or two sentences with the figure; empty when they say
 // nothing.

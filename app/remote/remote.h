@@ -3,7 +3,7 @@
 #include "app/platform/error.h"
 #include "app/platform/json.h"
 #include "app/platform/services.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "app/remote/keystore.h"
 
 #include <QByteArray>

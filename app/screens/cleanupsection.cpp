@@ -210,7 +210,7 @@ QCoro::Task<> CleanupSection::confirmAndClean()
     const QList<Candidate> chosen = selected();
     const QString title = cleanup::cleaningTitle(chosen);
     QPointer<CleanupSection> self(this);
-    const bool yes = co_await _confirm(this, title, cleanup::cleaningQuestion(chosen), tr("Sposta nel Cestino"));
+    const bool yes = co_await askToConfirm(this, title, cleanup::cleaningQuestion(chosen), tr("Sposta nel Cestino"));
     if (!yes || !self)
         co_return;
     m_busy = true;
@@ -232,7 +232,7 @@ QCoro::Task<> CleanupSection::confirmAndClean()
         co_return;
     m_busy = false;
     m_progress->stop();
-    _toast(this, cleanup::cleaningReport(chosen, untouched), std::chrono::seconds(6));
+    showToast(this, cleanup::cleaningReport(chosen, untouched), std::chrono::seconds(6));
     if (m_setup.cleaned) {
         QStringList paths;
         for (const Candidate &candidate : chosen)

@@ -87,7 +87,7 @@ ConfirmDialog::ConfirmDialog(const QString &title, const QString &text, const QS
     setMaximumWidth(520);
 }
 
-QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QString confirmLabel)
+QCoro::Task<bool> askToConfirm(QWidget *context, QString title, QString text, QString confirmLabel)
 {
     if (!context)
         co_return false;
@@ -215,14 +215,14 @@ Toast *toastOf(QWidget *context)
 
 } // namespace
 
-void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown)
+void showToast(QWidget *context, const QString &text, std::chrono::milliseconds shown)
 {
     if (!context)
         return;
     toastOf(context)->showText(text, shown);
 }
 
-void _notShown(QWidget *context, const QString &path)
+void sayNotShown(QWidget *context, const QString &path)
 {
     if (!context)
         return;
@@ -241,7 +241,7 @@ QCoro::Task<> revealOrSay(QWidget *context, std::function<QCoro::Task<bool>(cons
     const QPointer<QWidget> guard = context;
     const bool shown = co_await reveal(path);
     if (!shown && guard)
-        _notShown(guard, path);
+        sayNotShown(guard, path);
 }
 
 } // namespace zoradoza

@@ -40,7 +40,7 @@ private:
 
 // Asks the user over the window of `context`; true only when the confirming button was pressed.
 // "Annulla", closing the dialog any other way, or the window going away all answer false.
-QCoro::Task<bool> _confirm(QWidget *context, QString title, QString text, QString confirmLabel);
+QCoro::Task<bool> askToConfirm(QWidget *context, QString title, QString text, QString confirmLabel);
 
 // A button beside a message, and what it does.
 struct ToastAction
@@ -80,11 +80,11 @@ private:
 };
 
 // Shows `text` as the transient message of the window of `context`, for `shown`.
-void _toast(QWidget *context, const QString &text, std::chrono::milliseconds shown = Toast::shownFor);
+void showToast(QWidget *context, const QString &text, std::chrono::milliseconds shown = Toast::shownFor);
 
 // Says in the window of `context` that no file manager showed `path`, with the path and a
 // button that copies it.
-void _notShown(QWidget *context, const QString &path);
+void sayNotShown(QWidget *context, const QString &path);
 // Shows `path` with `reveal` (or opens it), and says so when no file manager took it.
 QCoro::Task<> revealOrSay(QWidget *context, std::function<QCoro::Task<bool>(const QString &)> reveal, QString path);
 

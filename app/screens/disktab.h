@@ -2,7 +2,7 @@
 
 #include "app/history/foldermonitor.h"
 #include "app/platform/folders.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "app/screens/tabbody.h"
 #include "app/screens/sysdatasection.h"
 

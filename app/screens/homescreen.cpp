@@ -208,14 +208,14 @@ void HomeScreen::connectMonitor(std::chrono::milliseconds toastTime)
     AppActions &actions = m_monitor->actions();
     QPointer<HomeScreen> screen = this;
     actions.setConfirm([screen](QString title, QString text, QString confirmLabel) {
-        return _confirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
+        return askToConfirm(screen.data(), std::move(title), std::move(text), std::move(confirmLabel));
     });
     connect(&m_monitor->loop(), &MonitorLoop::changed, this, &HomeScreen::sync);
     connect(&actions, &AppActions::changed, this, &HomeScreen::sync);
     connect(&m_monitor->folders(), &FolderSizes::changed, this, &HomeScreen::sync);
     connect(&m_monitor->chores(), &Chores::changed, this, &HomeScreen::sync);
-    connect(&actions, &AppActions::toast, this, [this, toastTime](const QString &text) { _toast(this, text, toastTime); });
-    connect(&actions, &AppActions::notShown, this, [this](const QString &path) { _notShown(this, path); });
+    connect(&actions, &AppActions::toast, this, [this, toastTime](const QString &text) { showToast(this, text, toastTime); });
+    connect(&actions, &AppActions::notShown, this, [this](const QString &path) { sayNotShown(this, path); });
 }
 
 void HomeScreen::addTabKeys()

@@ -4,7 +4,7 @@
 #include "app/screens/tabbody.h"
 #include "app/screens/tile.h"
 
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 class QLabel;
 

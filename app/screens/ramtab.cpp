@@ -3,6 +3,7 @@
 #include "app/monitor/appactions.h"
 #include "app/monitor/monitorloop.h"
 #include "app/reading/format.h"
+#include "app/reading/grouping.h"
 
 #include <QCoreApplication>
 
@@ -10,9 +11,7 @@ namespace zoradoza {
 
 QList<TileData> ramTiles(const Reading &reading, const AreaSeverities &areas, const QList<double> &memHistory)
 {
-    qint64 used = 0;
-    for (const Group &group : reading.groups)
-        used += group.mem;
+    const qint64 used = appTotals(reading.groups).mem;
     const Stats &stats = reading.stats;
     return {
         {.label = QCoreApplication::translate("RamTab", "Usata dalle app"),

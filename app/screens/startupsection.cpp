@@ -232,13 +232,13 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
 {
     const QPointer<StartupSection> self(this);
     const ToggleQuestion question = toggleQuestion(item);
-    const bool yes = co_await _confirm(this, question.title, question.body, question.confirm);
+    const bool yes = co_await askToConfirm(this, question.title, question.body, question.confirm);
     if (!self || !yes)
         co_return;
     const StartupEnv env = m_env;
     const bool enable = item.disabled;
     // A system item waits for the password prompt: the user sees at once that it is under way.
-    _toast(this, (enable ? tr("Riattivo %1…") : tr("Disattivo %1…")).arg(item.name));
+    showToast(this, (enable ? tr("Riattivo %1…") : tr("Disattivo %1…")).arg(item.name));
     std::optional<QString> error;
     try {
         error = co_await setStartupEnabled(env, item, enable);
@@ -249,11 +249,11 @@ QCoro::Task<> StartupSection::toggle(StartupItem item)
     if (!self)
         co_return;
     if (error)
-        _toast(this, tr("Non è riuscito: %1").arg(*error));
+        showToast(this, tr("Non è riuscito: %1").arg(*error));
     else if (enable)
-        _toast(this, tr("%1 riattivato: tornerà ad avviarsi da solo.").arg(item.name));
+        showToast(this, tr("%1 riattivato: tornerà ad avviarsi da solo.").arg(item.name));
     else
-        _toast(this, tr("%1 disattivato: non partirà più da solo.").arg(item.name));
+        showToast(this, tr("%1 disattivato: non partirà più da solo.").arg(item.name));
     load(true);
 }
 

@@ -18,21 +18,6 @@
 
 namespace zoradoza {
 
-namespace {
-
-QString sizeText(const SysCategory &category)
-{
-    if (category.bytes < 0)
-        return QCoreApplication::translate("SystemDataSection", "misuro…");
-    if (category.missing)
-        return QStringLiteral("—");
-    if (!category.partial)
-        return gb(category.bytes);
-    return QCoreApplication::translate("SystemDataSection", "almeno %1").arg(gb(category.bytes));
-}
-
-} // namespace
-
 SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
@@ -60,7 +45,7 @@ SystemDataSection::SystemDataSection(SystemDataOptions options, QWidget *parent)
         subtitle->setWordWrap(true);
         texts->addWidget(subtitle);
         row->addLayout(texts, 1);
-        QLabel *size = sizeLabel(sizeText(category), this);
+        QLabel *size = sizeLabel(category.sizeText(), this);
         row->addWidget(size, 0, Qt::AlignVCenter);
         // The room of the watched folders' open button above, so the sizes stand in one column.
         row->addSpacing(row->spacing() + iconButtonSide);
@@ -134,7 +119,7 @@ QCoro::Task<> SystemDataSection::measure(qsizetype index)
 
 void SystemDataSection::showCategory(qsizetype index)
 {
-    m_sizes[index]->setText(sizeText(m_categories[index]));
+    m_sizes[index]->setText(m_categories[index].sizeText());
 }
 
 QCoro::Task<> SystemDataSection::loadSnaps()
@@ -226,7 +211,7 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
                             "sul disco di Time Machine restano. Non si può annullare.")
                              .arg(snapshot.label(), translated(wordsOf(m_options.platform).machine));
     const QString confirmLabel = tr("Elimina");
-    const bool yes = co_await _confirm(this, title, text, confirmLabel);
+    const bool yes = co_await askToConfirm(this, title, text, confirmLabel);
     if (!self || !yes)
         co_return;
     std::optional<QString> failure;
@@ -241,7 +226,7 @@ QCoro::Task<> SystemDataSection::deleteAsked(LocalSnapshot snapshot)
     // below it are where they will stay when the user reaches for the next one.
     if (!failure && m_snaps && m_snaps->removeAll(snapshot) > 0)
         showSnaps();
-    _toast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
+    showToast(this, failure ? tr("Non è riuscito: %1").arg(*failure) : tr("Snapshot eliminato."));
     co_await loadSnaps();
 }
 

@@ -1,6 +1,7 @@
 #include "app/startup/inventory.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
 #include "app/reading/tools.h"
 #include "app/startup/systemd.h"
 
@@ -12,15 +13,12 @@ namespace zoradoza {
 
 namespace {
 
-const QString launchctl = QStringLiteral("/bin/launchctl");
-const QString systemctl = QStringLiteral("/usr/bin/systemctl");
-
 // Property lists are a few kilobytes; a far larger file is not a launchd job.
 constexpr qint64 maxPlistBytes = 1024 * 1024;
 
 // A listing tool's standard output, or the empty text when it cannot be started: a missing
 // tool then lists nothing instead of failing the whole list.
-QCoro::Task<QString> _run(Runner runner, QString tool, QStringList args)
+QCoro::Task<QString> listingOf(Runner runner, QString tool, QStringList args)
 {
     try {
         co_return (co_await runner.run(tool, args)).out;
@@ -46,10 +44,10 @@ QCoro::Task<QList<StartupItem>> loadLaunchd(StartupEnv env)
         co_await env.memory->start();
     const qint64 uid = co_await currentUid(env.runner);
     // Started together; each runs while the others are awaited.
-    auto list = _run(env.runner, launchctl, {QStringLiteral("list")});
-    auto print = _run(env.runner, launchctl, {QStringLiteral("print"), QStringLiteral("system")});
-    auto userDisabled = _run(env.runner, launchctl, {QStringLiteral("print-disabled"), QStringLiteral("gui/") + QString::number(uid)});
-    auto systemDisabled = _run(env.runner, launchctl, {QStringLiteral("print-disabled"), QStringLiteral("system")});
+    auto list = listingOf(env.runner, tool::launchctl, {QStringLiteral("list")});
+    auto print = listingOf(env.runner, tool::launchctl, {QStringLiteral("print"), QStringLiteral("system")});
+    auto userDisabled = listingOf(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("gui/") + QString::number(uid)});
+    auto systemDisabled = listingOf(env.runner, tool::launchctl, {QStringLiteral("print-disabled"), QStringLiteral("system")});
     auto ps = processesOrNone(env.runner);
     const QString listText = co_await std::move(list);
     const QString printText = co_await std::move(print);
@@ -78,7 +76,7 @@ QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
     if (!system)
         scope.append(QStringLiteral("--user"));
     const QStringList listArgs = scope + unitListArguments();
-    const QString listing = co_await _run(runner, systemctl, listArgs);
+    const QString listing = co_await listingOf(runner, tool::systemctl, listArgs);
     QStringList names;
     for (const UnitFile &unit : parseUnitFiles(listing)) {
         if (startsAtBoot(unit) && !distributionUnit(unit.name))
@@ -87,7 +85,7 @@ QCoro::Task<QList<UnitDetails>> systemdUnits(Runner runner, bool system)
     if (names.isEmpty())
         co_return QList<UnitDetails>{};
     const QStringList showArgs = scope + QStringList{QStringLiteral("show"), unitProperties()} + names;
-    const QString details = co_await _run(runner, systemctl, showArgs);
+    const QString details = co_await listingOf(runner, tool::systemctl, showArgs);
     co_return parseUnitDetails(details);
 }
 
@@ -134,14 +132,14 @@ QCoro::Task<std::optional<QString>> switchLaunchd(StartupEnv env, StartupItem it
     if (item.kind == StartupKind::daemon) {
         const QList<QStringList> steps = launchctlSteps(QStringLiteral("system"), item, enable);
         const QStringList script = administratorArguments(privilegedCommandLine(steps));
-        const ToolResult result = co_await env.runner.run(QStringLiteral("/usr/bin/osascript"), script);
+        const ToolResult result = co_await env.runner.run(tool::osascript, script);
         if (result.exitCode != 0)
             co_return result.err.trimmed();
         co_return std::nullopt;
     }
     const qint64 uid = co_await currentUid(env.runner);
     for (const QStringList &step : launchctlSteps(QStringLiteral("gui/") + QString::number(uid), item, enable)) {
-        const ToolResult result = co_await env.runner.run(launchctl, step);
+        const ToolResult result = co_await env.runner.run(tool::launchctl, step);
         // Taking down a job that is not loaded, or loading one that already is, fails
         // harmlessly; only the enable/disable records decide the outcome.
         const bool decisive = step[0] == u"enable" || step[0] == u"disable";
@@ -175,7 +173,7 @@ QCoro::Task<std::optional<QString>> switchAutostart(StartupEnv env, StartupItem 
 QCoro::Task<qint64> currentUid(Runner runner)
 {
     const QStringList args{QStringLiteral("-u")};
-    const ToolResult result = co_await runner.run(QStringLiteral("/usr/bin/id"), args);
+    const ToolResult result = co_await runner.run(tool::id, args);
     bool ok = false;
     const qint64 uid = result.out.trimmed().toLongLong(&ok);
     if (!ok)
@@ -200,7 +198,7 @@ QCoro::Task<PlistMap> readPlists(Runner runner, QStringList dirs)
                 continue;
             const QString file = entry.filePath();
             const QStringList args{QStringLiteral("-convert"), QStringLiteral("json"), QStringLiteral("-o"), QStringLiteral("-"), file};
-            const QString json = co_await _run(runner, QStringLiteral("/usr/bin/plutil"), args);
+            const QString json = co_await listingOf(runner, tool::plutil, args);
             if (std::optional<QVariantMap> content = parsePlistJson(json))
                 plists.append({file, std::move(*content)});
         }

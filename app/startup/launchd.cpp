@@ -1,6 +1,8 @@
 #include "app/startup/launchd.h"
 
 #include "app/platform/applescript.h"
+#include "app/platform/places.h"
+#include "app/platform/toolpaths.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,8 +79,9 @@ std::optional<QVariantMap> parsePlistJson(const QString &json)
 
 QStringList launchDirs(const QString &home, const QString &systemRoot)
 {
-    return {home + QStringLiteral("/Library/LaunchAgents"), systemRoot + QStringLiteral("/Library/LaunchAgents"),
-            systemRoot + QStringLiteral("/Library/LaunchDaemons")};
+    const QString systemLibrary = systemRoot + macSystem::library;
+    return {Places::under(home, Platform::Mac).library + QStringLiteral("/LaunchAgents"),
+            systemLibrary + QStringLiteral("/LaunchAgents"), systemLibrary + QStringLiteral("/LaunchDaemons")};
 }
 
 QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &plists, const QString &systemRoot)
@@ -114,7 +117,7 @@ QList<StartupItem> buildStartup(const QSet<QString> &disabled, const PlistMap &p
             .program = executable,
             .kind = kind,
             .disabled = (off.typeId() == QMetaType::Bool && off.toBool()) || disabled.contains(*label),
-            .allUsers = path.startsWith(systemRoot + QStringLiteral("/Library/")),
+            .allUsers = path.startsWith(QString(systemRoot + macSystem::library + u'/')),
             .arguments = arguments,
         });
     }
@@ -133,7 +136,7 @@ QString privilegedCommandLine(const QList<QStringList> &steps)
 {
     QStringList commands;
     for (const QStringList &step : steps) {
-        QString command = QStringLiteral("/bin/launchctl ") + step[0] + u' ' + step[1];
+        QString command = tool::launchctl + u' ' + step[0] + u' ' + step[1];
         if (step.size() > 2)
             command += QStringLiteral(" '") + step[2] + u'\'';
         commands.append(command);

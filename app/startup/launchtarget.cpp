@@ -2,6 +2,10 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+#include <utility>
+#include <variant>
+
 namespace zoradoza {
 
 namespace {
@@ -84,92 +88,123 @@ LaunchTarget wholeLine(const QStringList &argv)
     return {.program = argv.value(0), .args = argv.mid(1), .whole = true};
 }
 
-// `joined`: the words come from a process table, where the command after "-c" is no longer one
-// word but the rest of the line.
+// What one launcher makes of its command line: the target, or the command line it starts,
+// to be looked through in turn.
+using Unwrapped = std::variant<LaunchTarget, QStringList>;
+
+// `env [OPTION...] [NAME=VALUE...] COMMAND...`.
+Unwrapped unwrapEnv(const QStringList &argv)
+{
+    const qsizetype count = argv.size();
+    qsizetype i = 1;
+    while (i < count) {
+        const QString &word = argv[i];
+        if (word == u"--") {
+            ++i;
+            break;
+        }
+        if (envValueOptions().contains(word))
+            i += 2;
+        else if (word.startsWith(u'-') || isAssignment(word))
+            ++i;
+        else
+            break;
+    }
+    if (i >= count)
+        return wholeLine(argv);
+    return argv.mid(i);
+}
+
+// A shell running a script file, or the plain command after "-c". `joined`: the words come from
+// a process table, where the command after "-c" is no longer one word but the rest of the line.
+Unwrapped unwrapShell(const QStringList &argv, bool joined)
+{
+    const qsizetype count = argv.size();
+    qsizetype i = 1;
+    std::optional<QString> command;
+    while (i < count && argv[i].size() > 1 && (argv[i].startsWith(u'-') || argv[i].startsWith(u'+'))) {
+        const QString &option = argv[i];
+        ++i;
+        if (option == u"--")
+            break;
+        if (option.startsWith(u"--"))
+            continue;
+        if (option.contains(u'o'))
+            ++i; // "-o NAME" sets an option by name
+        if (option.startsWith(u'-') && option.contains(u'c')) {
+            command = joined ? argv.mid(i).join(u' ') : argv.value(i);
+            break;
+        }
+    }
+    if (command) {
+        std::optional<QStringList> words = shellWords(*command);
+        if (!words)
+            return wholeLine(argv);
+        while (!words->isEmpty() && isAssignment(words->first()))
+            words->removeFirst();
+        if (!words->isEmpty() && words->first() == u"exec")
+            words->removeFirst();
+        if (words->isEmpty() || shellKeywords().contains(words->first()))
+            return wholeLine(argv);
+        return *words;
+    }
+    if (i >= count)
+        return wholeLine(argv);
+    return LaunchTarget{.program = argv[i], .args = argv.mid(i + 1)};
+}
+
+// An interpreter running a script file; one running code from its command line is the whole line.
+Unwrapped unwrapInterpreter(const QStringList &argv)
+{
+    const qsizetype count = argv.size();
+    qsizetype i = 1;
+    while (i < count && argv[i].startsWith(u'-')) {
+        if (codeOptions().contains(argv[i]))
+            return wholeLine(argv);
+        i += valueOptions().contains(argv[i]) ? 2 : 1;
+    }
+    if (i >= count)
+        return wholeLine(argv);
+    return LaunchTarget{.program = argv[i], .args = argv.mid(i + 1)};
+}
+
+// `flatpak run [OPTION...] APP [ARG...]`; the options are written "--name=value".
+Unwrapped unwrapFlatpak(const QStringList &argv)
+{
+    if (argv.value(1) != u"run")
+        return wholeLine(argv);
+    const qsizetype count = argv.size();
+    qsizetype i = 2;
+    while (i < count && argv[i].startsWith(u'-'))
+        ++i;
+    if (i >= count)
+        return wholeLine(argv);
+    // The app decides, whichever flatpak binary runs it.
+    return LaunchTarget{.program = QStringLiteral("flatpak"), .args = QStringList{QStringLiteral("run")} + argv.mid(i), .whole = true};
+}
+
+Unwrapped unwrap(const QStringList &argv, bool joined)
+{
+    const QStringView name = baseName(argv[0]);
+    if (name == u"env")
+        return unwrapEnv(argv);
+    if (shells().contains(name))
+        return unwrapShell(argv, joined);
+    if (isInterpreter(name))
+        return unwrapInterpreter(argv);
+    if (name == u"flatpak")
+        return unwrapFlatpak(argv);
+    return LaunchTarget{.program = argv[0], .args = argv.mid(1)};
+}
+
 LaunchTarget targetOf(QStringList argv, bool joined)
 {
     // A launcher may start another launcher; a handful of levels is more than any real entry uses.
     for (int level = 0; level < 8 && !argv.isEmpty(); ++level) {
-        const QStringView name = baseName(argv[0]);
-        const qsizetype count = argv.size();
-        if (name == u"env") {
-            qsizetype i = 1;
-            while (i < count) {
-                const QString &word = argv[i];
-                if (word == u"--") {
-                    ++i;
-                    break;
-                }
-                if (envValueOptions().contains(word))
-                    i += 2;
-                else if (word.startsWith(u'-') || isAssignment(word))
-                    ++i;
-                else
-                    break;
-            }
-            if (i >= count)
-                return wholeLine(argv);
-            argv = argv.mid(i);
-            continue;
-        }
-        if (shells().contains(name)) {
-            qsizetype i = 1;
-            std::optional<QString> command;
-            while (i < count && argv[i].size() > 1 && (argv[i].startsWith(u'-') || argv[i].startsWith(u'+'))) {
-                const QString &option = argv[i];
-                ++i;
-                if (option == u"--")
-                    break;
-                if (option.startsWith(u"--"))
-                    continue;
-                if (option.contains(u'o'))
-                    ++i; // "-o NAME" sets an option by name
-                if (option.startsWith(u'-') && option.contains(u'c')) {
-                    command = joined ? argv.mid(i).join(u' ') : argv.value(i);
-                    break;
-                }
-            }
-            if (command) {
-                std::optional<QStringList> words = shellWords(*command);
-                if (!words)
-                    return wholeLine(argv);
-                while (!words->isEmpty() && isAssignment(words->first()))
-                    words->removeFirst();
-                if (!words->isEmpty() && words->first() == u"exec")
-                    words->removeFirst();
-                if (words->isEmpty() || shellKeywords().contains(words->first()))
-                    return wholeLine(argv);
-                argv = *words;
-                continue;
-            }
-            if (i >= count)
-                return wholeLine(argv);
-            return {.program = argv[i], .args = argv.mid(i + 1)};
-        }
-        if (isInterpreter(name)) {
-            qsizetype i = 1;
-            while (i < count && argv[i].startsWith(u'-')) {
-                if (codeOptions().contains(argv[i]))
-                    return wholeLine(argv);
-                i += valueOptions().contains(argv[i]) ? 2 : 1;
-            }
-            if (i >= count)
-                return wholeLine(argv);
-            return {.program = argv[i], .args = argv.mid(i + 1)};
-        }
-        if (name == u"flatpak") {
-            // `flatpak run [OPTION...] APP [ARG...]`; the options are written "--name=value".
-            if (argv.value(1) != u"run")
-                return wholeLine(argv);
-            qsizetype i = 2;
-            while (i < count && argv[i].startsWith(u'-'))
-                ++i;
-            if (i >= count)
-                return wholeLine(argv);
-            // The app decides, whichever flatpak binary runs it.
-            return {.program = QStringLiteral("flatpak"), .args = QStringList{QStringLiteral("run")} + argv.mid(i), .whole = true};
-        }
-        return {.program = argv[0], .args = argv.mid(1)};
+        Unwrapped next = unwrap(argv, joined);
+        if (const LaunchTarget *target = std::get_if<LaunchTarget>(&next))
+            return *target;
+        argv = std::get<QStringList>(std::move(next));
     }
     return argv.isEmpty() ? LaunchTarget{} : wholeLine(argv);
 }

@@ -1,5 +1,7 @@
 #include "app/startup/sources.h"
 
+#include "app/reading/tools.h"
+
 namespace zoradoza {
 
 namespace {
@@ -13,9 +15,7 @@ public:
     {
         if (m_latest)
             co_return;
-        const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"), QStringLiteral("pid,mem")};
-        const ToolResult result = co_await m_runner.run(QStringLiteral("/usr/bin/top"), args);
-        m_latest = parseTopMem(result.out);
+        m_latest = co_await memorySample(m_runner);
     }
 
     MemMap latest() const override { return m_latest.value_or(MemMap{}); }

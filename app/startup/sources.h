@@ -8,8 +8,8 @@
 
 namespace zoradoza {
 
-// Where the usage comes from when no live sampler runs (the headless command): one `top`
-// sample through `runner` (`/usr/bin/top -l 1 -stats pid,mem`), taken by the first start.
+// Where the usage comes from when no live sampler runs (the headless command): one
+// memorySample through `runner`, taken by the first start.
 std::shared_ptr<MemorySampler> topSample(Runner runner);
 
 // The figures of the live sampler the app already runs for its readings (the macOS probe's).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/reading/macos/parsers.h"
-#include "app/reading/records.h"
+#include "app/reading/parsers/parsers.h"
+#include "app/reading/reading.h"
 
 #include <QHash>
 #include <QList>

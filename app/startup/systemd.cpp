@@ -1,5 +1,7 @@
 #include "app/startup/systemd.h"
 
+#include "app/platform/toolpaths.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -202,11 +204,10 @@ QList<StartupItem> unitItems(const QList<UnitDetails> &units, bool system)
 
 std::pair<QString, QStringList> systemctlSwitch(const StartupItem &item, bool enable)
 {
-    const QString systemctl = QStringLiteral("/usr/bin/systemctl");
     const QString verb = enable ? QStringLiteral("enable") : QStringLiteral("disable");
     if (item.kind == StartupKind::daemon)
-        return {QStringLiteral("/usr/bin/pkexec"), {systemctl, verb, QStringLiteral("--now"), item.label}};
-    return {systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--now"), item.label}};
+        return {tool::pkexec, {tool::systemctl, verb, QStringLiteral("--now"), item.label}};
+    return {tool::systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--now"), item.label}};
 }
 
 } // namespace zoradoza

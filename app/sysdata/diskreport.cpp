@@ -15,17 +15,6 @@ namespace zoradoza {
 
 namespace {
 
-QString categorySize(const SysCategory &category)
-{
-    if (category.bytes < 0)
-        return QCoreApplication::translate("DiskReport", "misuro…");
-    if (category.missing)
-        return QStringLiteral("—");
-    if (!category.partial)
-        return gb(category.bytes);
-    return QCoreApplication::translate("DiskReport", "almeno %1").arg(gb(category.bytes));
-}
-
 Json optionalNumber(const std::optional<double> &value)
 {
     return value ? Json(*value) : Json();
@@ -83,7 +72,7 @@ QString diskReportText(const DiskReport &report)
         text += u"  " + QCoreApplication::translate("DiskReport", "Le cartelle vengono misurate ogni 6 ore.") + u'\n';
     text += u'\n' + QCoreApplication::translate("DiskReport", "DATI DI SISTEMA") + u'\n';
     for (const SysCategory &category : report.system)
-        text += u"  " % category.title % u": " % categorySize(category) % u'\n';
+        text += u"  " % category.title % u": " % category.sizeText() % u'\n';
     if (report.snapshotsShown) {
         text += u'\n' + QCoreApplication::translate("DiskReport", "SNAPSHOT LOCALI") + u'\n';
         for (const LocalSnapshot &snapshot : report.snapshots) {

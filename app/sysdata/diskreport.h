@@ -2,7 +2,7 @@
 
 #include "app/history/foldermonitor.h"
 #include "app/platform/json.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "app/sysdata/sysdata.h"
 
 #include <QCoro/QCoroTask>

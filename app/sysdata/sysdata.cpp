@@ -1,6 +1,8 @@
 #include "app/sysdata/sysdata.h"
 
 #include "app/platform/error.h"
+#include "app/platform/toolpaths.h"
+#include "app/reading/format.h"
 #include "app/reading/tools.h"
 
 #include <QCoreApplication>
@@ -60,6 +62,17 @@ bool within(const QString &path, const QStringList &folders)
 
 } // namespace
 
+QString SysCategory::sizeText() const
+{
+    if (bytes < 0)
+        return QCoreApplication::translate("SystemData", "misuro…");
+    if (missing)
+        return QStringLiteral("—");
+    if (!partial)
+        return gb(bytes);
+    return QCoreApplication::translate("SystemData", "almeno %1").arg(gb(bytes));
+}
+
 std::optional<QString> LocalSnapshot::dateArg() const
 {
     static const QRegularExpression pattern(QStringLiteral(R"(com\.apple\.TimeMachine\.([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}))"));
@@ -92,19 +105,19 @@ QString LocalSnapshot::label() const
         % u' ' % twoDigits(time.hour()) % u':' % twoDigits(time.minute());
 }
 
-QList<SysCategory> sysCategories(const QString &home, const QStringList &installers)
+QList<SysCategory> macSysCategories(const Places &places, const QStringList &installers)
 {
     return {
         {
             .title = QCoreApplication::translate("SystemData", "Cache"),
             .subtitle = QCoreApplication::translate("SystemData", "File temporanei delle app: si ricreano da soli."),
-            .paths = {home + QStringLiteral("/Library/Caches"), QStringLiteral("/Library/Caches"),
-                      QStringLiteral("/System/Library/Caches")},
+            .paths = {places.cacheHome, macSystem::library + QStringLiteral("/Caches"),
+                      macSystem::systemLibrary + QStringLiteral("/Caches")},
         },
         {
             .title = QCoreApplication::translate("SystemData", "Log e diagnostica"),
             .subtitle = QCoreApplication::translate("SystemData", "Registri di app e sistema; macOS ruota quelli di sistema."),
-            .paths = {home + QStringLiteral("/Library/Logs"), QStringLiteral("/Library/Logs"),
+            .paths = {places.logs, macSystem::library + QStringLiteral("/Logs"),
                       QStringLiteral("/private/var/log"), QStringLiteral("/private/var/db/diagnostics")},
         },
         {
@@ -115,8 +128,8 @@ QList<SysCategory> sysCategories(const QString &home, const QStringList &install
         {
             .title = QCoreApplication::translate("SystemData", "Aggiornamenti scaricati"),
             .subtitle = QCoreApplication::translate("SystemData", "Aggiornamenti di macOS e installer pronti da installare."),
-            .paths = QStringList{QStringLiteral("/Library/Updates"),
-                                 QStringLiteral("/System/Library/AssetsV2/com_apple_MobileAsset_MacSoftwareUpdate")}
+            .paths = QStringList{macSystem::library + QStringLiteral("/Updates"),
+                                 macSystem::systemLibrary + QStringLiteral("/AssetsV2/com_apple_MobileAsset_MacSoftwareUpdate")}
                 + installers,
         },
     };
@@ -164,7 +177,7 @@ QList<SysCategory> linuxSysCategories(const SystemPlaces &places, const QStringL
 QList<SysCategory> systemCategories(Platform platform, const SystemPlaces &places)
 {
     if (platform == Platform::Mac)
-        return sysCategories(places.user.home, findInstallers(places.applications));
+        return macSysCategories(places.user, findInstallers(places.applications));
     QFile swaps(places.swaps);
     const QString text = swaps.open(QIODevice::ReadOnly) ? QString::fromUtf8(swaps.readAll()) : QString();
     return linuxSysCategories(places, parseSwapFiles(text));
@@ -226,9 +239,8 @@ QList<LocalSnapshot> parseSnapshots(QStringView tmutilOutput)
 QCoro::Task<QList<LocalSnapshot>> listSnapshots(Runner runner)
 {
     try {
-        const QString tmutil = QStringLiteral("/usr/bin/tmutil");
         const QStringList args{QStringLiteral("listlocalsnapshots"), QStringLiteral("/")};
-        const ToolResult result = co_await runner.run(tmutil, args);
+        const ToolResult result = co_await runner.run(tool::tmutil, args);
         co_return parseSnapshots(result.out);
     } catch (const Error &) {
         co_return QList<LocalSnapshot>{};
@@ -242,9 +254,8 @@ QCoro::Task<std::optional<QString>> deleteSnapshot(Runner runner, LocalSnapshot 
         const QString refusal = QCoreApplication::translate("SystemData", "Questo snapshot è gestito da macOS e non si può eliminare.");
         co_return refusal;
     }
-    const QString tmutil = QStringLiteral("/usr/bin/tmutil");
     const QStringList args{QStringLiteral("deletelocalsnapshots"), *arg};
-    const ToolResult result = co_await runner.run(tmutil, args);
+    const ToolResult result = co_await runner.run(tool::tmutil, args);
     if (result.exitCode != 0)
         co_return result.err.trimmed();
     co_return std::nullopt;

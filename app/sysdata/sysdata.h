@@ -25,6 +25,10 @@ struct SysCategory
     // measure, which is not a measured zero.
     bool missing = false;
 
+    // Its size as the user reads it: still being measured, nothing there, or the bytes (a lower
+    // bound when partial).
+    QString sizeText() const;
+
     friend bool operator==(const SysCategory &, const SysCategory &) = default;
 };
 
@@ -54,9 +58,9 @@ struct SystemPlaces
     QString swaps = QStringLiteral("/proc/swaps");
 };
 
-// The four macOS categories, unmeasured: caches, logs, virtual memory, downloaded updates with
-// `installers` at the end.
-QList<SysCategory> sysCategories(const QString &home, const QStringList &installers);
+// The four macOS categories of a Mac's `places`, unmeasured: caches, logs, virtual memory,
+// downloaded updates with `installers` at the end.
+QList<SysCategory> macSysCategories(const Places &places, const QStringList &installers);
 // The four Linux categories, unmeasured. They never overlap each other nor the `shown` folders:
 // the package archives below /var/cache belong to "Pacchetti scaricati" only, and the user's
 // cache folder, which the tab lists as "Cache delle app", is not counted again. `swapFiles` come from `parseSwapFiles`.

@@ -2,6 +2,7 @@
 
 #include "app/platform/networkread.h"
 #include "app/platform/runner.h"
+#include "app/platform/toolpaths.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -94,7 +95,7 @@ QCoro::Task<QString> bundleVersion(Runner runner, QString executable)
     const QString contents = QFileInfo(QFileInfo(executable).path()).path();
     const QStringList args{QStringLiteral("-extract"), QStringLiteral("CFBundleShortVersionString"),
                            QStringLiteral("raw"), contents + QStringLiteral("/Info.plist")};
-    const ToolResult result = co_await runner.run(QStringLiteral("/usr/bin/plutil"), args);
+    const ToolResult result = co_await runner.run(tool::plutil, args);
     co_return result.out.trimmed();
 }
 

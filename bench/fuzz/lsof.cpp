@@ -1,5 +1,5 @@
 // The text of `lsof -nP -iTCP -sTCP:LISTEN -Fpn`.
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "bench/fuzz/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

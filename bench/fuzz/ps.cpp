@@ -1,7 +1,7 @@
 // The text of `ps -axo pid=,ppid=,%cpu=,etime=,args=`: processes or an Error, nothing else. Read
 // twice with one memory, as consecutive readings are, so the remembered command lines are used too.
 #include "app/platform/error.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/reading/commandlinecache.h"
 #include "bench/fuzz/input.h"
 

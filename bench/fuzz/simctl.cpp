@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString json = zoradoza::fuzz::text(data, size);
     const zoradoza::cleanup::Entry entry{.name = QStringLiteral("Simulatori")};
     try {
-        zoradoza::cleanup::parseUnavailableSimulators(json, entry, QStringLiteral("/Users/me"));
+        zoradoza::cleanup::parseUnavailableSimulators(json, entry, QStringLiteral("/Users/me/Library/Developer/CoreSimulator/Devices"));
     } catch (const zoradoza::Error &) {
     }
     try {

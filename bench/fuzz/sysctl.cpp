@@ -1,6 +1,6 @@
 // The text of `sysctl -n hw.memsize hw.ncpu vm.loadavg vm.swapusage`: figures or an Error.
 #include "app/platform/error.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "bench/fuzz/input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -8,10 +8,10 @@
 
 namespace zoradoza {
 
-std::unique_ptr<LoginItem> systemLoginItem()
+std::unique_ptr<LoginItem> systemLoginItem(const Places &places)
 {
     // The running program by its real path, so the entry starts this installation.
-    return std::make_unique<XdgLoginItem>(readPlaces(Platform::Linux).configHome,
+    return std::make_unique<XdgLoginItem>(places.configHome,
                                           applicationId(), QCoreApplication::applicationFilePath());
 }
 

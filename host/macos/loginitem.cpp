@@ -60,7 +60,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<LoginItem> systemLoginItem()
+std::unique_ptr<LoginItem> systemLoginItem(const Places &)
 {
     return std::make_unique<ServiceLoginItem>();
 }

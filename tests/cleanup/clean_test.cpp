@@ -397,8 +397,8 @@ TEST(ToolCleaning, OkNamesTheToolItsArgumentsAndWhatItSaid)
     test::ToolRoot tools;
     tools.addScript(QStringLiteral("/usr/bin/xcrun"), QStringLiteral("echo 'Invalid device: booted' >&2\nexit 1\n"));
     try {
-        await(_ok(Runner(tools.path()), QStringLiteral("/usr/bin/xcrun"), {QStringLiteral("simctl"), QStringLiteral("delete")}));
-        FAIL() << "a failing tool must fail _ok";
+        await(runToSuccess(Runner(tools.path()), QStringLiteral("/usr/bin/xcrun"), {QStringLiteral("simctl"), QStringLiteral("delete")}));
+        FAIL() << "a failing tool must fail runToSuccess";
     } catch (const Error &error) {
         EXPECT_EQ(error.message(), QStringLiteral("/usr/bin/xcrun simctl delete: Invalid device: booted"));
     }

@@ -235,6 +235,19 @@ TEST(Places, FromTheEnvironmentWithRealDefaults)
     const Places mac = placesFrom(Platform::Mac, variable);
     EXPECT_EQ(mac.trash, home + u"/.Trash"_s);
     EXPECT_EQ(mac.pictures, home + u"/Pictures"_s) << "a Mac has no user-dirs.dirs";
+    EXPECT_EQ(mac.cacheHome, home + u"/Library/Caches"_s) << "a Mac keeps its own folders whatever XDG says";
+    EXPECT_EQ(mac.dataHome, home + u"/Library/Application Support"_s);
+    EXPECT_EQ(mac.logs, home + u"/Library/Logs"_s);
+    EXPECT_EQ(mac.simulatorDevices, home + u"/Library/Developer/CoreSimulator/Devices"_s);
+    EXPECT_TRUE(set.library.isEmpty() && set.logs.isEmpty()) << "Linux has no Library";
+
+    // The runtime folder, where the user's sockets are, only by an absolute value.
+    EXPECT_EQ(set.runtimeDir, QString());
+    environment.insert(u"XDG_RUNTIME_DIR"_s, u"run/user"_s);
+    EXPECT_EQ(placesFrom(Platform::Linux, variable).runtimeDir, QString());
+    environment.insert(u"XDG_RUNTIME_DIR"_s, u"/run/user/1000"_s);
+    EXPECT_EQ(placesFrom(Platform::Linux, variable).runtimeDir, u"/run/user/1000"_s);
+    EXPECT_EQ(placesFrom(Platform::Mac, variable).runtimeDir, u"/run/user/1000"_s);
 }
 
 // A variable whose bytes are not valid text can only be read as a look-alike: the folders it

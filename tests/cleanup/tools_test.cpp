@@ -62,7 +62,7 @@ protected:
 TEST_F(Simulators, UnavailableSimulatorsMakeOneCandidate)
 {
     addXcrun(tools, fixturePath("simctl-unavailable.json"), {}, {});
-    const auto found = test::await(_simctl(runner, entry("Simulatori", Mode::simctl), home.path(), Platform::Mac));
+    const auto found = test::await(unavailableSimulators(runner, entry("Simulatori", Mode::simctl), Places::under(home.path(), Platform::Mac)));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"Simulatori (3)"_s);
     EXPECT_EQ(found[0].mode(), Mode::simctl);
@@ -91,10 +91,10 @@ TEST_F(Simulators, NothingWhenNoneOrTheToolFails)
     for (const Row &row : rows) {
         test::ToolRoot own;
         addXcrun(own, row.output.isEmpty() ? QString() : writeJson("u.json", row.output), {}, {});
-        EXPECT_TRUE(test::await(_simctl(Runner(own.path()), entry("S", Mode::simctl), home.path(), Platform::Mac)).isEmpty())
+        EXPECT_TRUE(test::await(unavailableSimulators(Runner(own.path()), entry("S", Mode::simctl), Places::under(home.path(), Platform::Mac))).isEmpty())
             << row.what;
     }
-    EXPECT_TRUE(test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(unavailableSimulators(runner, entry("S", Mode::simctl), Places::under(home.path(), Platform::Mac))).isEmpty())
         << "no xcrun at all";
 }
 
@@ -105,7 +105,7 @@ TEST_F(Simulators, UnexpectedShapeFailsTheScan)
                                    QByteArray(R"({"devices":{"a":{"udid":"x"}}})"), QByteArray("[1]")}) {
         test::ToolRoot own;
         addXcrun(own, writeJson("u.json", json), {}, {});
-        EXPECT_THROW(test::await(_simctl(Runner(own.path()), entry("S", Mode::simctl), home.path(), Platform::Mac)), Error)
+        EXPECT_THROW(test::await(unavailableSimulators(Runner(own.path()), entry("S", Mode::simctl), Places::under(home.path(), Platform::Mac))), Error)
             << json.toStdString();
     }
 }
@@ -114,7 +114,7 @@ TEST_F(Simulators, UnexpectedShapeFailsTheScan)
 TEST_F(Simulators, DeviceIdCannotLeaveTheDevicesFolder)
 {
     addXcrun(tools, writeJson("u.json", R"({"devices":{"a":[{"udid":"../../../Documents"},{"udid":".."},{"udid":"OK-1"}]}})"), {}, {});
-    const auto found = test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Mac));
+    const auto found = test::await(unavailableSimulators(runner, entry("S", Mode::simctl), Places::under(home.path(), Platform::Mac)));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"S (3)"_s);
     EXPECT_EQ(found[0].paths, QStringList{home.path() + u"/Library/Developer/CoreSimulator/Devices/OK-1"_s});
@@ -123,7 +123,7 @@ TEST_F(Simulators, DeviceIdCannotLeaveTheDevicesFolder)
 TEST_F(Simulators, RuntimesNoSimulatorUses)
 {
     addXcrun(tools, {}, fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
-    auto found = test::await(_simRuntimes(runner, entry("Runtime", Mode::simruntime), Platform::Mac));
+    auto found = test::await(unusedRuntimes(runner, entry("Runtime", Mode::simruntime), Places::under(home.path(), Platform::Mac)));
     std::sort(found.begin(), found.end(), [](const Candidate &a, const Candidate &b) { return a.label < b.label; });
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0].label, u"Runtime: com.apple.platform.watchsimulator 10.5 (21R355)"_s);
@@ -160,10 +160,10 @@ TEST_F(Simulators, RuntimeRules)
         test::ToolRoot own;
         addXcrun(own, {}, writeJson("r.json", row.runtimes), devices);
         if (row.throws) {
-            EXPECT_THROW(test::await(_simRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Platform::Mac)), Error) << row.what;
+            EXPECT_THROW(test::await(unusedRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Places::under(home.path(), Platform::Mac))), Error) << row.what;
             continue;
         }
-        const auto found = test::await(_simRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Platform::Mac));
+        const auto found = test::await(unusedRuntimes(Runner(own.path()), entry("R", Mode::simruntime), Places::under(home.path(), Platform::Mac)));
         ASSERT_EQ(found.size(), row.candidates) << row.what;
         if (row.candidates) {
             EXPECT_FALSE(found[0].identifier.has_value());
@@ -171,15 +171,15 @@ TEST_F(Simulators, RuntimeRules)
     }
     test::ToolRoot failing;
     addXcrun(failing, {}, writeJson("r.json", R"({"k":{"deletable":true,"sizeBytes":5}})"), {});
-    EXPECT_TRUE(test::await(_simRuntimes(Runner(failing.path()), entry("R", Mode::simruntime), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(unusedRuntimes(Runner(failing.path()), entry("R", Mode::simruntime), Places::under(home.path(), Platform::Mac))).isEmpty())
         << "device list fails";
 }
 
 TEST_F(Simulators, LinuxHasNoSimulatorTool)
 {
     addXcrun(tools, fixturePath("simctl-unavailable.json"), fixturePath("simctl-runtimes.json"), fixturePath("simctl-devices.json"));
-    EXPECT_TRUE(test::await(_simctl(runner, entry("S", Mode::simctl), home.path(), Platform::Linux)).isEmpty());
-    EXPECT_TRUE(test::await(_simRuntimes(runner, entry("R", Mode::simruntime), Platform::Linux)).isEmpty());
+    EXPECT_TRUE(test::await(unavailableSimulators(runner, entry("S", Mode::simctl), Places::under(home.path(), Platform::Linux))).isEmpty());
+    EXPECT_TRUE(test::await(unusedRuntimes(runner, entry("R", Mode::simruntime), Places::under(home.path(), Platform::Linux))).isEmpty());
     EXPECT_TRUE(tools.calls(kXcrun).isEmpty());
 }
 
@@ -246,7 +246,7 @@ protected:
 TEST_F(Docker, ReclaimableDataWithoutVolumes)
 {
     tools.add(u"/usr/local/bin/docker"_s, test::fixture(u"cleanup/docker-df.txt"_s));
-    const auto found = test::await(_dockerScan(runner, entry("Docker", Mode::docker), home.path(), Platform::Mac));
+    const auto found = test::await(dockerReclaimable(runner, entry("Docker", Mode::docker), Places::under(home.path(), Platform::Mac)));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].label, u"Docker"_s);
     EXPECT_EQ(found[0].sizeBytes, 2'345'512'000);
@@ -270,10 +270,10 @@ TEST_F(Docker, NothingToOffer)
     for (const Row &row : rows) {
         test::ToolRoot own;
         own.add(u"/opt/homebrew/bin/docker"_s, row.output, row.exitCode);
-        EXPECT_TRUE(test::await(_dockerScan(Runner(own.path()), entry("D", Mode::docker), home.path(), Platform::Mac)).isEmpty())
+        EXPECT_TRUE(test::await(dockerReclaimable(Runner(own.path()), entry("D", Mode::docker), Places::under(home.path(), Platform::Mac))).isEmpty())
             << row.what;
     }
-    EXPECT_TRUE(test::await(_dockerScan(runner, entry("D", Mode::docker), home.path(), Platform::Mac)).isEmpty())
+    EXPECT_TRUE(test::await(dockerReclaimable(runner, entry("D", Mode::docker), Places::under(home.path(), Platform::Mac))).isEmpty())
         << "no container tool";
 }
 
@@ -281,16 +281,16 @@ TEST_F(Docker, LookedUpInOrderUnderTheToolRoot)
 {
     // Linux also looks in /usr/bin; macOS does not.
     tools.add(u"/usr/bin/docker"_s, u"Images\t1GB\n"_s);
-    EXPECT_FALSE(_docker(runner, home.path(), Platform::Mac).has_value());
-    const auto onLinux = _docker(runner, home.path(), Platform::Linux);
+    EXPECT_FALSE(dockerTool(runner, home.path(), Platform::Mac).has_value());
+    const auto onLinux = dockerTool(runner, home.path(), Platform::Linux);
     ASSERT_TRUE(onLinux.has_value());
     EXPECT_EQ(onLinux->path, u"/usr/bin/docker"_s);
     EXPECT_EQ(onLinux->runner.toolRoot(), tools.path());
     // A folder where the tool should be does not count.
     test::makeDir(tools.path() + u"/usr/local/bin/docker"_s);
-    EXPECT_EQ(_docker(runner, home.path(), Platform::Linux)->path, u"/usr/bin/docker"_s);
+    EXPECT_EQ(dockerTool(runner, home.path(), Platform::Linux)->path, u"/usr/bin/docker"_s);
     tools.add(u"/opt/homebrew/bin/docker"_s, QString());
-    EXPECT_EQ(_docker(runner, home.path(), Platform::Mac)->path, u"/opt/homebrew/bin/docker"_s);
+    EXPECT_EQ(dockerTool(runner, home.path(), Platform::Mac)->path, u"/opt/homebrew/bin/docker"_s);
 }
 
 TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
@@ -300,11 +300,11 @@ TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
     homeTools.add(inHome, u"Build Cache\t5MB\n"_s);
     // The substitute lives at homeTools.path() + inHome; point HOME there.
     const QString fakeHome = homeTools.path() + home.path();
-    const auto tool = _docker(runner, fakeHome, Platform::Mac);
+    const auto tool = dockerTool(runner, fakeHome, Platform::Mac);
     ASSERT_TRUE(tool.has_value());
     EXPECT_EQ(tool->path, fakeHome + u"/.docker/bin/docker"_s);
     EXPECT_TRUE(tool->runner.toolRoot().isEmpty());
-    const auto found = test::await(_dockerScan(runner, entry("D", Mode::docker), fakeHome, Platform::Mac));
+    const auto found = test::await(dockerReclaimable(runner, entry("D", Mode::docker), Places::under(fakeHome, Platform::Mac)));
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].sizeBytes, 5'000'000);
     EXPECT_EQ(homeTools.calls(inHome), QList<QStringList>{kDockerDf});
@@ -313,7 +313,7 @@ TEST_F(Docker, ToolInTheHomeFolderStartsAsItIs)
 TEST_F(Docker, ToolThatCannotStartFailsTheScan)
 {
     test::writeFile(tools.path() + u"/usr/local/bin/docker"_s, "not executable");
-    EXPECT_THROW(test::await(_dockerScan(runner, entry("D", Mode::docker), home.path(), Platform::Mac)), Error);
+    EXPECT_THROW(test::await(dockerReclaimable(runner, entry("D", Mode::docker), Places::under(home.path(), Platform::Mac))), Error);
 }
 
 } // namespace

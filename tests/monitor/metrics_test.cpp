@@ -185,16 +185,16 @@ TEST(MetricsText, TimeUntilFullOnlyWhileTheDiskGrows)
     const qint64 day = 24 * 3600;
     const Stats stats{.diskFree = 10 * GiB, .diskTotal = 100 * GiB};
     History growing;
-    addSample(growing, diskUsedKey.toString(), 0, 80 * GiB);
-    addSample(growing, diskUsedKey.toString(), 2 * day, 90 * GiB); // 5 GiB a day
+    addSample(growing, diskUsedKey, 0, 80 * GiB);
+    addSample(growing, diskUsedKey, 2 * day, 90 * GiB); // 5 GiB a day
     const QList<MetricFamily> families = metricsOf(machineOf({}, {}, stats), growing, {});
     const MetricFamily *full = family(families, u"zoradoza_disk_full_in_seconds");
     ASSERT_TRUE(full);
     EXPECT_DOUBLE_EQ(full->samples[0].value, 2.0 * double(day)); // 10 GiB free at 5 GiB a day
 
     History shrinking;
-    addSample(shrinking, diskUsedKey.toString(), 0, 90 * GiB);
-    addSample(shrinking, diskUsedKey.toString(), 2 * day, 80 * GiB);
+    addSample(shrinking, diskUsedKey, 0, 90 * GiB);
+    addSample(shrinking, diskUsedKey, 2 * day, 80 * GiB);
     EXPECT_FALSE(family(metricsOf(machineOf({}, {}, stats), shrinking, {}), u"zoradoza_disk_full_in_seconds"));
 }
 
@@ -224,8 +224,8 @@ TEST(MetricsText, PromtoolFindsNoProblem)
                               app(QStringLiteral("Perché · 日本"), GiB, 0.5), app(QString(), 1, 0)};
     const QList<Finding> findings{{.kind = FindingKind::stuck}};
     History history;
-    addSample(history, diskUsedKey.toString(), 0, 80 * GiB);
-    addSample(history, diskUsedKey.toString(), 7200, 81 * GiB);
+    addSample(history, diskUsedKey, 0, 80 * GiB);
+    addSample(history, diskUsedKey, 7200, 81 * GiB);
     addSample(history, QStringLiteral("/h/a \"b\""), 0, GiB);
     Stats stats{.memTotal = 8 * GiB, .swapUsed = 0, .swapTotal = 0, .diskFree = 20 * GiB, .diskTotal = 100 * GiB, .cpus = 4, .load = 0.25};
     stats.pressure = {.cpu = Stall{.some = 0.015, .full = 0}, .io = Stall{.some = 0.5, .full = 0.25},

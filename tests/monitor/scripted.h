@@ -4,7 +4,7 @@
 #include "app/monitor/statusitem.h"
 #include "app/platform/services.h"
 #include "app/reading/probe.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 #include "tests/support/units.h"
 
 #include <QStringList>

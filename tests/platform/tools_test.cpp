@@ -3,7 +3,6 @@
 #include "tests/support/tools.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -84,16 +83,37 @@ TEST(Runner, EveryToolRunsInTheCLocale)
 
     EXPECT_EQ(localeAndHome(test::await(runner.run(tool, {})).out), expected);
 
-    QProcess streaming;
-    runner.start(streaming, tool, {});
-    ASSERT_TRUE(streaming.waitForFinished(10000));
-    EXPECT_EQ(localeAndHome(QString::fromUtf8(streaming.readAllStandardOutput())), expected);
+    QObject owner;
+    QString streamed;
+    bool ended = false;
+    ToolStream *streaming = runner.stream(tool, {}, &owner);
+    QObject::connect(streaming, &ToolStream::line, [&streamed](const QString &line) { streamed += line + u'\n'; });
+    QObject::connect(streaming, &ToolStream::ended, [&ended] { ended = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return ended; }));
+    EXPECT_EQ(localeAndHome(streamed), expected);
 
     runner.runDetached(tool, {QStringLiteral("detached")});
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(detachedEnv); }));
     QFile file(detachedEnv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(localeAndHome(QString::fromUtf8(file.readAll())), expected);
+}
+
+// A stream whose tool cannot start ends like one whose tool exited, told once its caller listens,
+// so whoever restarts it is not left waiting.
+TEST(Runner, AStreamWhoseToolCannotStartEnds)
+{
+    test::ToolRoot root;
+    const Runner runner(root.path());
+    QObject owner;
+    int lines = 0;
+    int ends = 0;
+    ToolStream *stream = runner.stream(QStringLiteral("/usr/bin/missing"), {}, &owner);
+    QObject::connect(stream, &ToolStream::line, [&lines] { ++lines; });
+    QObject::connect(stream, &ToolStream::ended, [&ends] { ++ends; });
+    ASSERT_TRUE(test::waitUntil([&] { return ends > 0; }));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(lines, 0);
 }
 
 } // namespace

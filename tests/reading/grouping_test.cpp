@@ -1,6 +1,6 @@
 #include "app/reading/format.h"
 #include "app/reading/grouping.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 

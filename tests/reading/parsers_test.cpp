@@ -1,7 +1,7 @@
 #include "app/platform/error.h"
 #include "app/platform/language.h"
 #include "app/reading/format.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "tests/reading/records.h"
 #include "tests/support/tools.h"
 
@@ -157,15 +157,15 @@ TEST(Size, MultipliesByTheUnitAndRoundsHalvesAwayFromZero)
         {u"8388607.99", u'T', 9223372025859659776},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(_size(c.number, QChar(c.unit)), c.bytes) << QString::fromUtf16(c.number).toStdString();
+        EXPECT_EQ(needSize(c.number, QChar(c.unit)), c.bytes) << QString::fromUtf16(c.number).toStdString();
 }
 
 TEST(Size, RejectsUnreadableOrTooLargeNumbers)
 {
-    expectError([] { _size(u"1.2.3", u'M'); }, QStringLiteral("1.2.3M"));
-    expectError([] { _size(u"8388608", u'T'); }, QStringLiteral("8388608T"));
-    expectError([] { _size(u"1", u'X'); }, QStringLiteral("1X"));
-    expectError([] { _size(u"", u'K'); }, QStringLiteral("dimensione"));
+    expectError([] { needSize(u"1.2.3", u'M'); }, QStringLiteral("1.2.3M"));
+    expectError([] { needSize(u"8388608", u'T'); }, QStringLiteral("8388608T"));
+    expectError([] { needSize(u"1", u'X'); }, QStringLiteral("1X"));
+    expectError([] { needSize(u"", u'K'); }, QStringLiteral("dimensione"));
 }
 
 TEST(MacStats, ReadsTheRecordedOutputs)
@@ -374,7 +374,7 @@ TEST(Parsers, AreTotalOnArbitraryText)
         total([&] { test::macStats(lines, a); });
         total([&] { parseLsof(lines); });
         total([&] { parseTopMem(QString(u"12 "_s + b)); });
-        total([&] { _size(b, b.isEmpty() ? QChar(u'K') : b.back()); });
+        total([&] { needSize(b, b.isEmpty() ? QChar(u'K') : b.back()); });
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "tests/reading/records.h"
 #include "tests/support/captures.h"
 #include "tests/support/tools.h"

@@ -4,7 +4,7 @@
 
 #include "app/reading/detectors.h"
 #include "app/reading/grouping.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/reading/commandlinecache.h"
 #include "tests/reading/records.h"
 

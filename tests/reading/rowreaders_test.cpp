@@ -2,7 +2,7 @@
 // exactly what the expressions accept and capture, on awkward lines and on many generated ones.
 
 #include "app/platform/error.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "tests/reading/records.h"
 
 #include <QRegularExpression>
@@ -95,7 +95,7 @@ void expectTopAsExpression(const QString &line)
         bool pidRead = false;
         const qint64 pid = (*columns)[0].toLongLong(&pidRead);
         try {
-            const qint64 bytes = _size((*columns)[1], (*columns)[2].front());
+            const qint64 bytes = needSize((*columns)[1], (*columns)[2].front());
             if (pidRead)
                 expected.insert(pid, bytes);
         } catch (const Error &) {

@@ -555,7 +555,7 @@ TEST_F(Access, FocusRingPictures)
 
     QPointer<ConfirmDialog> dialog;
     home.monitor().actions().setConfirm([&home, &dialog](QString title, QString text, QString label) -> QCoro::Task<bool> {
-        return _confirm(&home, std::move(title), std::move(text), std::move(label));
+        return askToConfirm(&home, std::move(title), std::move(text), std::move(label));
     });
     select(1);
     QToolButton *menu = qobject_cast<RamTab *>(home.body())->rows()->rows().first()->menuButton();
@@ -596,7 +596,7 @@ TEST_F(Access, EscapeClosesTheMessage)
 {
     HomeScreen &home = show();
     select(1);
-    _toast(&home, QStringLiteral("Non è riuscito: prova"));
+    showToast(&home, QStringLiteral("Non è riuscito: prova"));
     auto *toast = home.findChild<Toast *>();
     ASSERT_NE(toast, nullptr);
     ASSERT_TRUE(toast->isVisible());

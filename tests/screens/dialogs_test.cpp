@@ -33,7 +33,7 @@ std::unique_ptr<Asked> ask(QWidget *context)
 {
     auto asked = std::make_unique<Asked>();
     asked->task = [](QWidget *context, Asked *asked) -> QCoro::Task<> {
-        asked->answer = co_await _confirm(context, QStringLiteral("Chiudere Xcode?"), QStringLiteral("Verranno chiusi 3 processi."),
+        asked->answer = co_await askToConfirm(context, QStringLiteral("Chiudere Xcode?"), QStringLiteral("Verranno chiusi 3 processi."),
                                           QStringLiteral("Chiudi"));
     }(context, asked.get());
     return asked;
@@ -140,7 +140,7 @@ TEST(Toast, ShowsAtTheBottomForAFewSeconds)
     QWidget window;
     window.resize(700, 500);
     window.show();
-    _toast(&window, QStringLiteral("Xcode chiuso: circa 4,2 GB liberati"));
+    showToast(&window, QStringLiteral("Xcode chiuso: circa 4,2 GB liberati"));
     auto *toast = window.findChild<Toast *>();
     ASSERT_NE(toast, nullptr);
     EXPECT_TRUE(toast->isVisible());
@@ -151,7 +151,7 @@ TEST(Toast, ShowsAtTheBottomForAFewSeconds)
     test::savePng(&window, QStringLiteral("toast"));
 
     // A second message reuses the same place.
-    _toast(&window, QStringLiteral("Snapshot eliminato."), 20ms);
+    showToast(&window, QStringLiteral("Snapshot eliminato."), 20ms);
     EXPECT_EQ(window.findChildren<Toast *>().size(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }));
 }
@@ -185,7 +185,7 @@ TEST(Toast, APathNoFileManagerShowedCanBeCopied)
     EXPECT_TRUE(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // A path the file manager did show says nothing.
-    _toast(&window, QStringLiteral("x"), 1ms);
+    showToast(&window, QStringLiteral("x"), 1ms);
     ASSERT_TRUE(test::waitUntil([&] { return !toast->isVisible(); }));
     test::await(revealOrSay(&window, [](const QString &) -> QCoro::Task<bool> { co_return true; }, path));
     EXPECT_FALSE(toast->isVisible());

@@ -3,7 +3,7 @@
 #include "app/startup/systemd.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
-#include "tests/startup/toolpaths.h"
+#include "app/platform/toolpaths.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
@@ -23,11 +23,11 @@ using namespace zoradoza;
 
 namespace {
 
-using test::launchctl;
-using test::plutil;
-using test::ps;
-using test::id;
-using test::systemctl;
+using tool::launchctl;
+using tool::plutil;
+using tool::ps;
+using tool::id;
+using tool::systemctl;
 
 using test::MiB;
 

@@ -4,7 +4,7 @@
 #include "app/startup/systemd.h"
 #include "tests/startup/fakes.h"
 #include "tests/startup/printers.h"
-#include "tests/startup/toolpaths.h"
+#include "app/platform/toolpaths.h"
 #include "tests/support/async.h"
 #include "tests/support/files.h"
 #include "tests/support/tools.h"
@@ -17,11 +17,11 @@ using namespace zoradoza;
 
 namespace {
 
-using test::launchctl;
-using test::osascript;
-using test::id;
-using test::systemctl;
-using test::pkexec;
+using tool::launchctl;
+using tool::osascript;
+using tool::id;
+using tool::systemctl;
+using tool::pkexec;
 
 TEST(SafeLabel, OnlyLettersDigitsDotsUnderscoresHyphens)
 {

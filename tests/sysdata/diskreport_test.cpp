@@ -1,5 +1,5 @@
 #include "app/platform/error.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/sysdata/diskreport.h"
 #include "tests/support/async.h"
 #include "tests/support/tools.h"

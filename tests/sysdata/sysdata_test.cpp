@@ -142,7 +142,7 @@ TEST(Installers, AreTheMacOsInstallersInApplications)
 TEST(Categories, MacHasTheFourFixedCategories)
 {
     const QList<SysCategory> categories =
-        sysCategories(QStringLiteral("/Users/anna"), {QStringLiteral("/Applications/Install macOS Sequoia.app")});
+        macSysCategories(Places::under(QStringLiteral("/Users/anna"), Platform::Mac), {QStringLiteral("/Applications/Install macOS Sequoia.app")});
     const QList<SysCategory> expected{
         {QStringLiteral("Cache"), QStringLiteral("File temporanei delle app: si ricreano da soli."),
          {QStringLiteral("/Users/anna/Library/Caches"), QStringLiteral("/Library/Caches"), QStringLiteral("/System/Library/Caches")}},

@@ -1,5 +1,7 @@
 #include "app/platform/reveal.h"
 
+#include "app/platform/toolpaths.h"
+
 #include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -27,9 +29,8 @@ QCoro::Task<bool> reveal(Runner runner, QString path)
         co_return true;
     // No file manager answers on the bus: open the folder that holds the item instead. Named
     // before the co_await: GCC 12 mishandles temporaries inside a co_await expression.
-    const QString opener = QStringLiteral("/usr/bin/xdg-open");
     const QStringList args{folder};
-    co_return co_await runner.succeeds(opener, args);
+    co_return co_await runner.succeeds(tool::xdgOpen, args);
 }
 
 } // namespace zoradoza

@@ -1,10 +1,12 @@
 #include "app/platform/notify.h"
 
+#include "app/platform/toolpaths.h"
+
 namespace zoradoza {
 
 void notify(const Runner &runner, const QString &title, const QString &detail)
 {
-    runner.runDetached(QStringLiteral("/usr/bin/osascript"), notificationArguments(title, detail));
+    runner.runDetached(tool::osascript, notificationArguments(title, detail));
 }
 
 } // namespace zoradoza

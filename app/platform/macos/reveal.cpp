@@ -1,10 +1,12 @@
 #include "app/platform/reveal.h"
 
+#include "app/platform/toolpaths.h"
+
 namespace zoradoza {
 
 QCoro::Task<bool> reveal(Runner runner, QString path)
 {
-    return runner.succeeds(QStringLiteral("/usr/bin/open"), {QStringLiteral("-R"), path});
+    return runner.succeeds(tool::open, {QStringLiteral("-R"), path});
 }
 
 } // namespace zoradoza

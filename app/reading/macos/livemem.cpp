@@ -1,23 +1,25 @@
 #include "app/reading/macos/livemem.h"
 
 #include "app/platform/error.h"
+#include "app/reading/tools.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QProcess>
 #include <QTimer>
+
+#include <memory>
 
 namespace zoradoza {
 
 namespace {
 
-const QString topTool = QStringLiteral("/usr/bin/top");
-
 // A streaming run lasts twelve samples five seconds apart; one that ends well before that
 // ended early.
-constexpr qint64 fullRunMs = 12 * 5 * 1000;
+constexpr int streamSamples = 12;
+constexpr int streamSeconds = 5;
+constexpr qint64 fullRunMs = streamSamples * streamSeconds * 1000;
 
 } // namespace
 
@@ -51,31 +53,15 @@ public:
     {
         if (m_stopped)
             return;
-        auto *process = new QProcess(this);
-        m_stream = process;
-        auto buffer = std::make_shared<QString>();
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();
-        connect(process, &QProcess::readyReadStandardOutput, this, [this, process, buffer] {
-            while (process->canReadLine()) {
-                const QString line = QString::fromUtf8(process->readLine()).chopped(1);
-                // Every sample starts with this line: the one collected before it is complete.
-                if (line.startsWith(u"Processes:") && !buffer->isEmpty()) {
-                    latest = parseTopMem(*buffer);
-                    buffer->clear();
-                }
-                *buffer += line + u'\n';
-            }
-        });
-        connect(process, &QProcess::finished, this, [this, process, clock] {
-            process->deleteLater();
+        ToolStream *stream = memorySamples(m_runner, streamSamples, streamSeconds, this,
+                                           [this](MemMap sample) { latest = std::move(sample); });
+        m_stream = stream;
+        connect(stream, &ToolStream::ended, this, [this, stream, clock] {
+            stream->deleteLater();
             scheduleRestart(clock->elapsed());
         });
-        process->setProcessChannelMode(QProcess::SeparateChannels);
-        process->setStandardErrorFile(QProcess::nullDevice());
-        m_runner.start(*process, topTool,
-                       {QStringLiteral("-l"), QStringLiteral("12"), QStringLiteral("-s"), QStringLiteral("5"),
-                        QStringLiteral("-stats"), QStringLiteral("pid,mem")});
     }
 
     // Ends the streaming for good: no restart, no child left running.
@@ -83,9 +69,7 @@ public:
     {
         m_stopped = true;
         if (m_stream) {
-            m_stream->disconnect(this);
-            m_stream->kill();
-            m_stream->waitForFinished(1000);
+            m_stream->stop();
             delete m_stream.data();
         }
         delete m_restartTimer.data();
@@ -114,7 +98,7 @@ private:
 
     Runner m_runner;
     std::chrono::milliseconds m_restartPause;
-    QPointer<QProcess> m_stream;
+    QPointer<ToolStream> m_stream;
     QPointer<QTimer> m_restartTimer;
     bool m_stopped = false;
 };
@@ -140,11 +124,7 @@ QCoro::Task<> LiveMem::start()
         sampler->phase = LiveMemSampler::Phase::starting;
         QString failure;
         try {
-            // GCC 12 cannot take a braced list inside a co_await expression: the arguments are named.
-            const QStringList args{QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-stats"),
-                                   QStringLiteral("pid,mem")};
-            const ToolResult result = co_await sampler->runner().run(topTool, args);
-            sampler->latest = parseTopMem(result.out);
+            sampler->latest = co_await memorySample(sampler->runner());
         } catch (const Error &error) {
             failure = error.message();
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/platform/runner.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,9 @@
 #include "app/reading/macos/probe.h"
 
+#include "app/platform/toolpaths.h"
 #include "app/reading/assembly.h"
 #include "app/reading/macos/livemem.h"
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 #include "app/reading/macos/waiting.h"
 #include "app/reading/tools.h"
 
@@ -44,20 +45,20 @@ public:
         // order fails the reading once all of them have finished.
         std::array<std::exception_ptr, 4> failures;
         auto ps = settle(listProcesses(runner, &state->memory), failures[0]);
-        auto sysctl = settle(runner.run(QStringLiteral("/usr/sbin/sysctl"),
+        auto sysctl = settle(runner.run(tool::sysctl,
                                         {QStringLiteral("-n"), QStringLiteral("hw.memsize"), QStringLiteral("hw.ncpu"),
                                          QStringLiteral("vm.loadavg"), QStringLiteral("vm.swapusage")}),
                              failures[1]);
         auto df = settle(dataVolumeSpace(runner), failures[2]);
-        auto lsof = settle(runner.run(QStringLiteral("/usr/sbin/lsof"), {QStringLiteral("-nP"), QStringLiteral("-iTCP"),
+        auto lsof = settle(runner.run(tool::lsof, {QStringLiteral("-nP"), QStringLiteral("-iTCP"),
                                                                          QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-Fpn")}),
                            failures[3]);
         // What the system says of heat and memory pressure is read beside them; a Mac whose
         // tools do not give it reads without, so their failures are dropped.
         std::array<std::exception_ptr, 2> optional;
-        auto pmset = settle(runner.run(QStringLiteral("/usr/bin/pmset"), {QStringLiteral("-g"), QStringLiteral("therm")}),
+        auto pmset = settle(runner.run(tool::pmset, {QStringLiteral("-g"), QStringLiteral("therm")}),
                             optional[0]);
-        auto level = settle(runner.run(QStringLiteral("/usr/sbin/sysctl"), {QStringLiteral("kern.memorystatus_vm_pressure_level")}),
+        auto level = settle(runner.run(tool::sysctl, {QStringLiteral("kern.memorystatus_vm_pressure_level")}),
                             optional[1]);
         Records records;
         records.procs = co_await std::move(ps);

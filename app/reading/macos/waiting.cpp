@@ -1,6 +1,6 @@
 #include "app/reading/macos/waiting.h"
 
-#include "app/reading/macos/tooltext.h"
+#include "app/reading/parsers/tooltext.h"
 
 #include <QRegularExpression>
 

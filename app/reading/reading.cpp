@@ -1,4 +1,4 @@
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 namespace zoradoza {
 

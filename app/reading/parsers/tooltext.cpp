@@ -1,4 +1,4 @@
-#include "app/reading/macos/tooltext.h"
+#include "app/reading/parsers/tooltext.h"
 
 #include "app/platform/error.h"
 

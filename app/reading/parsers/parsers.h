@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/reading/assembly.h"
-#include "app/reading/records.h"
+#include "app/reading/reading.h"
 
 #include <QHash>
 #include <QList>
@@ -44,6 +44,6 @@ PortMap parseLsof(QStringView text);
 // The pid and memory columns of `top -stats pid,mem`; unreadable rows are skipped.
 MemMap parseTopMem(QStringView text);
 // number × the unit letter's factor (B, K, M, G, T), to the nearest byte.
-qint64 _size(QStringView number, QChar unit);
+qint64 needSize(QStringView number, QChar unit);
 
 } // namespace zoradoza

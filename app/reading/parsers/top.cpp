@@ -1,7 +1,7 @@
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 
 #include "app/platform/error.h"
-#include "app/reading/macos/tooltext.h"
+#include "app/reading/parsers/tooltext.h"
 
 namespace zoradoza {
 
@@ -62,7 +62,7 @@ MemMap parseTopMem(QStringView text)
     return mem;
 }
 
-qint64 _size(QStringView number, QChar unit)
+qint64 needSize(QStringView number, QChar unit)
 {
     if (const auto bytes = readSize(number, unit))
         return *bytes;

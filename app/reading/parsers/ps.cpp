@@ -1,7 +1,7 @@
-#include "app/reading/macos/parsers.h"
+#include "app/reading/parsers/parsers.h"
 
 #include "app/platform/error.h"
-#include "app/reading/macos/tooltext.h"
+#include "app/reading/parsers/tooltext.h"
 #include "app/reading/commandlinecache.h"
 
 namespace zoradoza {

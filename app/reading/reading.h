@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+// A reading of the machine (its processes, figures and app groups) and what a diagnosis makes of
+// it (the verdict, each area's severity, the findings): plain records every module shares.
 namespace zoradoza {
 
 // One row of the process table. Sizes are bytes, times seconds, `cpu` percent of one core.
