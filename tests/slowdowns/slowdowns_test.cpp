@@ -154,6 +154,33 @@ std::string explain(const Watched &watched)
         .toStdString();
 }
 
+// What the verdict must say of a load: which verdict it is (its area or its title), and the words
+// that name the load's app in its detail (%1 the app): the load's group with the most of `figure`.
+struct Expected
+{
+    QString Verdict::*field;
+    QString value;
+    QString naming;
+    std::function<double(const Group &)> figure;
+};
+
+// Watches the load started as `root` until the verdict is the expected one and names its app,
+// then checks both.
+Watched expectNamed(qint64 root, const Expected &expected)
+{
+    QString app;
+    const auto names = [&](const Verdict &verdict) { return !app.isEmpty() && verdict.detail.contains(expected.naming.arg(app)); };
+    const Watched seen = test::await(watch([&](const Reading &reading, const Diagnosis &diagnosis) {
+                                         const Group *busiest = culprit(reading, root, expected.figure);
+                                         app = busiest ? displayName(busiest->name) : QString();
+                                         return diagnosis.verdict.*expected.field == expected.value && names(diagnosis.verdict);
+                                     }),
+                                     30000);
+    EXPECT_EQ(seen.diagnosis.verdict.*expected.field, expected.value) << explain(seen);
+    EXPECT_TRUE(names(seen.diagnosis.verdict)) << "expected " << app.toStdString() << "; " << explain(seen);
+    return seen;
+}
+
 // A load: a program started for the test in a process group of its own, stopped with every
 // process it started when the test ends (fio hands its jobs to a child of its own, which a
 // signal to fio alone would leave running).
@@ -228,18 +255,10 @@ TEST_F(Slowdowns, AProcessorHogIsTheProcessorAndNamedAsTheBusiest)
     Load load;
     const int workers = 3 * int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
     ASSERT_TRUE(load.start(stress, {u"--cpu"_s, QString::number(workers), u"--timeout"_s, u"30s"_s}));
-    const qint64 root = load.process.processId();
-    QString expected;
-    const Watched seen = test::await(watch([&](const Reading &reading, const Diagnosis &diagnosis) {
-                                         const Group *hog = culprit(reading, root, [](const Group &g) { return g.cpu; });
-                                         expected = hog ? displayName(hog->name) : QString();
-                                         return diagnosis.verdict.area == u"cpu" && hog
-                                             && diagnosis.verdict.detail.contains(u"Il più impegnato è "_s + expected + u'.');
-                                     }),
-                                     30000);
-    EXPECT_EQ(seen.diagnosis.verdict.area, u"cpu"_s) << explain(seen);
-    EXPECT_TRUE(seen.diagnosis.verdict.detail.contains(u"Il più impegnato è "_s + expected + u'.'))
-        << "expected " << expected.toStdString() << "; " << explain(seen);
+    const Watched seen = expectNamed(load.process.processId(), {.field = &Verdict::area,
+                                                                .value = u"cpu"_s,
+                                                                .naming = u"Il più impegnato è %1."_s,
+                                                                .figure = [](const Group &g) { return g.cpu; }});
     std::cout << "stress-ng --cpu " << workers << ": " << explain(seen) << '\n';
 }
 
@@ -267,18 +286,10 @@ TEST_F(Slowdowns, SyncedSmallWritesAreTheDiskAndNameTheWriter)
                                  u"--size=16M"_s, u"--numjobs=4"_s, u"--fsync=1"_s, u"--ioengine=sync"_s, u"--thread"_s,
                                  u"--fallocate=none"_s,
                                  u"--time_based"_s, u"--runtime=30"_s}));
-    const qint64 root = load.process.processId();
-    QString expected;
-    const Watched seen = test::await(watch([&](const Reading &reading, const Diagnosis &diagnosis) {
-                                         const Group *writer = culprit(reading, root, [](const Group &g) { return g.diskWrite + g.diskRead; });
-                                         expected = writer ? displayName(writer->name) : QString();
-                                         return diagnosis.verdict.title == u"Il disco è sovraccarico" && writer
-                                             && diagnosis.verdict.detail.contains(u' ' + expected + u" scrive "_s);
-                                     }),
-                                     30000);
-    EXPECT_EQ(seen.diagnosis.verdict.title, u"Il disco è sovraccarico"_s) << explain(seen);
-    EXPECT_TRUE(seen.diagnosis.verdict.detail.contains(u' ' + expected + u" scrive "_s))
-        << "expected " << expected.toStdString() << "; " << explain(seen);
+    const Watched seen = expectNamed(load.process.processId(), {.field = &Verdict::title,
+                                                                .value = u"Il disco è sovraccarico"_s,
+                                                                .naming = u" %1 scrive "_s,
+                                                                .figure = [](const Group &g) { return g.diskWrite + g.diskRead; }});
     std::cout << "fio 4 jobs of 4 KiB random synced writes: " << explain(seen) << '\n';
 }
 
@@ -369,18 +380,10 @@ TEST_F(Slowdowns, PagingInATooSmallMemoryGroupIsMemoryAndNamesTheProgram)
     // The shell moves itself into the group, then becomes stress-ng: every worker starts inside.
     ASSERT_TRUE(load.start(u"/bin/sh"_s, {u"-c"_s, u"echo $$ > \"$0/cgroup.procs\" && exec \"$1\" --vm 1 --vm-bytes 512M --vm-keep --timeout 30s"_s,
                                           group.dir, stress}));
-    const qint64 root = load.process.processId();
-    QString expected;
-    const Watched seen = test::await(watch([&](const Reading &reading, const Diagnosis &diagnosis) {
-                                         const Group *pager = culprit(reading, root, [](const Group &g) { return g.majorFaults; });
-                                         expected = pager ? displayName(pager->name) : QString();
-                                         return diagnosis.verdict.area == u"memoria" && pager
-                                             && diagnosis.verdict.detail.contains(u"Chi aspetta di più è "_s + expected + u'.');
-                                     }),
-                                     30000);
-    EXPECT_EQ(seen.diagnosis.verdict.area, u"memoria"_s) << explain(seen);
-    EXPECT_TRUE(seen.diagnosis.verdict.detail.contains(u"Chi aspetta di più è "_s + expected + u'.'))
-        << "expected " << expected.toStdString() << "; " << explain(seen);
+    const Watched seen = expectNamed(load.process.processId(), {.field = &Verdict::area,
+                                                                .value = u"memoria"_s,
+                                                                .naming = u"Chi aspetta di più è %1."_s,
+                                                                .figure = [](const Group &g) { return g.majorFaults; }});
     std::cout << "stress-ng --vm in a 256 MiB group with swap: " << explain(seen) << '\n';
 }
 
